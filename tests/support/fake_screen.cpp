@@ -1,0 +1,191 @@
+#include "fake_screen.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fuwa::test {
+
+FakeScreen::FakeScreen() {
+    for (const ElementInfo& info : kMainElements) {
+        State& s = add(info.id.name, info.kind, info.parent.name, info.left, info.top, info.width,
+                       info.height);
+        s.text = std::string(info.text);
+        s.visible = info.visible;
+        if (info.kind == Kind::ProgressBar) s.max = info.max;
+        if (info.kind == Kind::Timer) s.interval = info.max;
+    }
+    state(el::ModeSelect.name).itemIndex = kModeStart;
+    state(el::KeySelect.name).itemIndex = kKeyStart;
+    state(el::SoundSelect.name).itemIndex = kSoundStart;
+}
+
+FakeScreen::State& FakeScreen::add(std::string_view name, Kind kind, std::string_view parent,
+                                   int left, int top, int width, int height) {
+    auto [it, fresh] = elements_.try_emplace(std::string(name));
+    if (!fresh) throw std::logic_error("element added twice: " + std::string(name));
+    State& s = it->second;
+    s.kind = kind;
+    s.parent = std::string(parent);
+    s.left = left, s.top = top, s.width = width, s.height = height;
+    return s;
+}
+
+FakeScreen::State& FakeScreen::state(std::string_view name) {
+    auto it = elements_.find(name);
+    if (it == elements_.end()) throw std::out_of_range("no element named " + std::string(name));
+    return it->second;
+}
+
+const FakeScreen::State& FakeScreen::state(std::string_view name) const {
+    auto it = elements_.find(name);
+    if (it == elements_.end()) throw std::out_of_range("no element named " + std::string(name));
+    return it->second;
+}
+
+std::string FakeScreen::drawn(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+namespace {
+int codePoints(std::string_view s) {
+    return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+}  // namespace
+
+int FakeScreen::textWidth(std::string_view text) {
+    const std::string d = drawn(text);
+    std::string_view rest = d;
+    int widest = 0;
+    for (;;) {
+        const auto eol = rest.find("\r\n");
+        widest = std::max(widest, codePoints(rest.substr(0, eol)));
+        if (eol == std::string_view::npos) break;
+        rest.remove_prefix(eol + 2);
+    }
+    return widest * kCharWidth;
+}
+
+int FakeScreen::textHeight(std::string_view text) {
+    int lines = 1;
+    for (auto p = text.find("\r\n"); p != std::string_view::npos; p = text.find("\r\n", p + 2))
+        ++lines;
+    return lines * kLineHeight;
+}
+
+int FakeScreen::width(Element e) const {
+    const State& s = state(e.name);
+    return s.kind == Kind::Label ? textWidth(s.text) : s.width;
+}
+
+int FakeScreen::height(Element e) const {
+    const State& s = state(e.name);
+    return s.kind == Kind::Label ? textHeight(s.text) : s.height;
+}
+
+void FakeScreen::note(std::string_view op, Element e, std::string_view value) {
+    if (!recording) return;
+    std::string line(op);
+    line += ' ';
+    line += e.name;
+    if (!value.empty()) {
+        line += ' ';
+        line += value;
+    }
+    log.push_back(std::move(line));
+}
+
+void FakeScreen::show(Element e) {
+    state(e.name).visible = true;
+    note("show", e);
+}
+
+void FakeScreen::hide(Element e) {
+    state(e.name).visible = false;
+    note("hide", e);
+}
+
+void FakeScreen::setText(Element e, std::string_view utf8) {
+    state(e.name).text.assign(utf8);
+    note("text", e, utf8);
+}
+
+void FakeScreen::setLeft(Element e, int x) {
+    state(e.name).left = x;
+    if (recording) note("left", e, std::to_string(x));
+}
+
+void FakeScreen::setTop(Element e, int y) {
+    state(e.name).top = y;
+    if (recording) note("top", e, std::to_string(y));
+}
+
+namespace {
+std::string rgbText(Rgb c) {
+    return std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b);
+}
+}  // namespace
+
+void FakeScreen::setColour(Element e, Rgb c) {
+    state(e.name).colour = c;
+    if (recording) note("colour", e, rgbText(c));
+}
+
+void FakeScreen::setTextColour(Element e, Rgb c) {
+    state(e.name).textColour = c;
+    if (recording) note("textcolour", e, rgbText(c));
+}
+
+void FakeScreen::setHint(Element e, std::string_view utf8) {
+    state(e.name).hint.assign(utf8);
+    note("hint", e, utf8);
+}
+
+void FakeScreen::setEnabled(Element e, bool on) {
+    state(e.name).enabled = on;
+    note(on ? "enable" : "disable", e);
+}
+
+void FakeScreen::setPosition(Element bar, int pos) {
+    State& s = state(bar.name);
+    s.position = std::clamp(pos, 0, s.max);
+    if (recording) note("position", bar, std::to_string(s.position));
+}
+
+void FakeScreen::setTimer(Element timer, bool on) {
+    state(timer.name).timerOn = on;
+    note(on ? "timer-on" : "timer-off", timer);
+}
+
+void FakeScreen::setInterval(Element timer, int ms) {
+    state(timer.name).interval = ms;
+    if (recording) note("interval", timer, std::to_string(ms));
+}
+
+void FakeScreen::processPendingEvents() {
+    if (recording) log.emplace_back("process-events");
+    if (onProcessEvents) {
+        auto pending = std::move(onProcessEvents);
+        onProcessEvents = nullptr;
+        pending();
+    }
+}
+
+void FakeScreen::sleepMs(int ms) {
+    sleptMs += ms;
+    if (recording) log.push_back("sleep " + std::to_string(ms));
+}
+
+}  // namespace fuwa::test
