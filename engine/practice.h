@@ -1,0 +1,87 @@
+// The practice engine: the main form's drill state and its handlers. It is
+// called by the shell (keys, clicks, timer ticks) and acts only through the
+// Screen, Clock, Sound and Random it was given.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "screen.h"
+
+namespace fuwa {
+
+inline constexpr int kModeExam = 5;
+inline constexpr int kModeGuide = 6;
+inline constexpr int kSoundAll = 0, kSoundKeys = 1, kSoundNone = 2;
+inline constexpr int kDrillSeconds = 60;
+inline constexpr std::string_view kMenuPrompt =
+    "モードを選択してから\r\n\r\nＯＫをクリックしてね！";
+
+// The characters a mode drills on a layout (0 = Japanese JIS, anything else =
+// English US); empty for the guide and for unknown modes.
+std::string_view PoolFor(int mode, int layout);
+
+struct KeyStat {
+    std::uint32_t TotalMs = 0;  // wraps
+    std::uint32_t Hits = 0;
+};
+
+class PracticeEngine {
+public:
+    static constexpr int kFirstCode = 33, kLastCode = 126;
+
+    PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Random& random);
+
+    // The guide's share of the key handler; null until the guide is there.
+    void setKeyFeedback(KeyFeedback* feedback) { feedback_ = feedback; }
+
+    // Start-up: places the menu, sets the first texts, visibilities and timers.
+    void FormCreate();
+    // OK, by click on OKButton1 or by F1.
+    void ActOKExecute();
+    // Every typed character, whichever element has the focus. Returns false
+    // only when the character must be left to the window system (a space in
+    // the exam); otherwise it is consumed.
+    bool FormKeyPress(char32_t key);
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+
+    KeyStat& stat(std::uint8_t code) { return KeyStats[code - kFirstCode]; }
+
+    // The drill state, named as on the main form.
+    std::string_view KeyPool;
+    std::uint8_t CurrentKey = 0;
+    bool Running = false;
+    std::uint32_t QuestionStartTick = 0;
+    std::uint32_t ElapsedSeconds = 0;
+    std::array<KeyStat, kLastCode - kFirstCode + 1> KeyStats{};
+    std::int32_t QuestionCount = 0;
+    std::int32_t MissCount = 0;
+    std::int32_t SpacePresses = 0;
+
+private:
+    void StartDrill();
+    void NextQuestion();
+    void Judge(char32_t key);
+    void EndBySpace();
+    void ShowResults();
+    void ShowMenuPrompt();
+
+    Screen& screen_;
+    Clock& clock_;
+    Sound& sound_;
+    Random& random_;
+    KeyFeedback* feedback_ = nullptr;
+};
+
+// The accuracy text: the quotient rounded to hundredths (halfway goes down),
+// at most 15 significant digits, trailing zeros and point stripped.
+std::string AccuracyText(std::int32_t questions, std::int32_t misses);
+// The exam grade for d = questions - misses.
+std::string_view GradeFor(std::int32_t d);
+
+}  // namespace fuwa
