@@ -1,0 +1,159 @@
+// Prints what the sound back-end costs: the delay from PlayKeySound to the
+// click's first samples being mixed into the output stream, the time of the
+// calls the drill makes, and the resident memory the mixer and the soundfont
+// add. Runs on SDL's dummy driver unless SDL_AUDIODRIVER names another one.
+//
+// The latency is taken inside the mixer's post-mix hook, which sees each
+// buffer the moment it is filled and handed to the driver: the first buffer
+// carrying non-silent samples after the call marks the click's start. That is
+// the part this program controls (waiting for the next buffer, at most one
+// buffer of 512 frames, 11.6 ms at 44.1 kHz); a real device adds its own
+// queue after that.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "sdl_sound.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::atomic<std::int64_t> armedAt{0};   // steady-clock ticks when PlayKeySound was called; 0 = idle
+std::atomic<std::int64_t> heardAt{0};   // when the first loud buffer after that passed
+
+void postMix(void*, Uint8* stream, int len) {
+    if (armedAt.load() == 0 || heardAt.load() != 0) return;
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < len / 2; ++i) {
+        if (samples[i] != 0) {
+            heardAt.store(Clock::now().time_since_epoch().count());
+            return;
+        }
+    }
+}
+
+struct Summary {
+    double mean, median, p95, max;
+};
+
+Summary summarise(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (const double x : v) sum += x;
+    return {sum / static_cast<double>(v.size()), v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
+}
+
+void print(const char* what, const Summary& s) {
+    std::printf("  %-34s mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f ms\n", what, s.mean, s.median, s.p95,
+                s.max);
+}
+
+}  // namespace
+
+int main() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::filesystem::path programDir = std::filesystem::canonical("/proc/self/exe").parent_path();
+
+    const double rssStart = residentMb();
+    const auto t0 = Clock::now();
+    auto sound = std::make_unique<fuwa::SdlSound>(programDir);
+    const auto t1 = Clock::now();
+    if (!sound->hasDevice()) return 1;
+    const double rssMixer = residentMb();
+    const std::string error = sound->OpenMusic();
+    const auto t2 = Clock::now();
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const double rssFont = residentMb();
+    sound->StartMusic();
+    std::this_thread::sleep_for(3s);
+    const double rssPlaying = residentMb();
+
+    std::printf("driver %s, %d Hz, %d-frame buffer (%.1f ms)\n", SDL_GetCurrentAudioDriver(),
+                fuwa::SdlSound::kRate, fuwa::SdlSound::kBufferFrames,
+                1000.0 * fuwa::SdlSound::kBufferFrames / fuwa::SdlSound::kRate);
+    std::printf("\nstart-up\n  open mixer and load effects %.1f ms, OpenMusic %.1f ms\n", ms(t1 - t0), ms(t2 - t1));
+
+    // Rewinds: what a drill end costs (StopMusic after the tune played) and a drill start.
+    std::vector<double> stops, starts, idleStops;
+    for (int i = 0; i < 20; ++i) {
+        auto a = Clock::now();
+        sound->StopMusic();
+        stops.push_back(ms(Clock::now() - a));
+        a = Clock::now();
+        sound->StopMusic();  // a second drill end with the tune not started
+        idleStops.push_back(ms(Clock::now() - a));
+        a = Clock::now();
+        sound->StartMusic();
+        starts.push_back(ms(Clock::now() - a));
+        std::this_thread::sleep_for(150ms);
+    }
+    sound->StopMusic();
+    const double rssAfterRewinds = residentMb();
+    std::printf("\ncalls the drill makes (20 each)\n");
+    print("StopMusic after the tune played", summarise(stops));
+    print("StopMusic with the tune at rest", summarise(idleStops));
+    print("StartMusic", summarise(starts));
+
+    // Latency of the click.
+    Mix_SetPostMix(postMix, nullptr);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> phase(0, 12000);
+    std::vector<double> latency, callTime;
+    for (int i = 0; i < 300; ++i) {
+        std::this_thread::sleep_for(60ms);  // the previous click has ended
+        std::this_thread::sleep_for(std::chrono::microseconds(phase(rng)));
+        heardAt.store(0);
+        const auto called = Clock::now();
+        armedAt.store(called.time_since_epoch().count());
+        sound->PlayKeySound();
+        callTime.push_back(ms(Clock::now() - called));
+        const auto deadline = called + 200ms;
+        while (heardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
+        const std::int64_t heard = heardAt.load();
+        armedAt.store(0);
+        if (heard == 0) {
+            std::fprintf(stderr, "click %d never reached the stream\n", i);
+            return 1;
+        }
+        latency.push_back(ms(Clock::duration(heard) - called.time_since_epoch()));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    std::printf("\nkey click (300 presses at random phases)\n");
+    print("PlayKeySound call itself", summarise(callTime));
+    print("call to first samples in stream", summarise(latency));
+
+    std::printf("\nresident memory (MB)\n");
+    std::printf("  before %.1f; mixer and effects +%.1f; soundfont and tune +%.1f; playing +%.1f\n", rssStart,
+                rssMixer - rssStart, rssFont - rssMixer, rssPlaying - rssFont);
+    std::printf("  added in all while playing: %.1f; after 20 rewinds: %.1f\n", rssPlaying - rssStart,
+                rssAfterRewinds - rssStart);
+    sound.reset();
+    std::printf("  after closing: %.1f\n", residentMb() - rssStart);
+    return 0;
+}

@@ -1,0 +1,273 @@
+#include "sdl_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "midi_check.h"
+
+namespace fuwa {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Effects share one channel, so a new effect cuts off the one still playing.
+constexpr int kEffectChannel = 0;
+constexpr int kRenderFrames = 1024;  // the synthesizer renders the music in slices of this
+
+std::string quoted(const fs::path& p) { return "「" + p.string() + "」"; }
+
+fs::path soundFontPath() {
+    const char* env = std::getenv("FUWA_SOUNDFONT");
+    if (env != nullptr && *env != '\0') return env;
+    return SdlSound::kDefaultSoundFont;
+}
+
+// The first candidate that loads; a file that is there but does not load is
+// reported, and the next place is tried.
+Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
+    std::error_code ec;
+    const fs::path places[] = {fs::current_path(ec) / name, programDir / name};
+    for (const fs::path& p : places) {
+        if (!fs::exists(p, ec)) continue;
+        if (Mix_Chunk* chunk = Mix_LoadWAV(p.c_str())) return chunk;
+        std::fprintf(stderr, "fuwarin: cannot use %s: %s\n", p.c_str(), Mix_GetError());
+    }
+    std::fprintf(stderr, "fuwarin: no usable %s in the current folder or in %s; that sound stays silent\n",
+                 name, programDir.c_str());
+    return nullptr;
+}
+
+// The whole file, or the errno of what failed (a folder by that name, no
+// permission, an I/O error).
+int readFile(const fs::path& path, std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return errno;
+    std::uint8_t buf[16384];
+    errno = 0;
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(f);
+    return error;
+}
+
+}  // namespace
+
+// The tune is played by FluidSynth directly rather than through the mixer's
+// own MIDI support: that one cannot seek, so every rewind would reload the
+// soundfont (70 to 200 ms, and more memory each time). Here the soundfont is
+// loaded once and a rewind only replaces the small MIDI player.
+struct SdlSound::Impl {
+    fs::path programDir;
+    bool device = false;
+    int rate = kRate;
+    int channels = 2;
+    Mix_Chunk* key = nullptr;
+    Mix_Chunk* miss = nullptr;
+
+    std::vector<std::uint8_t> tune;  // the checked file
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;  // at the tune's start unless `played`
+    bool played = false;
+    bool hooked = false;               // render() is installed in the mixer
+    std::atomic<bool> finished{false};  // the tune and its last notes have died away
+    std::vector<float> left, right;    // render() scratch, audio thread only
+
+    // Runs on the audio thread with the mixer locked, before the effects are
+    // mixed on top; the stream arrives silent.
+    static void render(void* self, Uint8* stream, int bytes) {
+        auto& s = *static_cast<Impl*>(self);
+        if (s.finished.load(std::memory_order_relaxed)) return;
+        auto* out = reinterpret_cast<Sint16*>(stream);
+        int frames = bytes / (2 * s.channels);
+        while (frames > 0) {
+            const int n = std::min(frames, kRenderFrames);
+            fluid_synth_write_float(s.synth, n, s.left.data(), 0, 1, s.right.data(), 0, 1);
+            for (int i = 0; i < n; ++i) {
+                const float l = std::clamp(s.left[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+                const float r = std::clamp(s.right[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+                if (s.channels == 2) {
+                    *out++ = static_cast<Sint16>(std::lrint(l * 32767.0f));
+                    *out++ = static_cast<Sint16>(std::lrint(r * 32767.0f));
+                } else {
+                    *out++ = static_cast<Sint16>(std::lrint((l + r) * 0.5f * 32767.0f));
+                }
+            }
+            frames -= n;
+        }
+        // The player itself reports the end only after a grace of two seconds.
+        const int total = fluid_player_get_total_ticks(s.player);
+        const bool ended = fluid_player_get_status(s.player) == FLUID_PLAYER_DONE ||
+                           (total > 0 && fluid_player_get_current_tick(s.player) >= total);
+        if (ended && fluid_synth_get_active_voice_count(s.synth) == 0) {
+            s.finished.store(true, std::memory_order_relaxed);
+        }
+    }
+
+    bool newPlayer() {
+        player = new_fluid_player(synth);
+        if (player == nullptr) return false;
+        if (fluid_player_add_mem(player, tune.data(), tune.size()) != FLUID_OK) {
+            delete_fluid_player(player);
+            player = nullptr;
+            return false;
+        }
+        played = false;
+        finished.store(false);
+        return true;
+    }
+
+    void unhook() {
+        if (hooked) Mix_HookMusic(nullptr, nullptr);  // returns once render() is not running
+        hooked = false;
+    }
+
+    void rewind() {
+        if (!played) return;
+        delete_fluid_player(player);
+        player = nullptr;
+        fluid_synth_system_reset(synth);  // silences what still sounds, resets the channels
+        newPlayer();
+    }
+
+    void closeMusic() {
+        unhook();
+        if (player != nullptr) delete_fluid_player(player);
+        if (synth != nullptr) delete_fluid_synth(synth);
+        if (settings != nullptr) delete_fluid_settings(settings);
+        player = nullptr;
+        synth = nullptr;
+        settings = nullptr;
+        played = false;
+        tune.clear();
+    }
+};
+
+SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.programDir = std::move(programDir);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", SDL_GetError());
+        return;
+    }
+    // The rate may follow the device (the synthesizer then renders at its
+    // rate); the sample format and channel count are converted by SDL.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) !=
+        0) {
+        std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    s.device = true;
+    Uint16 format = 0;
+    Mix_QuerySpec(&s.rate, &format, &s.channels);
+    Mix_AllocateChannels(1);
+    s.key = loadEffect("key.wav", s.programDir);
+    s.miss = loadEffect("miss.wav", s.programDir);
+}
+
+SdlSound::~SdlSound() {
+    Impl& s = *impl_;
+    if (s.device) {
+        s.closeMusic();
+        Mix_HaltChannel(-1);
+        Mix_FreeChunk(s.key);
+        Mix_FreeChunk(s.miss);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's own per-thread data
+}
+
+std::string SdlSound::OpenMusic() {
+    Impl& s = *impl_;
+    s.closeMusic();
+
+    const fs::path path = s.programDir / "play.mid";
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return "曲のファイル" + quoted(path) + "が見つかりません。";
+    std::vector<std::uint8_t> bytes;
+    if (const int error = readFile(path, bytes); error != 0) {
+        return "曲のファイル" + quoted(path) + "を読めません（" + std::strerror(error) + "）。";
+    }
+    if (const std::string problem = midiProblem(bytes); !problem.empty()) {
+        return "曲のファイル" + quoted(path) + "が壊れています（" + problem + "）。";
+    }
+    if (!s.device) return {};  // said once on standard error already; stay silent
+
+    const fs::path font = soundFontPath();
+    if (!std::ifstream(font, std::ios::binary)) {
+        return "音色ファイル" + quoted(font) +
+               "が見つかりません。環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
+    }
+    s.settings = new_fluid_settings();
+    if (s.settings != nullptr) {
+        fluid_settings_setnum(s.settings, "synth.sample-rate", s.rate);
+        fluid_settings_setnum(s.settings, "synth.gain", 0.6);
+        fluid_settings_setstr(s.settings, "player.timing-source", "sample");
+        fluid_settings_setint(s.settings, "synth.polyphony", 64);
+        s.synth = new_fluid_synth(s.settings);
+    }
+    if (s.synth == nullptr) {
+        s.closeMusic();
+        return "曲を鳴らす準備ができません（FluidSynth を起動できません）。";
+    }
+    if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+        s.closeMusic();
+        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。";
+    }
+    s.tune = std::move(bytes);
+    if (!s.newPlayer()) {
+        s.closeMusic();
+        return "曲のファイル" + quoted(path) + "を開けません。";
+    }
+    s.left.resize(kRenderFrames);
+    s.right.resize(kRenderFrames);
+    return {};
+}
+
+void SdlSound::PlayKeySound() {
+    if (impl_->key != nullptr) Mix_PlayChannel(kEffectChannel, impl_->key, 0);
+}
+
+void SdlSound::PlayMissSound() {
+    if (impl_->miss != nullptr) Mix_PlayChannel(kEffectChannel, impl_->miss, 0);
+}
+
+void SdlSound::StartMusic() {
+    Impl& s = *impl_;
+    if (s.player == nullptr || (s.hooked && !s.finished.load())) return;
+    s.unhook();
+    s.rewind();  // only if it ran to its end without a StopMusic
+    if (s.player == nullptr || fluid_player_play(s.player) != FLUID_OK) return;
+    s.played = true;
+    Mix_HookMusic(&Impl::render, &s);
+    s.hooked = true;
+}
+
+void SdlSound::StopMusic() {
+    Impl& s = *impl_;
+    if (s.player == nullptr) return;
+    s.unhook();
+    s.rewind();
+}
+
+bool SdlSound::hasDevice() const { return impl_->device; }
+bool SdlSound::musicOpen() const { return impl_->player != nullptr; }
+bool SdlSound::musicPlaying() const { return impl_->hooked && !impl_->finished.load(); }
+
+}  // namespace fuwa

@@ -1,0 +1,48 @@
+// The sound operations over SDL2_mixer: the key click and the miss sound as
+// wave effects, the background tune as a MIDI file played through FluidSynth.
+// Without an audio device everything stays silent and nothing fails.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform.h"
+
+namespace fuwa {
+
+class SdlSound final : public Sound {
+public:
+    // Opens the audio device once with a small buffer and loads the effects
+    // ("key.wav", "miss.wav": the current directory first, then programDir).
+    // With no device it writes one line to standard error and stays silent.
+    explicit SdlSound(std::filesystem::path programDir);
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    // Opens programDir/"play.mid". Empty on success, else the text for the
+    // error box; afterwards StartMusic and StopMusic do nothing.
+    std::string OpenMusic();
+
+    void PlayKeySound() override;
+    void PlayMissSound() override;
+    // Plays the tune once from its start; the tune is never looped.
+    void StartMusic() override;
+    // Stops the tune and makes the next StartMusic begin at its start.
+    void StopMusic() override;
+
+    // For tests and the benchmark.
+    bool hasDevice() const;
+    bool musicOpen() const;
+    bool musicPlaying() const;
+    static constexpr int kRate = 44100;
+    static constexpr int kBufferFrames = 512;
+    static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fuwa

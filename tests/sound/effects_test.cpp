@@ -1,0 +1,183 @@
+// The key click and the miss sound as heard on the output: one effect at a
+// time, the lookup of the wave files, and silence for files that are not
+// there or not waves.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <functional>
+
+#include "sound_fixture.h"
+
+namespace fuwa::test {
+namespace {
+
+struct EffectCase {
+    const char* name;
+    std::function<void(SdlSound&)> play;
+    // What must be heard, in order, silence left out; key runs of 0 frames
+    // stand for "a cut-off click or none at all".
+    std::vector<Stretch> expected;
+    friend void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EffectSequence : public SoundTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(EffectSequence, SoundsAsExpected) {
+    writeEffects(programDir);
+    GetParam().play(open());
+    wait(250);
+    const std::vector<Stretch> heard = runs(finish());
+
+    std::vector<Stretch> want;
+    for (const Stretch& r : GetParam().expected) {
+        if (r.what != Heard::Key || r.frames != 0) want.push_back(r);
+    }
+    // A click cut off by the next effect may have reached the output for a
+    // few buffers before the cut, or not at all.
+    const bool mayLeadWithCut = GetParam().expected.front().frames == 0;
+    std::vector<Stretch> got = heard;
+    if (mayLeadWithCut && !got.empty() && got.front().what == Heard::Key && got.size() == want.size() + 1) {
+        EXPECT_LT(got.front().frames, kKeyFrames) << "the first click was not cut off: " << describe(heard);
+        got.erase(got.begin());
+    }
+    ASSERT_EQ(got.size(), want.size()) << describe(heard);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].what, want[i].what) << describe(heard);
+        EXPECT_EQ(got[i].frames, want[i].frames) << describe(heard);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, EffectSequence,
+    ::testing::Values(
+        EffectCase{"Click", [](SdlSound& s) { s.PlayKeySound(); }, {{Heard::Key, kKeyFrames}}},
+        EffectCase{"Miss", [](SdlSound& s) { s.PlayMissSound(); }, {{Heard::Miss, kMissFrames}}},
+        // A wrong key: the click starts, the miss replaces it; never both summed.
+        EffectCase{"MissCutsClick",
+                   [](SdlSound& s) {
+                       s.PlayKeySound();
+                       s.PlayMissSound();
+                   },
+                   {{Heard::Key, 0}, {Heard::Miss, kMissFrames}}},
+        EffectCase{"SecondClickCutsFirst",
+                   [](SdlSound& s) {
+                       s.PlayKeySound();
+                       s.PlayKeySound();
+                   },
+                   {{Heard::Key, 0}, {Heard::Key, kKeyFrames}}},
+        EffectCase{"ClicksApartBothWhole",
+                   [](SdlSound& s) {
+                       s.PlayKeySound();
+                       SoundTest::wait(120);
+                       s.PlayKeySound();
+                   },
+                   {{Heard::Key, kKeyFrames}, {Heard::Key, kKeyFrames}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The original looked in the current folder only; the program's own folder
+// is the fallback, so a program started from elsewhere still clicks.
+struct LookupCase {
+    const char* name;
+    bool inCurrent, inProgram;
+    std::int16_t expectedLevel;  // 0: silence
+    friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EffectLookup : public SoundTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(EffectLookup, FindsTheRightFile) {
+    const auto click = [&](const fs::path& where, std::int16_t level) {
+        writeFile(where / "key.wav", assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, level), 2, kRate));
+    };
+    if (GetParam().inCurrent) click(fs::current_path(), 1111);
+    if (GetParam().inProgram) click(programDir, 2222);
+    testing::internal::CaptureStderr();
+    open().PlayKeySound();
+    wait(150);
+    const auto left = finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    std::size_t atLevel = 0, loud = 0;
+    for (const std::int16_t v : left) {
+        atLevel += v == GetParam().expectedLevel;
+        loud += v != 0;
+    }
+    if (GetParam().expectedLevel == 0) {
+        EXPECT_EQ(loud, 0u);
+        EXPECT_NE(err.find("key.wav"), std::string::npos) << "a missing click goes unreported: " << err;
+    } else {
+        EXPECT_EQ(atLevel, kKeyFrames);
+        EXPECT_EQ(loud, kKeyFrames);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectLookup,
+                         ::testing::Values(LookupCase{"CurrentFolderFirst", true, true, 1111},
+                                           LookupCase{"ProgramFolderAfter", false, true, 2222},
+                                           LookupCase{"CurrentFolderOnly", true, false, 1111},
+                                           LookupCase{"NowhereSilent", false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that are there but are no usable wave: silence and a line saying so.
+struct BrokenWaveCase {
+    const char* name;
+    std::function<assets::Bytes()> bytes;
+    friend void PrintTo(const BrokenWaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BrokenWave : public SoundTest, public ::testing::WithParamInterface<BrokenWaveCase> {};
+
+TEST_P(BrokenWave, IsSilentAndReported) {
+    writeEffects(programDir);
+    writeFile(programDir / "miss.wav", GetParam().bytes());
+    testing::internal::CaptureStderr();
+    SdlSound& s = open();
+    s.PlayMissSound();
+    wait(150);
+    s.PlayKeySound();  // the other effect is unharmed
+    wait(100);
+    const auto left = finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    // A wave cut short may still load, with whatever it holds; nothing else may sound.
+    const std::vector<Stretch> heard = runs(left);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().what, Heard::Key) << describe(heard);
+    EXPECT_EQ(heard.back().frames, kKeyFrames) << describe(heard);
+    for (std::size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, Heard::Miss) << describe(heard);
+    if (heard.size() == 1) {
+        EXPECT_NE(err.find("miss.wav"), std::string::npos) << err;
+    }
+}
+
+assets::Bytes goodMiss() {
+    return assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2, static_cast<int>(kRate));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, BrokenWave,
+    ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }},
+                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }},
+                      BrokenWaveCase{"HeaderOnly",
+                                     [] {
+                                         auto b = goodMiss();
+                                         b.resize(30);
+                                         return b;
+                                     }},
+                      BrokenWaveCase{"DataCutShort",
+                                     [] {
+                                         auto b = goodMiss();
+                                         b.resize(b.size() / 3);
+                                         return b;
+                                     }},
+                      BrokenWaveCase{"BadFormatTag",
+                                     [] {
+                                         auto b = goodMiss();
+                                         b[20] = 0x77;  // no such encoding
+                                         return b;
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fuwa::test

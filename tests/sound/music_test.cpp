@@ -1,0 +1,296 @@
+// The background tune: played once, rewound by StopMusic, silent but harmless
+// when it could not be opened, and the error texts for a tune that is missing
+// or broken.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "midi_check.h"
+#include "sound_fixture.h"
+
+namespace fuwa::test {
+namespace {
+
+bool waitUntilQuiet(SdlSound& s, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (!s.musicPlaying()) return true;
+        SoundTest::wait(10);
+    }
+    return false;
+}
+
+using MusicTest = SoundTest;
+
+TEST_F(MusicTest, PlaysOnceAndNotAgain) {
+    writeTune(200, 300);
+    open();
+    openMusicOrFail();
+    sound->StartMusic();
+    EXPECT_TRUE(sound->musicPlaying());
+    EXPECT_TRUE(waitUntilQuiet(*sound, 3000)) << "the tune never ended";
+    wait(700);  // a looping tune would sound again here
+    const auto left = finish();
+    EXPECT_EQ(bursts(left), 1u);
+    ASSERT_GT(left.size(), kRate / 2);
+    for (std::size_t i = left.size() - kRate / 2; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << "at frame " << i;
+}
+
+// Each scenario is a drill's calls; the tune holds one note at its start and
+// is silent after it, so every start from the beginning is one burst.
+struct RewindCase {
+    const char* name;
+    std::function<void(SdlSound&)> calls;
+    std::size_t expectedBursts;
+    friend void PrintTo(const RewindCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Rewind : public SoundTest, public ::testing::WithParamInterface<RewindCase> {};
+
+TEST_P(Rewind, NextDrillHearsTheStart) {
+    writeTune(250, 2500);
+    open();
+    openMusicOrFail();
+    GetParam().calls(*sound);
+    wait(400);
+    const auto left = finish();
+    EXPECT_EQ(bursts(left), GetParam().expectedBursts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, Rewind,
+    ::testing::Values(
+        RewindCase{"StopMidTuneThenStart",
+                   [](SdlSound& s) {
+                       s.StartMusic();
+                       SoundTest::wait(700);  // past the note: resuming here would be silent
+                       s.StopMusic();
+                       SoundTest::wait(200);
+                       s.StartMusic();
+                   },
+                   2},
+        RewindCase{"ThreeDrills",
+                   [](SdlSound& s) {
+                       for (int drill = 0; drill < 3; ++drill) {
+                           s.StartMusic();
+                           SoundTest::wait(600);
+                           s.StopMusic();
+                           SoundTest::wait(150);
+                       }
+                   },
+                   3},
+        // A drill ended before its first space: the stop comes with no start.
+        RewindCase{"StopBeforeAnyStart",
+                   [](SdlSound& s) {
+                       s.StopMusic();
+                       s.StopMusic();
+                       SoundTest::wait(200);
+                       s.StartMusic();
+                   },
+                   1},
+        RewindCase{"StopIsSilent",
+                   [](SdlSound& s) {
+                       s.StartMusic();
+                       SoundTest::wait(100);  // within the note
+                       s.StopMusic();
+                       SoundTest::wait(500);
+                   },
+                   1},
+        // Started again with no stop after it ran out: from the start as well.
+        RewindCase{"StartAfterItRanOut",
+                   [](SdlSound& s) {
+                       s.StartMusic();
+                       SoundTest::wait(2900);
+                       s.StartMusic();
+                   },
+                   2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicTest, StopCutsTheTuneAtOnce) {
+    writeTune(2000, 2100);
+    open();
+    openMusicOrFail();
+    sound->StartMusic();
+    wait(300);
+    sound->StopMusic();
+    EXPECT_FALSE(sound->musicPlaying());
+    wait(400);
+    const auto left = finish();
+    // Sound for about 300 ms (well under the 2 s note), then nothing.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0) last = i;
+    }
+    std::size_t first = 0;
+    while (first < left.size() && left[first] == 0) ++first;
+    ASSERT_LT(first, left.size());
+    EXPECT_LT(last - first, kRate * 6 / 10);
+    EXPECT_GT(left.size() - last, kRate / 4);
+}
+
+// What a missing or broken tune gives: an error text naming the file, and a
+// sound object that goes on with the tune calls doing nothing.
+struct OpenCase {
+    const char* name;
+    std::function<void(SoundTest&, const fs::path& programDir)> prepare;
+    const char* expectedText;  // part of the error; "" for success
+    friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpenMusicCase : public SoundTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenMusicCase, ReportsOrOpens) {
+    writeEffects(programDir);
+    GetParam().prepare(*this, programDir);
+    open();
+    const std::string error = sound->OpenMusic();
+    const std::string expected = GetParam().expectedText;
+    if (expected.empty()) {
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(sound->musicOpen());
+        return;
+    }
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+    EXPECT_FALSE(sound->musicOpen());
+    sound->StopMusic();
+    sound->StartMusic();
+    sound->PlayKeySound();  // effects are unaffected
+    wait(200);
+    sound->StopMusic();
+    const std::vector<Stretch> heard = runs(finish());
+    ASSERT_EQ(heard.size(), 1u) << describe(heard);
+    EXPECT_EQ(heard[0].what, Heard::Key);
+}
+
+assets::Bytes builtTune() {
+    std::ifstream in(builtAssetDir() / "play.mid", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, OpenMusicCase,
+    ::testing::Values(
+        OpenCase{"OurTune", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", builtTune()); }, ""},
+        OpenCase{"Missing", [](SoundTest&, const fs::path&) {}, "が見つかりません"},
+        OpenCase{"Unreadable", [](SoundTest&, const fs::path& d) { fs::create_directory(d / "play.mid"); },
+                 "を読めません"},
+        OpenCase{"Empty", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", {}); },
+                 "が壊れています"},
+        OpenCase{"NotMidi",
+                 [](SoundTest& t, const fs::path& d) {
+                     t.writeFile(d / "play.mid", assets::Bytes(3000, 0x42));
+                 },
+                 "が壊れています"},
+        OpenCase{"CutInHalf",
+                 [](SoundTest& t, const fs::path& d) {
+                     auto b = builtTune();
+                     b.resize(b.size() / 2);
+                     t.writeFile(d / "play.mid", b);
+                 },
+                 "が途中で切れています"},
+        OpenCase{"SoundFontMissing",
+                 [](SoundTest& t, const fs::path& d) {
+                     t.writeTune(200, 300);
+                     setenv("FUWA_SOUNDFONT", (d / "none.sf2").c_str(), 1);
+                 },
+                 "FUWA_SOUNDFONT"},
+        OpenCase{"SoundFontBroken",
+                 [](SoundTest& t, const fs::path& d) {
+                     t.writeTune(200, 300);
+                     t.writeFile(d / "broken.sf2", assets::Bytes(5000, 0x13));
+                     setenv("FUWA_SOUNDFONT", (d / "broken.sf2").c_str(), 1);
+                 },
+                 "を読み込めません"},
+        OpenCase{"SoundFontNamed",
+                 [](SoundTest& t, const fs::path&) {
+                     t.writeTune(200, 300);
+                     setenv("FUWA_SOUNDFONT", SdlSound::kDefaultSoundFont, 1);
+                 },
+                 ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicTest, ErrorNamesTheFile) {
+    open();
+    const std::string error = sound->OpenMusic();
+    EXPECT_NE(error.find((programDir / "play.mid").string()), std::string::npos) << error;
+}
+
+// The engine decides when to call; here each sound choice's calls over a
+// drill must sound as the menu promises. The drill: space (the tune for
+// choice 0), a right key, a wrong key, the end.
+struct ChoiceCase {
+    int choice;
+    bool tune, effects;
+    friend void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << "Choice" << c.choice; }
+};
+
+class SoundChoice : public SoundTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SoundChoice, DrillSoundsAsChosen) {
+    const ChoiceCase c = GetParam();
+    writeEffects(programDir);
+    writeTune(3000, 3100);
+    open();
+    openMusicOrFail();
+    if (c.tune) sound->StartMusic();
+    wait(150);
+    if (c.effects) sound->PlayKeySound();
+    wait(150);
+    if (c.effects) {
+        sound->PlayKeySound();
+        sound->PlayMissSound();
+    }
+    wait(250);
+    sound->StopMusic();  // every drill end, whatever the choice
+    wait(250);
+    const auto left = finish();
+
+    if (!c.tune && !c.effects) {
+        EXPECT_EQ(runs(left).size(), 0u) << describe(runs(left));
+        return;
+    }
+    if (!c.tune) {  // clean effects: a whole click, then a miss that cut the second click
+        const std::vector<Stretch> heard = runs(left);
+        ASSERT_GE(heard.size(), 2u) << describe(heard);
+        EXPECT_EQ(heard.front().what, Heard::Key);
+        EXPECT_EQ(heard.front().frames, kKeyFrames);
+        EXPECT_EQ(heard.back().what, Heard::Miss);
+        EXPECT_EQ(heard.back().frames, kMissFrames);
+        EXPECT_EQ(count(left, Heard::Other), 0u) << describe(heard);
+        return;
+    }
+    // With the tune under them the effects are found by their level: the
+    // tune averages near zero over an effect's length.
+    const auto windowMean = [&](std::size_t from, std::size_t n) {
+        double sum = 0;
+        for (std::size_t i = from; i < from + n; ++i) sum += left[i];
+        return sum / static_cast<double>(n);
+    };
+    std::size_t clicks = 0, misses = 0;
+    for (std::size_t i = 0; i + kKeyFrames <= left.size(); i += kKeyFrames / 4) {
+        const double m = windowMean(i, kKeyFrames / 4);
+        clicks += m > kKeyLevel * 0.7;
+        misses += m < kMissLevel * 0.7;
+    }
+    EXPECT_GE(clicks, 3u) << "no click heard over the tune";
+    EXPECT_GE(misses, 3u) << "no miss heard over the tune";
+    EXPECT_GT(count(left, Heard::Other), kRate / 4) << "the tune was not heard";
+    // The tune goes on after the effects and stops at the drill's end.
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0) last = i;
+    }
+    EXPECT_GT(left.size() - last, kRate / 6) << "still sounding after StopMusic";
+    EXPECT_GT(last, kRate * 5 / 10) << "the tune stopped with the effects";
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, SoundChoice,
+                         ::testing::Values(ChoiceCase{0, true, true}, ChoiceCase{1, false, true},
+                                           ChoiceCase{2, false, false}),
+                         [](const auto& info) { return "Choice" + std::to_string(info.param.choice); });
+
+}  // namespace
+}  // namespace fuwa::test
