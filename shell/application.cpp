@@ -1,0 +1,69 @@
+#include "application.h"
+
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include <cstdio>
+
+#include "fonts.h"
+#include "mascot.h"
+#include "widgets.h"
+
+namespace fuwa {
+
+namespace {
+
+void ShowErrorBox(const QString& text) {
+    // A handler that fails on every timer tick must not pile up boxes.
+    static bool showing = false;
+    std::fprintf(stderr, "ふわりん先生: %s\n", text.toUtf8().constData());
+    if (showing) return;
+    showing = true;
+    QMessageBox box(QMessageBox::Critical, ToQString(kAppTitle),
+                    text, QMessageBox::Ok);
+    box.exec();
+    showing = false;
+}
+
+ErrorSink& Sink() {
+    static ErrorSink sink = ShowErrorBox;
+    return sink;
+}
+
+}  // namespace
+
+ErrorSink SetErrorSink(ErrorSink sink) {
+    ErrorSink old = std::move(Sink());
+    Sink() = sink ? std::move(sink) : ErrorSink(ShowErrorBox);
+    return old;
+}
+
+void ReportError(const QString& text) {
+    // Copy: the sink may replace itself while it runs.
+    const ErrorSink sink = Sink();
+    sink(text);
+}
+
+void SetUpApplication(QApplication& app) {
+    app.setApplicationName(ToQString(kAppTitle));
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    InstallFontSubstitutions();
+    app.setWindowIcon(MascotIcon());
+}
+
+FuwaApplication::FuwaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetUpApplication(*this);
+}
+
+bool FuwaApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ReportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("予期しないエラーが発生しました。"));
+    }
+    return false;
+}
+
+}  // namespace fuwa

@@ -1,0 +1,72 @@
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace fuwa {
+
+namespace {
+
+struct FaceMap {
+    std::string_view face;
+    const char* ipa;
+    bool mincho;
+    bool proportional;
+};
+
+constexpr FaceMap kFaces[] = {
+    {kPGothic, "IPAPGothic", false, true},
+    {kGothic, "IPAGothic", false, false},
+    {kPMincho, "IPAPMincho", true, true},
+    {kMincho, "IPAMincho", true, false},
+};
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool LooksMincho(const QString& family) {
+    return family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
+           family.contains(QString::fromUtf8("明朝")) ||
+           family.contains(QLatin1String("Serif"), Qt::CaseInsensitive);
+}
+
+// The IPA font first; without it, the installed Japanese fonts of the same
+// kind (Gothic or Mincho), those of the same pitch first, then the others.
+QStringList Candidates(const FaceMap& f, const QStringList& japanese) {
+    QStringList out{QString::fromLatin1(f.ipa)};
+    QStringList sameKind, otherKind;
+    for (const QString& family : japanese) {
+        if (family == out.front()) continue;
+        (LooksMincho(family) == f.mincho ? sameKind : otherKind).append(family);
+    }
+    std::stable_partition(sameKind.begin(), sameKind.end(), [&](const QString& family) {
+        return QFontDatabase::isFixedPitch(family) != f.proportional;
+    });
+    return out + sameKind + otherKind;
+}
+
+}  // namespace
+
+void InstallFontSubstitutions() {
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (const FaceMap& f : kFaces) {
+        const QString face = Q(f.face);
+        QFont::removeSubstitutions(face);
+        QFont::insertSubstitutions(face, Candidates(f, japanese));
+    }
+}
+
+QFont MakeFont(std::string_view face, int pixelHeight, bool bold, bool italic) {
+    QFont font(Q(face));
+    bool mincho = false;
+    for (const FaceMap& f : kFaces)
+        if (f.face == face) mincho = f.mincho;
+    font.setStyleHint(mincho ? QFont::Serif : QFont::SansSerif);
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 12);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace fuwa

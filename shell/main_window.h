@@ -1,0 +1,112 @@
+// The main window: every element of the main screen as a named widget, the
+// key preview that hands each typed character to the practice engine first,
+// the OK action with its F1 shortcut, the timers, and the start-up steps.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "elements.h"
+#include "platform.h"
+#include "practice.h"
+
+class QAction;
+
+namespace fuwa {
+
+class FuwaTimer;
+class QtScreen;
+class TAboutBox;
+class TForm3;
+
+// Opens the background tune that lies beside the program: an empty result
+// when it opened, otherwise the media system's error text.
+using OpenMusicFn = std::function<std::string()>;
+
+struct StartupOptions {
+    int splashStepMs = 10;
+    std::function<void(TForm3& splash)> onSplashCreated;
+    // Called after each of the 101 splash steps has been painted.
+    std::function<void(TForm3& splash, int step)> onSplashStep;
+};
+
+class TFuwaForm1 : public QWidget {
+    Q_OBJECT
+public:
+    TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic = {}, QWidget* parent = nullptr);
+    ~TFuwaForm1() override;
+
+    // Start-up, before the window is shown: the splash, the program's folder,
+    // the music, the window over the whole screen, the first arrangement.
+    void FormCreate(const StartupOptions& options = {});
+    // Shows the window over the whole primary screen and makes it active.
+    void ShowOnScreen();
+
+    // Handlers of the menu's buttons.
+    void ActOKExecute();
+    void ExitButton1Click();
+    void Panel5Click();
+
+    void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
+    TAboutBox* aboutBox() const { return aboutBox_; }
+
+    // The elements by name. Unknown names throw std::out_of_range.
+    struct Entry {
+        Kind kind;
+        QObject* object;
+    };
+    const Entry& entry(std::string_view name) const;
+    QWidget* widget(std::string_view name) const;  // null for timers
+    FuwaTimer& timer(Element timer) const;
+    bool has(std::string_view name) const;
+    // Registers a widget built elsewhere (the keyboard guides' keys).
+    void addElement(std::string_view name, Kind kind, QObject* object);
+    std::vector<std::string> elementNames() const;
+
+    // Tests drive the timers by hand; see FuwaTimer::fire.
+    void setManualTimers(bool manual);
+
+    QAction* actOK() const { return actOK_; }
+    PracticeEngine& engine() { return *engine_; }
+    Screen& screen();
+    // The program's own folder with a trailing separator, set by start-up.
+    const QString& ExeDir() const { return exeDir_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    void buildElements();
+    void applyLook(const ElementInfo& info, QWidget* w);
+    bool previewKey(QKeyEvent* event);
+    void dockBars();
+    void coverScreen();
+
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> elements_;
+    std::vector<std::string> order_;
+    Sound& sound_;
+    OpenMusicFn openMusic_;
+    Random random_;
+    std::unique_ptr<QtScreen> screen_;
+    std::unique_ptr<PracticeEngine> engine_;
+    QAction* actOK_ = nullptr;
+    TAboutBox* aboutBox_ = nullptr;
+    QString exeDir_;
+    bool docked_ = false;
+    const QEvent* passedOn_ = nullptr;  // a key press left to the window system
+};
+
+}  // namespace fuwa

@@ -1,0 +1,18 @@
+#include "program.h"
+
+#include "about_box.h"
+
+namespace fuwa {
+
+int RunProgram(QApplication& app, Clock& clock, Sound& sound, OpenMusicFn openMusic,
+               const ProgramHooks& hooks) {
+    TFuwaForm1 form(clock, sound, std::move(openMusic));
+    form.FormCreate(hooks.startup);
+    TAboutBox about;
+    form.setAboutBox(&about);
+    form.ShowOnScreen();
+    if (hooks.onShown) hooks.onShown(form);
+    return app.exec();
+}
+
+}  // namespace fuwa

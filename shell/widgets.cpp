@@ -1,0 +1,388 @@
+#include "widgets.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace fuwa {
+
+QString ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+QString DrawnText(const QString& raw) {
+    QString out;
+    out.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == u'&') {
+            if (i + 1 < raw.size() && raw[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        if (c == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') continue;
+        out += c;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- FuwaPanel
+
+FuwaPanel::FuwaPanel(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FuwaPanel::setFill(const QColor& c) {
+    if (c == fill_) return;
+    fill_ = c;
+    update();
+}
+
+void FuwaPanel::setTextColour(const QColor& c) {
+    if (c == textColour_) return;
+    textColour_ = c;
+    update();
+}
+
+void FuwaPanel::setCaption(const QString& raw) {
+    raw_ = raw;
+    drawn_ = DrawnText(raw);
+    update();
+}
+
+void FuwaPanel::setBevelled(bool on) {
+    bevelled_ = on;
+    update();
+}
+
+void FuwaPanel::setButtonLike(bool on) {
+    if (on)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void FuwaPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    if (bevelled_) {
+        const QColor shadow(160, 160, 160), light(Qt::white);
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        // lowered outer line, raised inner line
+        p.setPen(shadow);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(light);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        const QRect i = r.adjusted(1, 1, -1, -1);
+        p.setPen(light);
+        p.drawLine(i.topLeft(), i.topRight());
+        p.drawLine(i.topLeft(), i.bottomLeft());
+        p.setPen(shadow);
+        p.drawLine(i.bottomLeft(), i.bottomRight());
+        p.drawLine(i.topRight(), i.bottomRight());
+    }
+    if (!drawn_.isEmpty()) {
+        p.setFont(font());
+        p.setPen(isEnabled() ? textColour_ : QColor(128, 128, 128));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, drawn_);
+    }
+}
+
+void FuwaPanel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pressed_ = true;
+    e->accept();
+}
+
+void FuwaPanel::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    if (e->button() == Qt::LeftButton) pressed_ = false;
+    e->accept();
+    if (click && isEnabled()) emit clicked();
+}
+
+void FuwaPanel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange) {
+        pressed_ = false;
+        update();
+    }
+    QWidget::changeEvent(e);
+}
+
+// ---------------------------------------------------------------- FuwaLabel
+
+FuwaLabel::FuwaLabel(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    fit();
+}
+
+void FuwaLabel::setText(const QString& raw) {
+    raw_ = raw;
+    drawn_ = DrawnText(raw);
+    fit();
+    update();
+}
+
+void FuwaLabel::setTextColour(const QColor& c) {
+    textColour_ = c;
+    update();
+}
+
+void FuwaLabel::setBackground(std::optional<QColor> c) {
+    background_ = c;
+    setAttribute(Qt::WA_OpaquePaintEvent, c.has_value());
+    update();
+}
+
+void FuwaLabel::setWrapWidth(int px) {
+    wrapWidth_ = std::max(0, px);
+    fit();
+}
+
+QSize FuwaLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    if (wrapWidth_ > 0) {
+        const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth_, 100000), Qt::TextWordWrap, drawn_);
+        return {wrapWidth_, std::max(fm.height(), r.height())};
+    }
+    const QStringList lines = drawn_.split(u'\n');
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    return {widest, fm.height() * static_cast<int>(lines.size())};
+}
+
+void FuwaLabel::fit() { resize(sizeHint()); }
+
+void FuwaLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (background_) p.fillRect(rect(), *background_);
+    if (drawn_.isEmpty()) return;
+    p.setFont(font());
+    p.setPen(textColour_);
+    if (wrapWidth_ > 0) {
+        p.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, drawn_);
+        return;
+    }
+    const QFontMetrics fm(font());
+    int baseline = fm.ascent();
+    for (const QString& line : drawn_.split(u'\n')) {
+        p.drawText(0, baseline, line);
+        baseline += fm.height();
+    }
+}
+
+void FuwaLabel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) fit();
+    QWidget::changeEvent(e);
+}
+
+// ---------------------------------------------------------------- FuwaImage
+
+FuwaImage::FuwaImage(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void FuwaImage::setPixmap(const QPixmap& p) {
+    pixmap_ = p;
+    update();
+}
+
+void FuwaImage::setStretch(bool on) {
+    stretch_ = on;
+    update();
+}
+
+void FuwaImage::paintEvent(QPaintEvent*) {
+    if (pixmap_.isNull()) return;
+    QPainter p(this);
+    if (stretch_)
+        p.drawPixmap(rect(), pixmap_);
+    else
+        p.drawPixmap(0, 0, pixmap_);
+}
+
+// ---------------------------------------------------------------- FuwaRadioGroup
+
+FuwaRadioGroup::FuwaRadioGroup(QWidget* parent) : QGroupBox(parent) {
+    group_.setExclusive(true);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        updateTabStops();
+        if (checked) emit itemIndexChanged(id);
+    });
+}
+
+void FuwaRadioGroup::setItems(const QStringList& items) {
+    for (QAbstractButton* b : group_.buttons()) {
+        group_.removeButton(b);
+        delete b;
+    }
+    int id = 0;
+    for (const QString& item : items) {
+        auto* b = new QRadioButton(item, this);
+        b->setAttribute(Qt::WA_InputMethodEnabled, false);
+        b->installEventFilter(this);
+        group_.addButton(b, id++);
+        b->show();
+    }
+    placeItems();
+    updateTabStops();
+}
+
+int FuwaRadioGroup::count() const { return static_cast<int>(group_.buttons().size()); }
+
+QRadioButton* FuwaRadioGroup::button(int index) const {
+    return qobject_cast<QRadioButton*>(group_.button(index));
+}
+
+int FuwaRadioGroup::itemIndex() const { return group_.checkedId(); }
+
+void FuwaRadioGroup::setItemIndex(int index) {
+    if (QAbstractButton* b = group_.button(index)) b->setChecked(true);
+}
+
+bool FuwaRadioGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    int step = 0;
+    switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Down:
+        case Qt::Key_Right: step = 1; break;
+        default: return QGroupBox::eventFilter(watched, event);
+    }
+    const int n = count();
+    if (n == 0) return true;
+    const int from = std::max(0, group_.id(qobject_cast<QAbstractButton*>(watched)));
+    const int to = (from + step + n) % n;
+    QRadioButton* b = button(to);
+    b->setChecked(true);
+    b->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void FuwaRadioGroup::resizeEvent(QResizeEvent* e) {
+    QGroupBox::resizeEvent(e);
+    placeItems();
+}
+
+void FuwaRadioGroup::changeEvent(QEvent* e) {
+    QGroupBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange) placeItems();
+}
+
+// The items share the room below the caption evenly, one column.
+void FuwaRadioGroup::placeItems() {
+    const int n = count();
+    if (n == 0) return;
+    const int captionHeight = QFontMetrics(font()).height();
+    const int top = captionHeight + 1;
+    const int room = std::max(n, height() - top - 4);
+    for (int i = 0; i < n; ++i) {
+        const int y0 = top + room * i / n;
+        const int y1 = top + room * (i + 1) / n;
+        button(i)->setGeometry(8, y0, std::max(0, width() - 12), y1 - y0);
+    }
+}
+
+void FuwaRadioGroup::updateTabStops() {
+    for (QAbstractButton* b : group_.buttons())
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// ---------------------------------------------------------------- FuwaProgressBar
+
+FuwaProgressBar::FuwaProgressBar(QWidget* parent, bool segmented)
+    : QProgressBar(parent), segmented_(segmented) {
+    setTextVisible(false);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FuwaProgressBar::setClampedValue(int v) { setValue(std::clamp(v, minimum(), maximum())); }
+
+void FuwaProgressBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, palette().color(QPalette::Button));
+    // sunken edge
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+
+    const QRect inside = r.adjusted(2, 2, -2, -2);
+    const int span = maximum() - minimum();
+    if (span <= 0 || inside.width() <= 0) return;
+    const int filled = static_cast<int>(static_cast<long long>(inside.width()) * (value() - minimum()) / span);
+    if (filled <= 0) return;
+    const QColor bar = palette().color(QPalette::Highlight);
+    if (!segmented_) {
+        p.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), bar);
+        return;
+    }
+    const int block = std::max(2, inside.height() * 2 / 3);
+    const int gap = 2;
+    for (int x = 0; x < filled; x += block + gap)
+        p.fillRect(QRect(inside.left() + x, inside.top(), std::min(block, inside.width() - x),
+                         inside.height()),
+                   bar);
+}
+
+// ---------------------------------------------------------------- FuwaTimer
+
+FuwaTimer::FuwaTimer(QObject* parent, int intervalMs, std::function<void()> onTick)
+    : QObject(parent), onTick_(std::move(onTick)), interval_(intervalMs) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(intervalMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
+}
+
+void FuwaTimer::setOn(bool on) {
+    if (on == on_) return;  // a running timer keeps its period
+    on_ = on;
+    if (!on)
+        timer_.stop();
+    else if (!manual_ && interval_ > 0)
+        timer_.start(interval_);
+}
+
+void FuwaTimer::setIntervalMs(int ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    // A new period restarts a running timer; a period of 0 never ticks.
+    if (ms <= 0)
+        timer_.stop();
+    else if (on_ && !manual_)
+        timer_.start(ms);
+    else
+        timer_.setInterval(ms);
+}
+
+void FuwaTimer::setManual(bool manual) {
+    manual_ = manual;
+    if (manual)
+        timer_.stop();
+    else if (on_ && interval_ > 0 && !timer_.isActive())
+        timer_.start(interval_);
+}
+
+bool FuwaTimer::fire() {
+    if (!on_) return false;
+    if (onTick_) onTick_();
+    return true;
+}
+
+}  // namespace fuwa

@@ -1,0 +1,127 @@
+// Shared by the window tests: a clock the test moves by hand, sounds that are
+// counted, and a main window started the way the program starts it, on the
+// 1024 x 768 offscreen screen.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "application.h"
+#include "elements.h"
+#include "main_window.h"
+#include "platform.h"
+#include "widgets.h"
+
+namespace fuwa::test {
+
+class ManualClock : public Clock {
+public:
+    std::uint32_t now = 5000;
+    std::uint32_t seed = 20240601;
+    std::uint32_t tickMs() override { return now; }
+    std::uint32_t seedCounter() override { return seed; }
+};
+
+class CountingSound : public Sound {
+public:
+    int keys = 0, misses = 0, starts = 0, stops = 0;
+    std::string failKeyWith;  // PlayKeySound throws this text when set
+    void PlayKeySound() override {
+        ++keys;
+        if (!failKeyWith.empty()) throw std::runtime_error(failKeyWith);
+    }
+    void PlayMissSound() override { ++misses; }
+    void StartMusic() override { ++starts; }
+    void StopMusic() override { ++stops; }
+};
+
+// Errors that would have gone to a message box.
+struct ErrorCatcher {
+    QStringList texts;
+    ErrorSink previous;
+    ErrorCatcher() {
+        previous = SetErrorSink([this](const QString& t) { texts << t; });
+    }
+    ~ErrorCatcher() { SetErrorSink(std::move(previous)); }
+};
+
+struct Harness {
+    ManualClock clock;
+    CountingSound sound;
+    std::unique_ptr<TFuwaForm1> form;
+
+    explicit Harness(OpenMusicFn openMusic = {}) {
+        form = std::make_unique<TFuwaForm1>(clock, sound, std::move(openMusic));
+        form->setManualTimers(true);
+    }
+
+    // Start-up without the splash's pauses, then the window on the screen,
+    // active, as the program leaves it.
+    bool start(StartupOptions options = {}) {
+        options.splashStepMs = 0;
+        form->FormCreate(options);
+        form->ShowOnScreen();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    QWidget* w(Element e) const { return form->widget(e.name); }
+    template <class T>
+    T* as(Element e) const {
+        return qobject_cast<T*>(form->widget(e.name));
+    }
+    QString text(Element e) const { return ToQString(form->screen().text(e)); }
+    bool shown(Element e) const { return form->screen().isVisible(e); }
+    PracticeEngine& engine() const { return form->engine(); }
+
+    // Keys as the window system delivers them: to the window, which hands
+    // them to the widget with the focus.
+    void key(char c) const { QTest::keyClick(form->windowHandle(), c); }
+    void key(Qt::Key k) const { QTest::keyClick(form->windowHandle(), k); }
+    void typed(const QString& text) const {
+        QTest::sendKeyEvent(QTest::Click, form->windowHandle(), Qt::Key_unknown, text, Qt::NoModifier);
+    }
+    // The character the drill asks for now.
+    char target() const {
+        const QString t = text(el::Label1);
+        return t.size() == 1 ? static_cast<char>(t[0].toLatin1()) : '\0';
+    }
+    void fire(Element timer, int times = 1) const {
+        for (int i = 0; i < times; ++i) form->timer(timer).fire();
+    }
+};
+
+// Runs the event loop, clicks the exit button in it and tells whether the
+// loop ended by itself (within a few seconds).
+inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {
+    bool timedOut = false;
+    QTimer::singleShot(0, h.form.get(), [&] {
+        QTest::mouseClick(h.w(el::ExitButton1), Qt::LeftButton, {}, at);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(5000);
+    QApplication::exec();
+    return !timedOut;
+}
+
+}  // namespace fuwa::test
+
+// Every test program runs with the program's own application set-up.
+#define FUWA_TEST_MAIN(TestClass)                    \
+    int main(int argc, char** argv) {                \
+        QApplication app(argc, argv);                \
+        fuwa::SetUpApplication(app);                 \
+        TestClass tc;                                \
+        return QTest::qExec(&tc, argc, argv);        \
+    }
