@@ -1,0 +1,112 @@
+#include "keyboard_guide.h"
+
+#include <array>
+
+#include "elements.h"
+
+namespace fuwa {
+
+KeyboardGuide::KeyboardGuide(Screen& screen, PracticeEngine& engine)
+    : screen_(screen), engine_(engine) {}
+
+Face KeyboardGuide::FaceOf(const KeyGuide& guide) const {
+    return screen_.textColour(guide.shiftButton) == colour::aqua ? Face::Unshifted : Face::Shifted;
+}
+
+void KeyboardGuide::feedback(char32_t key) {
+    if (screen_.isVisible(EnglishGuide.panel)) Light(EnglishGuide, key);
+    if (screen_.isVisible(JapaneseGuide.panel)) Light(JapaneseGuide, key);
+}
+
+void KeyboardGuide::Light(const KeyGuide& guide, char32_t key) {
+    const LitKeys lit = KeysLitBy(guide.map, FaceOf(guide), key);
+    if (lit.empty()) return;
+    // Keys lit together share their return colour (checked on the tables).
+    std::array<Element, kMaxLitKeys> squares{};
+    for (std::size_t i = 0; i < lit.count; ++i) squares[i] = lit.keys[i]->InnerPanel;
+    FlashKey(std::span<const Element>(squares.data(), lit.count), lit.keys[0]->ReturnColour);
+}
+
+void KeyboardGuide::FlashKey(std::span<const Element> squares, Rgb back) {
+    for (Element e : squares) screen_.setColour(e, colour::red);
+    screen_.processPendingEvents();
+    screen_.sleepMs(kFlashMs);
+    for (Element e : squares) screen_.setColour(e, back);
+}
+
+void KeyboardGuide::ShiftButtonClick() { Toggle(JapaneseGuide); }
+void KeyboardGuide::EShiftClick() { Toggle(EnglishGuide); }
+
+void KeyboardGuide::Toggle(const KeyGuide& g) {
+    ShiftState ^= 1u;
+    const bool shifted = ShiftState != 0;
+
+    if (shifted) {
+        screen_.hide(g.note);
+        screen_.setTextColour(g.shiftButton, colour::red);
+        screen_.setHint(g.shiftButton, kShiftHintShifted);
+    } else {
+        screen_.show(g.note);
+        screen_.setTextColour(g.shiftButton, colour::aqua);
+        screen_.setHint(g.shiftButton, kShiftHintUnshifted);
+    }
+    for (const KeyCap& k : g.keys) {
+        screen_.setText(k.CaptionLabel, shifted ? k.ShiftCaption : k.Caption);
+        if (k.ShiftLeft) screen_.setLeft(k.CaptionLabel, shifted ? *k.ShiftLeft : k.CaptionLeft);
+    }
+    for (const KeyCap& k : g.keys) {
+        if (!k.ShiftHint) continue;
+        const std::string_view hint = shifted ? *k.ShiftHint : *k.UnshiftHint;
+        screen_.setHint(k.CaptionLabel, hint);
+        screen_.setHint(k.InnerPanel, hint);
+    }
+}
+
+void KeyboardGuide::Label13MouseDown(MouseButton b) { PressNote(JapaneseGuide, b); }
+void KeyboardGuide::Label13MouseUp(MouseButton b) { ReleaseNote(JapaneseGuide, b); }
+void KeyboardGuide::Label14MouseDown(MouseButton b) { PressNote(EnglishGuide, b); }
+void KeyboardGuide::Label14MouseUp(MouseButton b) { ReleaseNote(EnglishGuide, b); }
+
+void KeyboardGuide::PressNote(const KeyGuide& g, MouseButton button) {
+    if (button != MouseButton::Left) return;
+    screen_.setLeft(g.backslashLabel, kBackslashPressedLeft);
+    screen_.setText(g.backslashLabel, kBackslashPressedCaption);
+    screen_.setTextColour(g.backslashLabel, colour::fuchsia);
+    screen_.setText(g.note, kNotePressedText);
+    screen_.setTextColour(g.note, colour::fuchsia);
+}
+
+void KeyboardGuide::ReleaseNote(const KeyGuide& g, MouseButton button) {
+    if (button != MouseButton::Left) return;
+    const KeyCap* key = FindKey(g, g.backslashLabel);
+    screen_.setLeft(g.backslashLabel, key->CaptionLeft);
+    screen_.setText(g.backslashLabel, key->Caption);
+    screen_.setTextColour(g.backslashLabel, colour::white);
+    screen_.setText(g.note, g.noteText);
+    screen_.setTextColour(g.note, colour::aqua);
+}
+
+void KeyboardGuide::OwariClick() { BackToMenu(JapaneseGuide); }
+void KeyboardGuide::EOwariClick() { BackToMenu(EnglishGuide); }
+
+void KeyboardGuide::BackToMenu(const KeyGuide& g) {
+    screen_.hide(g.panel);
+    engine_.Running = false;
+    screen_.setTimer(el::Timer1, false);
+    screen_.setEnabled(el::OKButton1, true);
+    screen_.show(el::ModeSelect);
+    screen_.show(el::KeySelect);
+    screen_.show(el::SoundSelect);
+    screen_.hide(el::Panel6);
+    screen_.show(el::Panel1);
+    screen_.show(el::Panel2);
+    screen_.hide(el::Label2);
+    screen_.hide(el::Label3);
+    screen_.hide(el::Label12);
+    screen_.hide(el::fuwa);
+    screen_.setText(el::Label6, kMenuPrompt);
+    screen_.setLeft(el::Label6, centred(screen_.screenWidth(), screen_.width(el::Label6)));
+    screen_.show(el::Label6);
+}
+
+}  // namespace fuwa

@@ -1,0 +1,61 @@
+// What the two keyboard guides do: the shift toggle, the key flash, the
+// press-and-hold backslash notes and the return buttons. The shell hands in
+// the clicks and mouse events; typed characters arrive through KeyFeedback,
+// which the shell registers with PracticeEngine::setKeyFeedback.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "keycaps.h"
+#include "platform.h"
+#include "practice.h"
+#include "screen.h"
+
+namespace fuwa {
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Other };
+
+inline constexpr int kFlashMs = 200;
+
+class KeyboardGuide final : public KeyFeedback {
+public:
+    KeyboardGuide(Screen& screen, PracticeEngine& engine);
+
+    // Shared by both shift buttons; each click flips it and applies the face
+    // it then names to the clicked guide only. 1 = shifted.
+    std::uint8_t ShiftState = 0;
+
+    // The face a guide shows, as recorded by its shift button's text colour.
+    Face FaceOf(const KeyGuide& guide) const;
+
+    // The guide's steps of the key handler: the English guide, then the
+    // Japanese one, each only while its panel is visible.
+    void feedback(char32_t key) override;
+
+    void ShiftButtonClick();
+    void EShiftClick();
+
+    // Red, let pending events run, hold, then back to `back`, in the order given.
+    void FlashKey(std::span<const Element> squares, Rgb back);
+
+    void Label13MouseDown(MouseButton button);
+    void Label13MouseUp(MouseButton button);
+    void Label14MouseDown(MouseButton button);
+    void Label14MouseUp(MouseButton button);
+
+    void OwariClick();
+    void EOwariClick();
+
+private:
+    void Toggle(const KeyGuide& guide);
+    void Light(const KeyGuide& guide, char32_t key);
+    void PressNote(const KeyGuide& guide, MouseButton button);
+    void ReleaseNote(const KeyGuide& guide, MouseButton button);
+    void BackToMenu(const KeyGuide& guide);
+
+    Screen& screen_;
+    PracticeEngine& engine_;
+};
+
+}  // namespace fuwa
