@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real program on a private Xvfb: the menu, a practice drill played with
+# the keyboard, a flood of 2,000 keys, the results, and the exit button.
+# Usage: e2e_test.sh PROGRAM PROBE. Screenshots are left in the current folder.
+set -euo pipefail
+PROGRAM=$1 PROBE=$2
+. "$(dirname "$0")/lib.sh"
+trap x_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
+  exit 1
+}
+expect_pixel() {  # FILE X Y "R G B" what
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: $2,$3 shows $got, expected $4"
+}
+# read_label FILE X Y W H FACE PX BOLD RGB EXPECTED OTHER...: the label shows EXPECTED
+expect_label() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5 face=$6 px=$7 bold=$8 rgb=$9 want=${10}
+  shift 10
+  local got
+  got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
+  [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
+}
+counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
+  local q=$2 c=$3 m=$4
+  expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
+    "出題数　$((q - 1))" "出題数　$((q + 1))" "出題数　$((q * 2))" "出題数　$((q / 2))"
+  expect_label "$1" 61 391 130 24 "ＭＳ 明朝" 20 1 0,255,255 "正解数　$c" \
+    "正解数　$((c + 1))" "正解数　$((c + 2))" "正解数　$((c * 2 + 1))"
+  expect_label "$1" 61 421 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
+    "間違数　$((m + 1))" "間違数　$((m + 2))" "間違数　$((m * 2 + 1))"
+}
+POOL=(a s d f g h j k l ";" ":" "]")
+
+x_start
+app_start
+
+# The menu: the lime frames of the OK and exit buttons.
+wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
+shot e2e-menu.png
+expect_pixel e2e-menu.png 200 30 "$LIME" "exit button frame"
+expect_pixel e2e-menu.png 301 65 "$LIME" "exit button frame, lower right"
+expect_pixel e2e-menu.png 442 314 "$BLACK" "no target box on the menu"
+
+# F1 arms the home-row drill: the fuchsia box in the middle of the screen.
+xdotool key F1
+wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
+shot e2e-armed.png
+expect_pixel e2e-armed.png 581 453 "$FUCHSIA" "target box, lower right corner"
+expect_pixel e2e-armed.png 443 315 "$BLACK" "inside the target box"
+
+# Space starts it; five right keys and one wrong one.
+xdotool key space
+previous=
+for i in 1 2 3 4 5; do
+  for _ in $(seq 50); do
+    t=$(target "${POOL[@]}")
+    [ "$t" != "$previous" ] && break
+    sleep 0.05
+  done
+  [ "$t" != "$previous" ] || fail "no new target after key $i"
+  if [ "$i" = 3 ]; then
+    type_char 9
+    sleep 0.3
+    shot e2e-miss.png
+    olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)
+    mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
+    [ "$olive" -gt 100 ] || fail "the wrong key is not shown under the box ($olive olive pixels)"
+    [ "$mascot" -gt 20 ] || fail "the mascot is not shown beside the wrong key"
+  fi
+  type_char "$t"
+  previous=$t
+done
+sleep 0.2
+xdotool key space
+
+# The results: counters, accuracy panel frames.
+wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+shot e2e-results.png
+expect_pixel e2e-results.png 337 350 "$RED" "weakest key panel"
+expect_pixel e2e-results.png 537 350 "$AQUA" "strongest key panel"
+expect_pixel e2e-results.png 442 314 "$BLACK" "the target box is gone"
+counters e2e-results.png 6 5 1
+
+# A flood of 2,000 keys into a running drill: every one counted once.
+xdotool key F1
+wait_pixel 50 350 "$BLACK" || fail "F1 did not hide the results"
+xdotool key space
+wait_pixel 442 314 "$FUCHSIA" || fail "the second drill did not start"
+flood=$(printf '%.0s1234567890' $(seq 200))
+xdotool type --delay 1 -- "$flood"
+xdotool key space
+wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
+sleep 0.3
+shot e2e-flood.png
+counters e2e-flood.png 2000 0 2000
+
+# The exit button ends the program.
+xdotool mousemove 250 48 click 1
+for _ in $(seq 50); do app_running || break; sleep 0.1; done
+app_running && fail "the exit button did not end the program"
+wait "$APP_PID" || fail "the program ended with status $?"
+APP_PID=
+echo "e2e: all checks passed"

@@ -1,0 +1,64 @@
+# Shared by the end-to-end test and scripts/screenshots: a private Xvfb, the
+# program on it, screenshots and pixel checks. Source it; set PROGRAM and PROBE.
+# Everything started here is stopped by x_cleanup, which the caller traps.
+
+X_WORK=$(mktemp -d)
+chmod 700 "$X_WORK"
+XVFB_PID=
+APP_PID=
+
+x_cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  rm -rf "$X_WORK"
+  APP_PID= XVFB_PID=
+}
+
+# A server on a display nobody uses: Xvfb picks the number and reports it.
+x_start() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$X_WORK/display" \
+    >"$X_WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$X_WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$X_WORK/display" ] || { echo "Xvfb did not start:"; cat "$X_WORK/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -n1 "$X_WORK/display")"
+  export XDG_RUNTIME_DIR="$X_WORK"
+  export QT_QPA_PLATFORM=xcb
+  unset QT_QPA_PLATFORMTHEME
+}
+
+app_start() {
+  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM") >"$X_WORK/app.log" 2>&1 &
+  APP_PID=$!
+}
+
+app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+
+shot() { "$PROBE" grab "$1"; }
+pixel() { "$PROBE" pixel "$@"; }
+
+# wait_pixel X Y "R G B" [seconds]: until the screen shows that colour there.
+wait_pixel() {
+  local x=$1 y=$2 want=$3 tries=$(( ${4:-15} * 10 ))
+  for _ in $(seq "$tries"); do
+    shot "$X_WORK/wait.png" 2>/dev/null && [ "$(pixel "$X_WORK/wait.png" "$x" "$y")" = "$want" ] && return 0
+    app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
+    sleep 0.1
+  done
+  echo "no $want at $x,$y; the screen shows $(pixel "$X_WORK/wait.png" "$x" "$y")"
+  return 1
+}
+
+# The character the drill asks for, read from the target box.
+target() {
+  shot "$X_WORK/target.png"
+  "$PROBE" which "$X_WORK/target.png" 443 315 138 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "$@" 2>/dev/null
+}
+
+# type_char C: one character as the keyboard would send it.
+type_char() { xdotool type --delay 0 -- "$1"; }
+
+LIME="0 255 0" FUCHSIA="255 0 255" YELLOW="255 255 0" RED="255 0 0" AQUA="0 255 255" BLACK="0 0 0"
