@@ -40,6 +40,11 @@ private slots:
     void screenIs1024x768() {
         const QRect r = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(r.size(), QSize(1024, 768));
+        // on a high-DPI screen the window is drawn at the screen's density
+        Harness h;
+        QVERIFY(h.start());
+        const qreal dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(h.form->grab().size(), QSize(1024, 768) * dpr);
     }
 
     // Each element the engine names is a widget (or timer) of its kind,
