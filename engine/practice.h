@@ -46,6 +46,8 @@ public:
     // only when the character must be left to the window system (a space in
     // the exam); otherwise it is consumed.
     bool FormKeyPress(char32_t key);
+    // Timer ticks. A tick that arrives while its timer is switched off is
+    // stale and changes nothing.
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();

@@ -1,0 +1,452 @@
+#include "practice.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "elements.h"
+
+namespace fuwa {
+
+namespace {
+
+// Japanese JIS rows; the number row and the lower row both end in the key
+// that types a backslash, so the all-rows pool holds it twice.
+constexpr std::string_view kJaRows[] = {"1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]",
+                                        "zxcvbnm,./\\"};
+constexpr std::string_view kJaAll = "1234567890-^\\qwertyuiop@[asdfghjkl;:]zxcvbnm,./\\";
+constexpr std::string_view kEnRows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'\\",
+                                        "zxcvbnm,./"};
+constexpr std::string_view kEnAll = "`1234567890-=qwertyuiop[]asdfghjkl;'\\zxcvbnm,./";
+
+constexpr std::string_view kStartPrompt = "開始するときは\r\n\r\nスペース・キー";
+constexpr std::string_view kGuidePrompt =
+    "キーの位置と使う指を覚えてねッ！\r\n\r\n画面を見ながらキーを打ってねッ！";
+constexpr std::string_view kExamTime = "　検定時間は　\r\n\r\n　６０秒です　";
+constexpr std::string_view kPracticeTime = "　練習時間は　\r\n\r\n　６０秒です　";
+
+constexpr char32_t kSpace = U' ';
+
+// A short text built on the stack, so that no handler needs the heap.
+class Text {
+public:
+    Text& operator<<(std::string_view s) {
+        const std::size_t n = s.size() < kCap - size_ ? s.size() : kCap - size_;
+        std::memcpy(buf_ + size_, s.data(), n);
+        size_ += n;
+        return *this;
+    }
+    Text& operator<<(std::int64_t v) {
+        const auto r = std::to_chars(buf_ + size_, buf_ + kCap, v);
+        if (r.ec == std::errc{}) size_ = static_cast<std::size_t>(r.ptr - buf_);
+        return *this;
+    }
+    std::string_view view() const { return {buf_, size_}; }
+
+private:
+    static constexpr std::size_t kCap = 96;
+    char buf_[kCap];
+    std::size_t size_ = 0;
+};
+
+// One code point as UTF-8; anything that is not a Unicode scalar value shows
+// as the replacement character rather than as broken bytes.
+struct Utf8Char {
+    char bytes[4];
+    std::size_t size;
+    std::string_view view() const { return {bytes, size}; }
+};
+
+Utf8Char EncodeUtf8(char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    Utf8Char out{};
+    if (c < 0x80) {
+        out.bytes[0] = static_cast<char>(c);
+        out.size = 1;
+    } else if (c < 0x800) {
+        out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+        out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        out.size = 2;
+    } else if (c < 0x10000) {
+        out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+        out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        out.size = 3;
+    } else {
+        out.bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+        out.bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out.bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out.bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+        out.size = 4;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string_view PoolFor(int mode, int layout) {
+    const bool japanese = layout == 0;
+    if (mode >= 0 && mode <= 3) return japanese ? kJaRows[mode] : kEnRows[mode];
+    if (mode == 4 || mode == kModeExam) return japanese ? kJaAll : kEnAll;
+    return {};
+}
+
+PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Random& random)
+    : screen_(screen), clock_(clock), sound_(sound), random_(random) {}
+
+void PracticeEngine::FormCreate() {
+    Screen& s = screen_;
+    const int sw = s.screenWidth();
+    const int sh = s.screenHeight();
+
+    s.setLeft(el::ModeSelect, 50);
+    s.setTop(el::ModeSelect, 110);
+    s.setLeft(el::KeySelect, 220);
+    s.setTop(el::KeySelect, 110);
+    s.setLeft(el::SoundSelect, 220);
+    s.setTop(el::SoundSelect, 200);
+    s.setLeft(el::Panel8, 50);
+    s.setTop(el::Panel8, 350);
+
+    s.hide(el::Panel6);
+    s.hide(el::PanelNigate);
+    s.hide(el::PanelTokui);
+
+    s.setLeft(el::KP, centred(sw, s.width(el::KP)));
+    s.setTop(el::KP, centred(sh, s.height(el::KP)));
+    s.hide(el::KP);
+
+    s.setLeft(el::Panel1, 50);
+    s.setLeft(el::Panel2, 200);
+
+    s.setLeft(el::KeyPanel, centred(sw, s.width(el::KeyPanel)));
+    s.setTop(el::KeyPanel, centred(sh, s.height(el::KeyPanel)));
+    s.setLeft(el::EKeyPanel, centred(sw, s.width(el::EKeyPanel)));
+    s.setTop(el::EKeyPanel, centred(sh, s.height(el::EKeyPanel)));
+
+    // The truncating division comes before the shift of 100.
+    s.setLeft(el::PanelNigate, centred(sw, s.width(el::PanelNigate)) - 100);
+    s.setTop(el::PanelNigate, 350);
+    s.setLeft(el::PanelTokui, centred(sw, s.width(el::PanelTokui)) + 100);
+    s.setTop(el::PanelTokui, 350);
+
+    s.setText(el::Label1, "");
+    s.setText(el::Label2, "");
+    s.setText(el::Label3, kMenuPrompt);
+    s.setLeft(el::Label3, centred(sw, s.width(el::Label3)));
+    s.show(el::Label3);
+
+    s.hide(el::Label6);
+    s.hide(el::fuwa);
+
+    s.setText(el::Label7, "");
+    s.setText(el::Label8, "");
+    s.setText(el::Label9, "");
+    s.hide(el::Panel8);
+
+    s.setTimer(el::Timer1, false);
+    s.setTimer(el::Timer2, false);
+    s.setInterval(el::Timer1, 30);
+
+    SpacePresses = 0;
+}
+
+void PracticeEngine::ActOKExecute() {
+    Screen& s = screen_;
+    // While a drill is armed or running the button is disabled, and F1 with it.
+    if (!s.isEnabled(el::OKButton1)) return;
+
+    SpacePresses = 0;
+    for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
+                      el::PanelTokui, el::KP, el::Label5, el::Label6})
+        s.hide(e);
+
+    const int mode = s.itemIndex(el::ModeSelect);
+    const int layout = s.itemIndex(el::KeySelect);
+    KeyPool = PoolFor(mode, layout);
+
+    if (mode == kModeGuide) {
+        s.show(layout == 0 ? el::KeyPanel : el::EKeyPanel);
+        s.hide(el::Label3);
+        s.hide(el::Panel1);
+        s.hide(el::Panel2);
+        s.setText(el::Label12, kGuidePrompt);
+        s.setLeft(el::Label12, centred(s.screenWidth(), s.width(el::Label12)));
+        s.show(el::Label12);
+        return;
+    }
+
+    // Only a drill with something to ask is armed; the OK button stays
+    // usable otherwise.
+    if (!KeyPool.empty()) {
+        KeyStats.fill(KeyStat{});
+        s.setEnabled(el::OKButton1, false);
+    }
+    QuestionCount = -1;
+    MissCount = 0;
+
+    s.setLeft(el::Panel6, centred(s.screenWidth(), s.width(el::Panel6)));
+    s.setTop(el::Panel6, centred(s.screenHeight(), s.height(el::Panel6)));
+    s.show(el::Panel6);
+
+    s.show(el::Label1);
+    s.setText(el::Label1, "");
+
+    s.hide(el::Label12);
+
+    s.setText(el::Label3, kStartPrompt);
+    s.setLeft(el::Label3, centred(s.screenWidth(), s.width(el::Label3)));
+    s.show(el::Label3);
+}
+
+bool PracticeEngine::FormKeyPress(char32_t key) {
+    Screen& s = screen_;
+    if (key != kSpace && s.itemIndex(el::SoundSelect) != kSoundNone &&
+        (Running || s.isVisible(el::EKeyPanel) || s.isVisible(el::KeyPanel)))
+        sound_.PlayKeySound();
+
+    if (feedback_ != nullptr) feedback_->feedback(key);
+
+    if (Running) {
+        // The exam cannot be ended early; its space goes on to the window.
+        if (key == kSpace && s.itemIndex(el::ModeSelect) == kModeExam) return false;
+        Judge(key);
+    } else if (key == kSpace && !s.isEnabled(el::OKButton1)) {
+        StartDrill();
+    }
+    return true;
+}
+
+void PracticeEngine::StartDrill() {
+    Screen& s = screen_;
+    ++SpacePresses;
+    if (s.itemIndex(el::SoundSelect) == kSoundAll && SpacePresses == 1) sound_.StartMusic();
+    s.setTimer(el::Timer3, true);
+    Running = true;
+    s.setText(el::Label3, s.itemIndex(el::ModeSelect) == kModeExam ? kExamTime : kPracticeTime);
+    random_.seed(clock_.seedCounter());
+    NextQuestion();
+}
+
+void PracticeEngine::NextQuestion() {
+    Screen& s = screen_;
+    const auto n = static_cast<std::uint32_t>(KeyPool.size());
+    char c;
+    do {
+        c = KeyPool[random_.below(n)];
+    } while (static_cast<std::uint8_t>(c) == CurrentKey);
+    CurrentKey = static_cast<std::uint8_t>(c);
+
+    s.setText(el::Label1, std::string_view(&c, 1));
+    s.setLeft(el::Label1, centred(s.width(el::Panel7), s.width(el::Label1)));
+    s.setTop(el::Label1, centred(s.height(el::Panel7), s.height(el::Label1)));
+    s.setText(el::Label2, "");
+    s.hide(el::fuwa);
+    s.setPosition(el::ProgressBar1, 0);
+    QuestionStartTick = clock_.tickMs();
+    s.setTimer(el::Timer1, true);
+}
+
+void PracticeEngine::Judge(char32_t key) {
+    Screen& s = screen_;
+    ++QuestionCount;
+
+    if (key == CurrentKey && key >= kFirstCode && key <= kLastCode) {
+        KeyStat& st = stat(CurrentKey);
+        st.TotalMs += clock_.tickMs() - QuestionStartTick;  // modulo 2^32
+        ++st.Hits;
+        NextQuestion();
+        return;
+    }
+    if (key == kSpace) {
+        EndBySpace();
+        return;
+    }
+
+    ++MissCount;
+    const Utf8Char typed = EncodeUtf8(key);
+    s.setText(el::Label2, typed.view());
+    const int left = centred(s.width(el::FuwaForm1), s.width(el::Label2));
+    const int top = s.top(el::Panel6) + 140;
+    s.setLeft(el::Label2, left);
+    s.setTop(el::Label2, top);
+    s.show(el::Label2);
+    s.setLeft(el::fuwa, left + s.width(el::Label2) + 50);
+    s.setTop(el::fuwa, top + 70);
+    s.show(el::fuwa);
+    const int sound = s.itemIndex(el::SoundSelect);
+    if (sound == kSoundAll || sound == kSoundKeys) sound_.PlayMissSound();
+}
+
+void PracticeEngine::ShowMenuPrompt() {
+    Screen& s = screen_;
+    s.setText(el::Label6, kMenuPrompt);
+    s.setLeft(el::Label6, centred(s.screenWidth(), s.width(el::Label6)));
+    s.show(el::Label6);
+}
+
+void PracticeEngine::EndBySpace() {
+    Screen& s = screen_;
+    Running = false;
+    s.setPosition(el::ProgressBar1, 0);
+    s.setPosition(el::ProgressBar2, 0);
+    s.setTimer(el::Timer1, false);
+    s.setTimer(el::Timer3, false);
+    s.setEnabled(el::OKButton1, true);
+    s.show(el::ModeSelect);
+    s.show(el::KeySelect);
+    s.show(el::SoundSelect);
+    for (Element e : {el::Panel6, el::Label2, el::Label3, el::Label12, el::fuwa}) s.hide(e);
+    ShowMenuPrompt();
+    ShowResults();
+}
+
+void PracticeEngine::Timer1Timer() {
+    Screen& s = screen_;
+    // A tick that was already under way when the timer was switched off.
+    if (!s.timerOn(el::Timer1)) return;
+    s.setPosition(el::ProgressBar1, s.position(el::ProgressBar1) + 1);
+}
+
+void PracticeEngine::Timer3Timer() {
+    Screen& s = screen_;
+    if (!s.timerOn(el::Timer3)) return;
+    ++ElapsedSeconds;
+    s.setPosition(el::ProgressBar2, s.position(el::ProgressBar2) + 1);
+    if (ElapsedSeconds < static_cast<std::uint32_t>(kDrillSeconds)) return;
+
+    s.setTimer(el::Timer2, true);
+    Running = false;
+    s.setTimer(el::Timer1, false);
+    s.setEnabled(el::OKButton1, true);
+    s.show(el::ModeSelect);
+    s.show(el::KeySelect);
+    s.show(el::SoundSelect);
+    for (Element e : {el::Panel6, el::Label2, el::Label3, el::fuwa}) s.hide(e);
+    ShowMenuPrompt();
+    // The space that ends a practice drill is counted as a press; a drill
+    // ended by the clock gets the same count without it.
+    if (s.itemIndex(el::ModeSelect) != kModeExam) ++QuestionCount;
+    ShowResults();
+    s.setTimer(el::Timer3, false);
+}
+
+void PracticeEngine::ShowResults() {
+    Screen& s = screen_;
+    sound_.StopMusic();
+    ElapsedSeconds = 0;
+    s.setPosition(el::ProgressBar1, 0);
+    s.setPosition(el::ProgressBar2, 0);
+
+    if (s.itemIndex(el::ModeSelect) == kModeExam) {
+        const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
+        const std::string_view grade = GradeFor(static_cast<std::int32_t>(d));
+        const int inner = s.width(el::kentei);
+        s.setLeft(el::Label11, centred(inner, s.width(el::Label11)));
+        Text count;
+        count << "１分間 " << (d + 1) << " 文字";
+        s.setText(el::mojisuu, count.view());
+        s.setLeft(el::mojisuu, centred(inner, s.width(el::mojisuu)));
+        s.setText(el::kyu, grade);
+        s.setLeft(el::kyu, centred(inner, s.width(el::kyu)));
+        s.show(el::KP);
+        return;
+    }
+
+    {
+        const std::string accuracy = AccuracyText(QuestionCount, MissCount);
+        Text line;
+        line << "正解率    " << accuracy << "％";
+        s.setText(el::Label5, line.view());
+        s.setLeft(el::Label5, centred(s.width(el::FuwaForm1), s.width(el::Label5)));
+        s.show(el::Label5);
+    }
+
+    if (QuestionCount <= 0) QuestionCount = 0;
+    const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
+    {
+        Text questions, correct, misses;
+        questions << "出題数　" << std::int64_t{QuestionCount};
+        correct << "正解数　" << d;
+        misses << "間違数　" << std::int64_t{MissCount};
+        s.setText(el::Label7, questions.view());
+        s.setText(el::Label8, correct.view());
+        s.setText(el::Label9, misses.view());
+    }
+    s.show(el::Panel8);
+
+    // Lowest code wins a tie; the space stands for "no such key".
+    std::uint32_t slowestAvg = 0, fastestAvg = 5000;
+    char slowest = ' ', fastest = ' ';
+    for (int code = kFirstCode; code <= kLastCode; ++code) {
+        const KeyStat& st = KeyStats[static_cast<std::size_t>(code - kFirstCode)];
+        if (st.Hits == 0) continue;
+        const std::uint32_t avg = st.TotalMs / st.Hits;
+        if (avg > slowestAvg) slowestAvg = avg, slowest = static_cast<char>(code);
+        if (avg < fastestAvg) fastestAvg = avg, fastest = static_cast<char>(code);
+    }
+
+    s.show(el::PanelNigate);
+    s.show(el::PanelTokui);
+    s.setText(el::Nigate, std::string_view(&slowest, 1));
+    s.setText(el::Tokui, std::string_view(&fastest, 1));
+    if (d > 2) {
+        s.show(el::Nigate);
+        s.show(el::Tokui);
+        s.setTimer(el::Timer2, true);
+    } else {
+        s.hide(el::Nigate);
+        s.hide(el::Tokui);
+    }
+}
+
+void PracticeEngine::Timer2Timer() {
+    Screen& s = screen_;
+    if (!s.timerOn(el::Timer2)) return;
+    random_.seed(clock_.seedCounter());
+    const auto r = static_cast<std::uint8_t>(random_.below(255));
+    const auto g = static_cast<std::uint8_t>(random_.below(255));
+    const auto b = static_cast<std::uint8_t>(random_.below(255));
+    if (s.itemIndex(el::ModeSelect) == kModeExam) {
+        s.setColour(el::KP, Rgb{r, g, b});
+    } else {
+        s.setColour(el::PanelNigate, Rgb{r, g, b});
+        s.setColour(el::PanelTokui, s.colour(el::PanelNigate).complement());
+    }
+}
+
+std::string AccuracyText(std::int32_t questions, std::int32_t misses) {
+    if (misses >= questions || questions <= 0) return "0";
+    // Dividing by the double nearest 0.01 (a little above it) leaves exact
+    // halves exactly on .5, where the true quotient lies just below; so
+    // halves go down. Every other quotient is at least 1/(2*questions) away
+    // from a half, far beyond the rounding error of a double.
+    constexpr double kHundredth = 0.01;
+    const double quotient = static_cast<double>((std::int64_t{questions} - misses) * 100) /
+                            static_cast<double>(questions);
+    // + 0.0 turns the -0 that ceil gives for tiny quotients into 0.
+    const double steps = std::ceil(quotient / kHundredth - 0.5) + 0.0;
+    const double rounded = steps * kHundredth;
+
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::general, 15);
+    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    if (text.find('.') != std::string_view::npos) {
+        while (text.ends_with('0')) text.remove_suffix(1);
+        if (text.ends_with('.')) text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+std::string_view GradeFor(std::int32_t d) {
+    if (d > 80) return "一級";
+    if (d > 70) return "二級";
+    if (d > 60) return "三級";
+    if (d > 50) return "四級";
+    if (d > 40) return "五級";
+    if (d > 30) return "六級";
+    if (d > 20) return "七級";
+    return "級外";
+}
+
+}  // namespace fuwa
