@@ -1,0 +1,242 @@
+// Start-up placement and the OK operation.
+#include <algorithm>
+
+#include "engine_harness.h"
+
+namespace fuwa::test {
+namespace {
+
+struct Place {
+    Element e;
+    int left, top;
+};
+
+struct ScreenCase {
+    int width, height;
+    std::vector<Place> places;
+};
+
+class StartUpPlaces : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(StartUpPlaces, ElementsAreWhereStartUpPutsThem) {
+    const ScreenCase& c = GetParam();
+    Harness h(false);
+    h.screen.setScreenSize(c.width, c.height);
+    h.engine.FormCreate();
+    for (const Place& p : c.places) {
+        EXPECT_EQ(h.screen.left(p.e), p.left) << p.e.name;
+        EXPECT_EQ(h.screen.top(p.e), p.top) << p.e.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, StartUpPlaces,
+    ::testing::Values(
+        ScreenCase{1024,
+                   768,
+                   {{el::KP, 412, 309},
+                    {el::KeyPanel, 112, 219},
+                    {el::EKeyPanel, 87, 219},
+                    {el::PanelNigate, 337, 350},
+                    {el::PanelTokui, 537, 350},
+                    {el::ModeSelect, 50, 110},
+                    {el::KeySelect, 220, 110},
+                    {el::SoundSelect, 220, 200},
+                    {el::Panel8, 50, 350},
+                    {el::Panel1, 50, 30},
+                    {el::Panel2, 200, 30},
+                    {el::Panel3, 370, 30},
+                    // longest line 11 characters of 10 px: (1024 - 110) / 2
+                    {el::Label3, 457, 120}}},
+        // A guide wider than the screen gets a negative left, unclamped.
+        ScreenCase{800,
+                   600,
+                   {{el::KeyPanel, 0, 135},
+                    {el::EKeyPanel, -25, 135},
+                    {el::KP, 300, 225},
+                    {el::PanelNigate, 225, 350},
+                    {el::PanelTokui, 425, 350},
+                    {el::Label3, 345, 120}}},
+        // Odd differences truncate before the shift of 100 (151 / 2 = 75).
+        ScreenCase{301, 201, {{el::PanelNigate, -25, 350}, {el::PanelTokui, 175, 350},
+                              {el::KP, 50, 25}, {el::EKeyPanel, -274, -64}}}));
+
+TEST(StartUp, SetsFirstTextsVisibilitiesAndTimers) {
+    Harness h(false);
+    h.screen[el::Timer1].timerOn = true;  // whatever they were, they end off
+    h.screen[el::Timer2].timerOn = true;
+    h.engine.SpacePresses = 9;
+    h.engine.FormCreate();
+
+    for (Element e : {el::Label1, el::Label2, el::Label7, el::Label8, el::Label9})
+        EXPECT_EQ(h.text(e), "") << e.name;
+    EXPECT_EQ(h.text(el::Label3), kMenuPrompt);
+    EXPECT_TRUE(h.visible(el::Label3));
+    for (Element e : {el::Panel6, el::PanelNigate, el::PanelTokui, el::KP, el::Label6, el::fuwa,
+                      el::Panel8, el::KeyPanel, el::EKeyPanel})
+        EXPECT_FALSE(h.visible(e)) << e.name;
+    for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel1, el::Panel2})
+        EXPECT_TRUE(h.visible(e)) << e.name;
+    EXPECT_FALSE(h.on(el::Timer1));
+    EXPECT_FALSE(h.on(el::Timer2));
+    EXPECT_FALSE(h.on(el::Timer3));
+    EXPECT_EQ(h.screen[el::Timer1].interval, 30);
+    EXPECT_EQ(h.engine.SpacePresses, 0);
+    EXPECT_TRUE(h.okEnabled());
+    EXPECT_FALSE(h.engine.Running);
+    // The prompt is centred with the width it has after its text was set,
+    // and the labels are cleared in the order 7, 8, 9 before Panel8 hides.
+    EXPECT_TRUE(InOrder(h.screen.log, {"text Label3 " + std::string(kMenuPrompt), "left Label3 457",
+                                       "show Label3"}));
+    EXPECT_TRUE(InOrder(h.screen.log, {"text Label7", "text Label8", "text Label9",
+                                       "hide Panel8", "timer-off Timer1", "timer-off Timer2",
+                                       "interval Timer1 30"}));
+}
+
+class ArmingModes : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ArmingModes, OkArmsTheDrillWithThePoolOfModeAndLayout) {
+    const auto [mode, layout] = GetParam();
+    Harness h;
+    h.engine.stat('a') = {500, 3};
+    h.engine.QuestionCount = 41;
+    h.engine.MissCount = 7;
+    h.engine.SpacePresses = 2;
+    h.choose(mode, layout);
+    h.ok();
+
+    EXPECT_EQ(h.engine.KeyPool, PoolFor(mode, layout));
+    EXPECT_FALSE(h.okEnabled());
+    EXPECT_FALSE(h.engine.Running);
+    EXPECT_EQ(h.engine.QuestionCount, -1);
+    EXPECT_EQ(h.engine.MissCount, 0);
+    EXPECT_EQ(h.engine.SpacePresses, 0);
+    EXPECT_TRUE(std::all_of(h.engine.KeyStats.begin(), h.engine.KeyStats.end(),
+                            [](const KeyStat& s) { return s.TotalMs == 0 && s.Hits == 0; }));
+    for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
+                      el::PanelTokui, el::KP, el::Label5, el::Label6, el::Label12})
+        EXPECT_FALSE(h.visible(e)) << e.name;
+    // Panel6 140 x 140 centred on 1024 x 768; the buttons stay.
+    EXPECT_EQ(h.screen.left(el::Panel6), 442);
+    EXPECT_EQ(h.screen.top(el::Panel6), 314);
+    for (Element e : {el::Panel6, el::Label1, el::Label3, el::Panel1, el::Panel2})
+        EXPECT_TRUE(h.visible(e)) << e.name;
+    EXPECT_EQ(h.text(el::Label1), "");
+    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
+    EXPECT_EQ(h.screen.left(el::Label3), (1024 - 70) / 2);
+    EXPECT_FALSE(h.on(el::Timer1));
+    EXPECT_FALSE(h.on(el::Timer3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes0To5, ArmingModes,
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Values(0, 1)));
+
+TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
+    for (int layout : {0, 1}) {
+        Harness h;
+        h.engine.stat('q') = {1234, 2};
+        h.engine.QuestionCount = 5;
+        h.engine.MissCount = 1;
+        h.engine.KeyPool = PoolFor(2, 0);
+        h.choose(kModeGuide, layout);
+        h.ok();
+
+        const Element shown = layout == 0 ? el::KeyPanel : el::EKeyPanel;
+        const Element other = layout == 0 ? el::EKeyPanel : el::KeyPanel;
+        EXPECT_TRUE(h.visible(shown));
+        EXPECT_FALSE(h.visible(other));
+        for (Element e : {el::Label3, el::Panel1, el::Panel2, el::ModeSelect, el::Panel6})
+            EXPECT_FALSE(h.visible(e)) << e.name;
+        EXPECT_TRUE(h.okEnabled());
+        EXPECT_TRUE(h.engine.KeyPool.empty());
+        EXPECT_EQ(h.engine.stat('q').TotalMs, 1234u);
+        EXPECT_EQ(h.engine.stat('q').Hits, 2u);
+        EXPECT_EQ(h.engine.QuestionCount, 5);
+        EXPECT_EQ(h.engine.MissCount, 1);
+        const std::string prompt =
+            "キーの位置と使う指を覚えてねッ！\r\n\r\n画面を見ながらキーを打ってねッ！";
+        EXPECT_EQ(h.text(el::Label12), prompt);
+        EXPECT_EQ(h.screen.left(el::Label12), (1024 - 160) / 2);
+        EXPECT_TRUE(h.visible(el::Label12));
+
+        // F1 again while the guide is shown: the same steps, the same guide.
+        h.ok();
+        EXPECT_TRUE(h.visible(shown));
+        EXPECT_FALSE(h.visible(other));
+        EXPECT_EQ(h.text(el::Label12), prompt);
+        EXPECT_TRUE(h.okEnabled());
+
+        // A space in the guide starts nothing and does not click.
+        h.screen.clearLog();
+        EXPECT_TRUE(h.press(U' '));
+        EXPECT_FALSE(h.engine.Running);
+        EXPECT_TRUE(h.screen.log.empty());
+    }
+}
+
+// OK while armed or running is the disabled button: nothing at all happens.
+TEST(Ok, DoesNothingWhileArmedOrRunning) {
+    for (bool running : {false, true}) {
+        Harness h;
+        h.choose(2);
+        h.ok();
+        if (running) {
+            h.press(U' ');
+            h.hit(300);
+            h.miss();
+        }
+        const PracticeEngine before = h.engine;  // NOLINT: a copy of the state
+        h.screen.clearLog();
+        h.screen.select(el::ModeSelect, 6);  // even with another selection
+        h.ok();
+        EXPECT_TRUE(h.screen.log.empty()) << h.screen.log.front();
+        EXPECT_EQ(h.engine.KeyPool, before.KeyPool);
+        EXPECT_EQ(h.engine.CurrentKey, before.CurrentKey);
+        EXPECT_EQ(h.engine.Running, before.Running);
+        EXPECT_EQ(h.engine.QuestionCount, before.QuestionCount);
+        EXPECT_EQ(h.engine.MissCount, before.MissCount);
+        EXPECT_EQ(h.engine.SpacePresses, before.SpacePresses);
+        for (int code = PracticeEngine::kFirstCode; code <= PracticeEngine::kLastCode; ++code) {
+            const auto i = static_cast<std::size_t>(code - PracticeEngine::kFirstCode);
+            EXPECT_EQ(h.engine.KeyStats[i].Hits, before.KeyStats[i].Hits);
+            EXPECT_EQ(h.engine.KeyStats[i].TotalMs, before.KeyStats[i].TotalMs);
+        }
+    }
+}
+
+TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
+    for (int mode : {2, kModeExam}) {
+        Harness h;
+        h.start(mode);
+        for (int i = 0; i < 5; ++i) h.hit(200);
+        h.miss();
+        h.runOut();
+        ASSERT_TRUE(h.okEnabled());
+        ASSERT_TRUE(h.visible(mode == kModeExam ? el::KP : el::Panel8));
+
+        h.ok();
+        for (Element e : {el::Panel8, el::PanelNigate, el::PanelTokui, el::KP, el::Label5,
+                          el::Label6, el::ModeSelect})
+            EXPECT_FALSE(h.visible(e)) << e.name;
+        EXPECT_FALSE(h.okEnabled());
+        EXPECT_EQ(h.engine.KeyPool, PoolFor(mode, 0));
+        EXPECT_EQ(h.engine.QuestionCount, -1);
+        EXPECT_EQ(h.engine.MissCount, 0);
+        for (const KeyStat& s : h.engine.KeyStats) EXPECT_EQ(s.Hits + s.TotalMs, 0u);
+    }
+}
+
+// A pool that could not be armed (an item the menu does not have) leaves the
+// button usable, so the user is never locked in an armed state.
+TEST(Ok, UnknownModeLeavesOkEnabled) {
+    Harness h;
+    h.choose(9);
+    h.ok();
+    EXPECT_TRUE(h.okEnabled());
+    EXPECT_TRUE(h.engine.KeyPool.empty());
+    h.press(U' ');
+    EXPECT_FALSE(h.engine.Running);
+}
+
+}  // namespace
+}  // namespace fuwa::test
