@@ -1,0 +1,157 @@
+// Engine time of a judged key press and of the results, on the recording
+// screen with recording off, and the heap allocations of the key press.
+// The global operator new is replaced to count allocations in this program.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "elements.h"
+#include "fake_screen.h"
+#include "platform.h"
+#include "practice.h"
+
+namespace {
+std::atomic<std::size_t> gAllocations{0};
+
+void* Allocate(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using fuwa::PracticeEngine;
+namespace el = fuwa::el;
+
+class StepClock final : public fuwa::Clock {
+public:
+    std::uint32_t tick = 0;
+    std::uint32_t tickMs() override { return tick += 7; }
+    std::uint32_t seedCounter() override { return tick * 2654435761u; }
+};
+
+// A started program on the fake screen, with every sound choice that makes
+// calls (the silent sound still gets them).
+struct Program {
+    fuwa::test::FakeScreen screen;
+    StepClock clock;
+    fuwa::SilentSound sound;
+    fuwa::Random random;
+    PracticeEngine engine{screen, clock, sound, random};
+
+    explicit Program(int mode) {
+        screen.recording = false;
+        screen.setScreenSize(1024, 768);
+        screen[el::FuwaForm1].width = 1024;
+        engine.FormCreate();
+        screen.select(el::ModeSelect, mode);
+        screen.select(el::KeySelect, 0);
+        screen.select(el::SoundSelect, fuwa::kSoundAll);
+    }
+    void arm() {
+        engine.ActOKExecute();
+        engine.FormKeyPress(U' ');
+    }
+    char32_t right() const { return engine.CurrentKey; }
+};
+
+void BM_KeyPressCorrect(benchmark::State& state) {
+    Program p(4);
+    p.arm();
+    const std::size_t before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(p.right()));
+    state.counters["allocs/press"] = benchmark::Counter(
+        double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyPressCorrect);
+
+void BM_KeyPressMiss(benchmark::State& state) {
+    Program p(4);
+    p.arm();
+    const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
+    std::size_t i = 0;
+    const std::size_t before = gAllocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(wrong[i++ & 3]));
+    state.counters["allocs/press"] = benchmark::Counter(
+        double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyPressMiss);
+
+// The space that ends a practice drill of 40 hits and 4 misses: the end steps
+// and ShowResults (accuracy, counters, slowest and fastest key).
+void BM_EndBySpaceWithResults(benchmark::State& state) {
+    Program p(2);
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.arm();
+        for (int i = 0; i < 40; ++i) {
+            p.engine.FormKeyPress(p.right());
+            if (i % 10 == 0) p.engine.FormKeyPress(U'Z');
+        }
+        state.ResumeTiming();
+        const std::size_t before = gAllocations.load();
+        p.engine.FormKeyPress(U' ');
+        allocations += gAllocations.load() - before;
+    }
+    state.counters["allocs/end"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EndBySpaceWithResults);
+
+// The 60th clock tick of an exam: the end by the clock and the grade.
+void BM_ExamEndByClock(benchmark::State& state) {
+    Program p(fuwa::kModeExam);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.arm();
+        for (int i = 0; i < 60; ++i) p.engine.FormKeyPress(p.right());
+        for (int i = 0; i < fuwa::kDrillSeconds - 1; ++i) p.engine.Timer3Timer();
+        state.ResumeTiming();
+        p.engine.Timer3Timer();
+    }
+}
+BENCHMARK(BM_ExamEndByClock);
+
+// Counts the heap allocations of key presses once a drill runs: right and
+// wrong keys, question-bar ticks and clock ticks short of the end.
+std::size_t HotPathAllocations(int presses) {
+    Program p(4);
+    p.arm();
+    const std::size_t before = gAllocations.load();
+    for (int i = 0; i < presses; ++i) {
+        p.engine.FormKeyPress(i % 5 == 0 ? char32_t(0x80 + (i & 0x7F)) : p.right());
+        p.engine.Timer1Timer();
+        if (i % 2000 == 0) p.engine.Timer3Timer();  // 50 ticks: the drill goes on
+    }
+    const std::size_t allocations = gAllocations.load() - before;
+    if (!p.engine.Running) std::printf("the drill ended early; the count is not of the hot path\n");
+    return allocations;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    constexpr int kPresses = 100000;
+    const std::size_t allocations = HotPathAllocations(kPresses);
+    std::printf("hot path: %zu heap allocations in %d judged key presses (%.4f per press)\n",
+                allocations, kPresses, double(allocations) / kPresses);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return allocations == 0 ? 0 : 1;
+}
