@@ -74,7 +74,6 @@ struct SdlSound::Impl {
     fs::path programDir;
     bool device = false;
     int rate = kRate;
-    int channels = 2;
     Mix_Chunk* key = nullptr;
     Mix_Chunk* miss = nullptr;
 
@@ -93,19 +92,13 @@ struct SdlSound::Impl {
         auto& s = *static_cast<Impl*>(self);
         if (s.finished.load(std::memory_order_relaxed)) return;
         auto* out = reinterpret_cast<Sint16*>(stream);
-        int frames = bytes / (2 * s.channels);
+        int frames = bytes / 4;  // 16-bit stereo, as opened
         while (frames > 0) {
             const int n = std::min(frames, kRenderFrames);
             fluid_synth_write_float(s.synth, n, s.left.data(), 0, 1, s.right.data(), 0, 1);
-            for (int i = 0; i < n; ++i) {
-                const float l = std::clamp(s.left[static_cast<std::size_t>(i)], -1.0f, 1.0f);
-                const float r = std::clamp(s.right[static_cast<std::size_t>(i)], -1.0f, 1.0f);
-                if (s.channels == 2) {
-                    *out++ = static_cast<Sint16>(std::lrint(l * 32767.0f));
-                    *out++ = static_cast<Sint16>(std::lrint(r * 32767.0f));
-                } else {
-                    *out++ = static_cast<Sint16>(std::lrint((l + r) * 0.5f * 32767.0f));
-                }
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+                *out++ = static_cast<Sint16>(std::lrint(std::clamp(s.left[i], -1.0f, 1.0f) * 32767.0f));
+                *out++ = static_cast<Sint16>(std::lrint(std::clamp(s.right[i], -1.0f, 1.0f) * 32767.0f));
             }
             frames -= n;
         }
@@ -160,12 +153,15 @@ struct SdlSound::Impl {
 SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     s.programDir = std::move(programDir);
+    // SDL's audio brings up its event system, which would otherwise take over
+    // SIGINT and SIGTERM and leave the window program impossible to stop.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", SDL_GetError());
         return;
     }
     // The rate may follow the device (the synthesizer then renders at its
-    // rate); the sample format and channel count are converted by SDL.
+    // rate); SDL converts to the device's sample format and channels.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) !=
         0) {
         std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", Mix_GetError());
@@ -173,8 +169,7 @@ SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Im
         return;
     }
     s.device = true;
-    Uint16 format = 0;
-    Mix_QuerySpec(&s.rate, &format, &s.channels);
+    Mix_QuerySpec(&s.rate, nullptr, nullptr);
     Mix_AllocateChannels(1);
     s.key = loadEffect("key.wav", s.programDir);
     s.miss = loadEffect("miss.wav", s.programDir);

@@ -147,6 +147,8 @@ int main() {
     std::printf("\nkey click (300 presses at random phases)\n");
     print("PlayKeySound call itself", summarise(callTime));
     print("call to first samples in stream", summarise(latency));
+    std::printf("  over 12 ms: %ld of %zu\n", std::count_if(latency.begin(), latency.end(), [](double v) { return v > 12.0; }),
+                latency.size());
 
     std::printf("\nresident memory (MB)\n");
     std::printf("  before %.1f; mixer and effects +%.1f; soundfont and tune +%.1f; playing +%.1f\n", rssStart,

@@ -69,7 +69,9 @@ TEST(Assets, EffectsAreShortDistinctPcmWaves) {
 
 // Rendered through the real soundfont as fast as the disk driver goes: about
 // a minute of sound, loud enough, never clipped.
-TEST_F(SoundTest, OurTunePlaysAboutAMinute) {
+using TuneAsset = SoundTest;
+
+TEST_F(TuneAsset, PlaysAboutAMinute) {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     programDir = builtAssetDir();
     open();

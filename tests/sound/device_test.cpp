@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <algorithm>
+#include <csignal>
 
 #include "sound_fixture.h"
 
@@ -48,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Device, NoDevice,
                                            NoDeviceCase{"DeviceWillNotOpen", "disk", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SoundTest, NoDeviceStillReportsABrokenTune) {
+using Device = SoundTest;
+
+TEST_F(Device, NoDeviceStillReportsABrokenTune) {
     useDriver("no-such-driver");
     testing::internal::CaptureStderr();
     open();
@@ -61,7 +64,7 @@ TEST_F(SoundTest, NoDeviceStillReportsABrokenTune) {
 
 // Device after device in one process, as the tests themselves do: each
 // closes what it opened.
-TEST_F(SoundTest, OpensAgainAfterClosing) {
+TEST_F(Device, OpensAgainAfterClosing) {
     useDriver("dummy");
     writeEffects(programDir);
     writeTune(200, 300);
@@ -72,6 +75,22 @@ TEST_F(SoundTest, OpensAgainAfterClosing) {
         sound->StartMusic();
         sound->PlayKeySound();
         sound.reset();
+    }
+}
+
+// The window program must still end on SIGTERM and Ctrl+C once the sound is
+// open: SDL would otherwise catch them for an event queue nobody reads.
+TEST_F(Device, LeavesTerminationSignalsAlone) {
+    useDriver("dummy");
+    for (const int sig : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                SdlSound s(programDir);
+                std::raise(sig);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(sig), "")
+            << "signal " << sig;
     }
 }
 
