@@ -52,6 +52,18 @@ wait_pixel() {
   return 1
 }
 
+# wait_pixel_not X Y "R G B" [seconds]: until the screen shows another colour there.
+wait_pixel_not() {
+  local x=$1 y=$2 not=$3 tries=$(( ${4:-15} * 10 ))
+  for _ in $(seq "$tries"); do
+    shot "$X_WORK/wait.png" 2>/dev/null && [ "$(pixel "$X_WORK/wait.png" "$x" "$y")" != "$not" ] && return 0
+    app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
+    sleep 0.1
+  done
+  echo "still $not at $x,$y"
+  return 1
+}
+
 # The character the drill asks for, read from the target box.
 target() {
   shot "$X_WORK/target.png"
