@@ -8,10 +8,19 @@ XVFB_PID=
 APP_PID=
 
 x_cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  # Runs from an EXIT trap, perhaps under set -e: nothing here may stop it early.
+  set +e
+  if [ -n "$APP_PID" ]; then
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
   rm -rf "$X_WORK"
   APP_PID= XVFB_PID=
+  return 0
 }
 
 # A server on a display nobody uses: Xvfb picks the number and reports it.
