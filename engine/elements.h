@@ -99,7 +99,7 @@ inline constexpr std::array kMainElements{
     ElementInfo{el::SoundSelect, Kind::RadioGroup,  el::FuwaForm1, 232, 488, 120,  80, " 音の選択 ", true, 0},
     ElementInfo{el::Label3,      Kind::Label,       el::FuwaForm1, 200, 120,   0,   0, "", true, 0},
     ElementInfo{el::Label6,      Kind::Label,       el::FuwaForm1, 270, 120,   0,   0, "", true, 0},
-    ElementInfo{el::Label12,     Kind::Label,       el::FuwaForm1, 736,  90,   0,   0, "", true, 0},
+    ElementInfo{el::Label12,     Kind::Label,       el::FuwaForm1, 736,  90,   0,   0, "", false, 0},
     ElementInfo{el::Panel6,      Kind::Panel,       el::FuwaForm1, 328,  88, 140, 140, "", true, 0},
     ElementInfo{el::Panel7,      Kind::Panel,       el::Panel6,      1,   1, 138, 138, "", true, 0},
     ElementInfo{el::Label1,      Kind::Label,       el::Panel7,     30,   2,   0,   0, "K", true, 0},
