@@ -346,13 +346,13 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
 }
 
 TEST(GuideElements, FontRoles) {
-    const auto spec = [](FontRole r) {
+    const auto fontOf = [](FontRole r) {
         const FontSpec f = FontFor(r);
         return std::make_tuple(std::string(f.face), f.pixelHeight, f.bold);
     };
-    EXPECT_EQ(spec(FontRole::KeyCaption), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
-    EXPECT_EQ(spec(FontRole::Button), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
-    EXPECT_EQ(spec(FontRole::Note), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));
+    EXPECT_EQ(fontOf(FontRole::KeyCaption), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
+    EXPECT_EQ(fontOf(FontRole::Button), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
+    EXPECT_EQ(fontOf(FontRole::Note), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));
 }
 
 }  // namespace
