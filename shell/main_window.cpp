@@ -13,6 +13,8 @@
 #include "about_box.h"
 #include "application.h"
 #include "fonts.h"
+#include "guide_panels.h"
+#include "keyboard_guide.h"
 #include "looks.h"
 #include "mascot.h"
 #include "qt_screen.h"
@@ -75,6 +77,13 @@ TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidge
     screen_ = std::make_unique<QtScreen>(*this);
     engine_ = std::make_unique<PracticeEngine>(*screen_, clock, sound_, random_);
     buildElements();
+
+    guide_ = std::make_unique<KeyboardGuide>(*screen_, *engine_);
+    engine_->setKeyFeedback(guide_.get());
+    for (const KeyGuide* g : {&JapaneseGuide, &EnglishGuide}) {
+        BuildGuidePanel(*this, *g);
+        ConnectGuidePanel(*this, *g, *guide_);
+    }
 
     actOK_ = new QAction(QStringLiteral("O K"), this);
     actOK_->setObjectName(QStringLiteral("ActOK"));

@@ -22,6 +22,7 @@ class QAction;
 namespace fuwa {
 
 class FuwaTimer;
+class KeyboardGuide;
 class QtScreen;
 class TAboutBox;
 class TForm3;
@@ -75,6 +76,8 @@ public:
 
     QAction* actOK() const { return actOK_; }
     PracticeEngine& engine() { return *engine_; }
+    // Both keyboard guides' handlers; the engine hands it every typed character.
+    KeyboardGuide& guide() { return *guide_; }
     Screen& screen();
     // The program's own folder with a trailing separator, set by start-up.
     const QString& ExeDir() const { return exeDir_; }
@@ -102,6 +105,7 @@ private:
     Random random_;
     std::unique_ptr<QtScreen> screen_;
     std::unique_ptr<PracticeEngine> engine_;
+    std::unique_ptr<KeyboardGuide> guide_;
     QAction* actOK_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     QString exeDir_;

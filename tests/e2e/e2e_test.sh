@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a private Xvfb: the menu, a practice drill played with
-# the keyboard, a flood of 2,000 keys, the results, and the exit button.
+# the keyboard, a flood of 2,000 keys, the results, the keyboard guide with a
+# key lit and its return button, and the exit button.
 # Usage: e2e_test.sh PROGRAM PROBE. Screenshots are left in the current folder.
 set -euo pipefail
 PROGRAM=$1 PROBE=$2
@@ -98,6 +99,25 @@ wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
 sleep 0.3
 shot e2e-flood.png
 counters e2e-flood.png 2000 0 2000
+
+# The keyboard guide: Tab to the modes, down to 基礎練習, OK. A run of f's
+# keeps the home key red for two seconds; then it is olive again.
+xdotool key Tab Down Down Down Down F1
+wait_pixel 112 219 "255 255 255" || fail "mode 6 did not show the Japanese guide"
+xdotool type --delay 0 ffffffffff
+wait_pixel 356 358 "$RED" || fail "f did not light its key"
+shot e2e-guide-lit.png
+white=$("$PROBE" count e2e-guide-lit.png 354 356 48 48 255 255 255)
+[ "$white" -gt 20 ] || fail "the lit key's character is not drawn over the red ($white white pixels)"
+wait_pixel 356 358 "128 128 0" || fail "the home key did not go back to olive"
+# the return button brings the menu back with its prompt
+xdotool mousemove 363 512 click 1
+wait_pixel 50 30 "$LIME" || fail "the return button did not bring the menu back"
+shot e2e-guide-back.png
+expect_pixel e2e-guide-back.png 112 219 "$BLACK" "the guide is gone"
+prompt=$("$PROBE" count e2e-guide-back.png 300 120 424 100 0 255 255)
+[ "$prompt" -gt 100 ] || fail "no menu prompt after the guide ($prompt aqua pixels)"
+xdotool mousemove 1000 600
 
 # The exit button ends the program.
 xdotool mousemove 250 48 click 1
