@@ -51,6 +51,9 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
+    // Label6 with the menu prompt, centred on the screen; also the last step of
+    // the guide's return buttons.
+    void ShowMenuPrompt();
 
     KeyStat& stat(std::uint8_t code) { return KeyStats[code - kFirstCode]; }
 
@@ -71,7 +74,6 @@ private:
     void Judge(char32_t key);
     void EndBySpace();
     void ShowResults();
-    void ShowMenuPrompt();
 
     Screen& screen_;
     Clock& clock_;

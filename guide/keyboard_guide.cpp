@@ -104,9 +104,7 @@ void KeyboardGuide::BackToMenu(const KeyGuide& g) {
     screen_.hide(el::Label3);
     screen_.hide(el::Label12);
     screen_.hide(el::fuwa);
-    screen_.setText(el::Label6, kMenuPrompt);
-    screen_.setLeft(el::Label6, centred(screen_.screenWidth(), screen_.width(el::Label6)));
-    screen_.show(el::Label6);
+    engine_.ShowMenuPrompt();
 }
 
 }  // namespace fuwa

@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 
+#include "main_window.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,14 @@ inline long StatusKb(const std::string& key) {
 
 inline void PrintPlatform() {
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+}
+
+// Start-up without the splash's fixed pause, then the window on the screen.
+inline void ShowQuickly(TFuwaForm1& form) {
+    StartupOptions quick;
+    quick.splashStepMs = 0;
+    form.FormCreate(quick);
+    form.ShowOnScreen();
 }
 
 }  // namespace fuwa::bench

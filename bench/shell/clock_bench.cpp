@@ -19,13 +19,10 @@ int main(int argc, char** argv) {
     SteadyClock clock;
     SilentSound sound;
     TFuwaForm1 form(clock, sound);
-    StartupOptions quick;
-    quick.splashStepMs = 0;
-    form.FormCreate(quick);
-    form.ShowOnScreen();
+    bench::ShowQuickly(form);
 
     std::vector<Clock::time_point> ticks;
-    QObject::connect(&form.timer(Element{"Timer3"}).systemTimer(), &QTimer::timeout,
+    QObject::connect(&form.timer(el::Timer3).systemTimer(), &QTimer::timeout,
                      [&] { ticks.push_back(Clock::now()); });
     Clock::time_point start;
     QTimer::singleShot(200, [&] {

@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
     SteadyClock clock;
     SilentSound sound;
     TFuwaForm1 form(clock, sound);
-    StartupOptions quick;
-    quick.splashStepMs = 0;
-    form.FormCreate(quick);
-    form.ShowOnScreen();
+    bench::ShowQuickly(form);
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     QWindow* window = form.windowHandle();
     QWidget* target = form.widget("Label1");
