@@ -18,6 +18,11 @@
 
 #include "midi_check.h"
 
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace fuwa {
 namespace {
 
@@ -34,6 +39,36 @@ fs::path soundFontPath() {
     if (env != nullptr && *env != '\0') return env;
     return SdlSound::kDefaultSoundFont;
 }
+
+// The audio libraries under SDL (ALSA above all) print several lines of their
+// own when no device answers; a machine without sound should get the one line
+// we write. Standard error is muted only while the device is being opened.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // The first candidate that loads; a file that is there but does not load is
 // reported, and the next place is tried.
@@ -156,16 +191,19 @@ SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Im
     // SDL's audio brings up its event system, which would otherwise take over
     // SIGINT and SIGTERM and leave the window program impossible to stop.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", SDL_GetError());
-        return;
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            // The rate may follow the device (the synthesizer then renders at
+            // its rate); SDL converts to the device's sample format and channels.
+            opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
+            if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
-    // The rate may follow the device (the synthesizer then renders at its
-    // rate); SDL converts to the device's sample format and channels.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) !=
-        0) {
-        std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!opened) {
+        std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", SDL_GetError());
         return;
     }
     s.device = true;
