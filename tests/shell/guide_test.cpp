@@ -141,11 +141,11 @@ private slots:
             QCOMPARE(HandCursor(w), e.handCursor);
             if (e.name != guide->panel) QCOMPARE(w->pos(), QPoint(e.left, e.top));
             if (e.font != FontRole::None) {
-                const FontSpec spec = FontFor(e.font);
+                const FontSpec want = FontFor(e.font);
                 const QFontInfo font(w->font());
-                QCOMPARE(font.family(), QString::fromLatin1(spec.face == "ＭＳ Ｐ明朝" ? "IPAPMincho" : "IPAPGothic"));
-                QCOMPARE(font.pixelSize(), spec.pixelHeight);
-                QCOMPARE(font.bold(), spec.bold);
+                QCOMPARE(font.family(), QString::fromLatin1(want.face == "ＭＳ Ｐ明朝" ? "IPAPMincho" : "IPAPGothic"));
+                QCOMPARE(font.pixelSize(), want.pixelHeight);
+                QCOMPARE(font.bold(), want.bold);
             }
             if (e.kind == Kind::Panel) {
                 auto* p = qobject_cast<FuwaPanel*>(w);
