@@ -1,9 +1,7 @@
 #include "about_box.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 #include "fonts.h"
 #include "mascot.h"
@@ -74,8 +72,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 void TAboutBox::showModeless() {
     if (isVisible()) return;
     if (!placed_) {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        const QRect r = s ? s->geometry() : QRect(0, 0, 1024, 768);
+        const QRect r = PrimaryScreenRect();
         move(r.x() + centred(r.width(), width()), r.y() + centred(r.height(), height()));
         placed_ = true;
     }

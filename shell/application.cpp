@@ -56,14 +56,9 @@ FuwaApplication::FuwaApplication(int& argc, char** argv) : QApplication(argc, ar
 }
 
 bool FuwaApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        ReportError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ReportError(QStringLiteral("予期しないエラーが発生しました。"));
-    }
-    return false;
+    bool handled = false;
+    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 }  // namespace fuwa

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "convert.h"
+
 namespace fuwa {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr FaceMap kFaces[] = {
     {kPMincho, "IPAPMincho", true, true},
     {kMincho, "IPAMincho", true, false},
 };
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 bool LooksMincho(const QString& family) {
     return family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive) ||
@@ -51,14 +51,14 @@ QStringList Candidates(const FaceMap& f, const QStringList& japanese) {
 void InstallFontSubstitutions() {
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     for (const FaceMap& f : kFaces) {
-        const QString face = Q(f.face);
+        const QString face = ToQString(f.face);
         QFont::removeSubstitutions(face);
         QFont::insertSubstitutions(face, Candidates(f, japanese));
     }
 }
 
 QFont MakeFont(std::string_view face, int pixelHeight, bool bold, bool italic) {
-    QFont font(Q(face));
+    QFont font(ToQString(face));
     bool mincho = false;
     for (const FaceMap& f : kFaces)
         if (f.face == face) mincho = f.mincho;

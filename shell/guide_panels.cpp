@@ -18,8 +18,6 @@ namespace fuwa {
 
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
 MouseButton ToMouseButton(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton: return MouseButton::Left;

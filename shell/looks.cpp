@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "elements.h"
 #include "fonts.h"
 
 namespace fuwa {
@@ -14,48 +15,48 @@ constexpr std::string_view kVersionHint = "バージョン情報|バージョン
 constexpr std::array kLooks{
     // clang-format off
     // menu
-    Look{"FuwaForm1",   {},       0,   false, false, black,   {},      {}, false},
-    Look{"Panel1",      {},       0,   false, false, lime,    {},      {}, false},
-    Look{"OKButton1",   kPGothic, 20,  true,  false, black,   aqua,    "開始|開始します。", true},
-    Look{"Panel2",      {},       0,   false, false, lime,    {},      {}, false},
-    Look{"ExitButton1", kPGothic, 20,  true,  false, black,   red,     "終了|終了します。", true},
-    Look{"Panel3",      {},       0,   false, false, blue,    {},      {}, false},
-    Look{"Panel4",      kPGothic, 20,  true,  false, black,   yellow,  kVersionHint, true},
-    Look{"Panel5",      kPGothic, 20,  true,  false, black,   aqua,    kVersionHint, true},
-    Look{"ModeSelect",  kPGothic, 16,  true,  false, black,   white,   {}, false},
-    Look{"KeySelect",   kPGothic, 16,  true,  false, black,   white,   {}, false},
-    Look{"SoundSelect", kPGothic, 16,  true,  false, black,   white,   {}, false},
-    Look{"Label3",      kGothic,  27,  false, false, {},      aqua,    {}, false},
-    Look{"Label6",      kGothic,  27,  false, false, {},      aqua,    {}, false},
-    Look{"Label12",     kPMincho, 27,  true,  false, {},      lime,    {}, false},
+    Look{el::FuwaForm1,   {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Panel1,      {},       0,   false, false, lime,    {},      {}, false},
+    Look{el::OKButton1,   kPGothic, 20,  true,  false, black,   aqua,    "開始|開始します。", true},
+    Look{el::Panel2,      {},       0,   false, false, lime,    {},      {}, false},
+    Look{el::ExitButton1, kPGothic, 20,  true,  false, black,   red,     "終了|終了します。", true},
+    Look{el::Panel3,      {},       0,   false, false, blue,    {},      {}, false},
+    Look{el::Panel4,      kPGothic, 20,  true,  false, black,   yellow,  kVersionHint, true},
+    Look{el::Panel5,      kPGothic, 20,  true,  false, black,   aqua,    kVersionHint, true},
+    Look{el::ModeSelect,  kPGothic, 16,  true,  false, black,   white,   {}, false},
+    Look{el::KeySelect,   kPGothic, 16,  true,  false, black,   white,   {}, false},
+    Look{el::SoundSelect, kPGothic, 16,  true,  false, black,   white,   {}, false},
+    Look{el::Label3,      kGothic,  27,  false, false, {},      aqua,    {}, false},
+    Look{el::Label6,      kGothic,  27,  false, false, {},      aqua,    {}, false},
+    Look{el::Label12,     kPMincho, 27,  true,  false, {},      lime,    {}, false},
     // drill display
-    Look{"Panel6",      {},       0,   false, false, fuchsia, {},      {}, false},
-    Look{"Panel7",      {},       0,   false, false, black,   {},      {}, false},
-    Look{"Label1",      kPGothic, 133, false, false, black,   white,   {}, false},
-    Look{"Label2",      kPGothic, 133, false, false, black,   olive,   {}, false},
+    Look{el::Panel6,      {},       0,   false, false, fuchsia, {},      {}, false},
+    Look{el::Panel7,      {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Label1,      kPGothic, 133, false, false, black,   white,   {}, false},
+    Look{el::Label2,      kPGothic, 133, false, false, black,   olive,   {}, false},
     // results
-    Look{"Label5",      kPMincho, 40,  false, false, {},      yellow,  {}, false},
-    Look{"Panel8",      {},       0,   false, false, yellow,  {},      {}, false},
-    Look{"Panel9",      {},       0,   false, false, black,   {},      {}, false},
-    Look{"Label7",      kMincho,  20,  true,  false, black,   lime,    {}, false},
-    Look{"Label8",      kMincho,  20,  true,  false, {},      aqua,    {}, false},
-    Look{"Label9",      kMincho,  20,  true,  false, {},      red,     {}, false},
-    Look{"PanelNigate", {},       0,   false, false, red,     {},      {}, false},
-    Look{"Panel11",     {},       0,   false, false, black,   {},      {}, false},
-    Look{"Label4",      kMincho,  20,  true,  false, {},      fuchsia, {}, false},
-    Look{"Nigate",      kPGothic, 80,  false, false, {},      white,   {}, false},
-    Look{"PanelTokui",  {},       0,   false, false, aqua,    {},      {}, false},
-    Look{"Panel13",     {},       0,   false, false, black,   {},      {}, false},
-    Look{"Label10",     kMincho,  20,  true,  false, {},      aqua,    {}, false},
-    Look{"Tokui",       kPGothic, 80,  false, false, {},      white,   {}, false},
-    Look{"KP",          {},       0,   false, false, lime,    {},      {}, false},
-    Look{"kentei",      {},       0,   false, false, black,   {},      {}, false},
-    Look{"Label11",     kPMincho, 23,  true,  false, {},      fuchsia, {}, false},
-    Look{"kyu",         kPMincho, 29,  true,  false, {},      yellow,  {}, false},
-    Look{"mojisuu",     kPGothic, 20,  false, false, {},      white,   {}, false},
+    Look{el::Label5,      kPMincho, 40,  false, false, {},      yellow,  {}, false},
+    Look{el::Panel8,      {},       0,   false, false, yellow,  {},      {}, false},
+    Look{el::Panel9,      {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Label7,      kMincho,  20,  true,  false, black,   lime,    {}, false},
+    Look{el::Label8,      kMincho,  20,  true,  false, {},      aqua,    {}, false},
+    Look{el::Label9,      kMincho,  20,  true,  false, {},      red,     {}, false},
+    Look{el::PanelNigate, {},       0,   false, false, red,     {},      {}, false},
+    Look{el::Panel11,     {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Label4,      kMincho,  20,  true,  false, {},      fuchsia, {}, false},
+    Look{el::Nigate,      kPGothic, 80,  false, false, {},      white,   {}, false},
+    Look{el::PanelTokui,  {},       0,   false, false, aqua,    {},      {}, false},
+    Look{el::Panel13,     {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Label10,     kMincho,  20,  true,  false, {},      aqua,    {}, false},
+    Look{el::Tokui,       kPGothic, 80,  false, false, {},      white,   {}, false},
+    Look{el::KP,          {},       0,   false, false, lime,    {},      {}, false},
+    Look{el::kentei,      {},       0,   false, false, black,   {},      {}, false},
+    Look{el::Label11,     kPMincho, 23,  true,  false, {},      fuchsia, {}, false},
+    Look{el::kyu,         kPMincho, 29,  true,  false, {},      yellow,  {}, false},
+    Look{el::mojisuu,     kPGothic, 20,  false, false, {},      white,   {}, false},
     // keyboard guides
-    Look{"KeyPanel",    {},       0,   false, false, white,   {},      {}, false},
-    Look{"EKeyPanel",   {},       0,   false, false, white,   {},      {}, false},
+    Look{el::KeyPanel,    {},       0,   false, false, white,   {},      {}, false},
+    Look{el::EKeyPanel,   {},       0,   false, false, white,   {},      {}, false},
     // clang-format on
 };
 
@@ -63,7 +64,7 @@ constexpr std::array kLooks{
 
 const Look* LookFor(std::string_view name) {
     for (const Look& look : kLooks)
-        if (look.name == name) return &look;
+        if (look.name.name == name) return &look;
     return nullptr;
 }
 

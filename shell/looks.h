@@ -10,7 +10,7 @@
 namespace fuwa {
 
 struct Look {
-    std::string_view name;
+    Element name;
     std::string_view face;  // empty: the window's default font
     int pixelHeight = 0;
     bool bold = false;

@@ -25,8 +25,6 @@ namespace fuwa {
 
 namespace {
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
 QStringList ItemsOf(Element group) {
     QStringList out;
     auto add = [&](const auto& items) {
@@ -43,11 +41,6 @@ int StartIndexOf(Element group) {
     if (group == el::KeySelect) return kKeyStart;
     if (group == el::SoundSelect) return kSoundStart;
     return -1;
-}
-
-QRect PrimaryScreenRect() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 // The program's folder as start-up keeps it: characters of code 32 or lower

@@ -1,8 +1,6 @@
 #include "qt_screen.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include <stdexcept>
@@ -19,21 +17,10 @@ namespace {
     throw std::invalid_argument(std::string(e.name) + ": " + what);
 }
 
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-Rgb ToRgb(const QColor& c) {
-    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-            static_cast<std::uint8_t>(c.blue())};
-}
-
 template <class T>
 T& As(QWidget& w, Element e, const char* what) {
     if (auto* t = qobject_cast<T*>(&w)) return *t;
     NotFor(e, what);
-}
-
-QRect ScreenRect() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
 }  // namespace
@@ -160,8 +147,8 @@ int QtScreen::itemIndex(Element group) const {
     return As<FuwaRadioGroup>(widget(group), group, "not a radio group").itemIndex();
 }
 
-int QtScreen::screenWidth() const { return ScreenRect().width(); }
-int QtScreen::screenHeight() const { return ScreenRect().height(); }
+int QtScreen::screenWidth() const { return PrimaryScreenRect().width(); }
+int QtScreen::screenHeight() const { return PrimaryScreenRect().height(); }
 
 void QtScreen::processPendingEvents() { QCoreApplication::processEvents(); }
 

@@ -11,12 +11,6 @@
 
 namespace fuwa {
 
-QString ToQString(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-std::string ToUtf8(const QString& s) { return s.toUtf8().toStdString(); }
-
 QString DrawnText(const QString& raw) {
     QString out;
     out.reserve(raw.size());

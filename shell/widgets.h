@@ -16,12 +16,11 @@
 #include <optional>
 #include <string_view>
 
+#include "convert.h"
+
 class QRadioButton;
 
 namespace fuwa {
-
-QString ToQString(std::string_view utf8);
-std::string ToUtf8(const QString& s);
 
 // A caption as drawn: "&" before a character marks a mnemonic and vanishes,
 // "&&" is one "&"; "\r\n" breaks the line.

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "elements.h"
+#include "fake_clock.h"
 #include "fake_screen.h"
 #include "platform.h"
 #include "practice.h"
 
 namespace fuwa::test {
-
-class FakeClock final : public Clock {
-public:
-    std::uint32_t tick = 1000;
-    std::uint32_t seed = 12345;
-    std::uint32_t tickMs() override { return tick; }
-    std::uint32_t seedCounter() override { return seed; }
-};
 
 class RecordingSound final : public Sound {
 public:

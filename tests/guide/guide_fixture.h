@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_clock.h"
 #include "fake_screen.h"
 #include "guide_elements.h"
 #include "keyboard_guide.h"
@@ -25,12 +26,6 @@ inline void SeedGuide(FakeScreen& screen, const KeyGuide& guide) {
         s.visible = e.visible;
     }
 }
-
-class StillClock final : public Clock {
-public:
-    std::uint32_t tickMs() override { return 0; }
-    std::uint32_t seedCounter() override { return 0; }
-};
 
 class GuideFixture : public testing::Test {
 protected:
@@ -61,7 +56,7 @@ protected:
     }
 
     FakeScreen screen;
-    StillClock clock;
+    FakeClock clock;
     SilentSound sound;
     Random random;
     PracticeEngine engine{screen, clock, sound, random};

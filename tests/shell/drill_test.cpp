@@ -99,7 +99,7 @@ private slots:
                 QCOMPARE(h.text(el::Label2), QStringLiteral("あ"));
                 QCOMPARE(h.target(), t);
             }
-            h.clock.now += 100 + 10 * static_cast<std::uint32_t>(i);
+            h.clock.tick += 100 + 10 * static_cast<std::uint32_t>(i);
             h.key(t);
             QCOMPARE(h.text(el::Label2), QString());
             QVERIFY(!h.shown(el::fuwa));
@@ -149,7 +149,7 @@ private slots:
         PassedOn passed;
         h.form->installEventFilter(&passed);
         for (int i = 0; i < 25; ++i) {
-            h.clock.now += 300;
+            h.clock.tick += 300;
             h.key(h.target());
             if (i == 10) {
                 const int before = h.engine().QuestionCount;

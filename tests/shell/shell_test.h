@@ -15,19 +15,13 @@
 
 #include "application.h"
 #include "elements.h"
+#include "fake_clock.h"
 #include "main_window.h"
 #include "platform.h"
 #include "widgets.h"
 
 namespace fuwa::test {
 
-class ManualClock : public Clock {
-public:
-    std::uint32_t now = 5000;
-    std::uint32_t seed = 20240601;
-    std::uint32_t tickMs() override { return now; }
-    std::uint32_t seedCounter() override { return seed; }
-};
 
 class CountingSound : public Sound {
 public:
@@ -53,7 +47,7 @@ struct ErrorCatcher {
 };
 
 struct Harness {
-    ManualClock clock;
+    FakeClock clock{5000, 20240601};
     CountingSound sound;
     std::unique_ptr<TFuwaForm1> form;
 

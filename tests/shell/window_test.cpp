@@ -403,7 +403,7 @@ private slots:
 
 private:
     struct ManualClockHolder {
-        fuwa::test::ManualClock clock;
+        fuwa::test::FakeClock clock{5000, 20240601};
         fuwa::test::CountingSound sound;
     };
 };
