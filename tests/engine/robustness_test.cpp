@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine_harness.h"
+#include "keyboard_guide.h"
 
 namespace fuwa::test {
 namespace {
@@ -23,23 +24,6 @@ std::uint64_t SeedFromEnvironment() {
     return static_cast<std::uint64_t>(
                std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
            std::random_device{}();
-}
-
-// What a guide's return button does; the guide's own code is elsewhere.
-void ReturnFromGuide(Harness& h, Element guide) {
-    FakeScreen& s = h.screen;
-    s.hide(guide);
-    h.engine.Running = false;
-    s.setTimer(el::Timer1, false);
-    s.setEnabled(el::OKButton1, true);
-    for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect}) s.show(e);
-    s.hide(el::Panel6);
-    s.show(el::Panel1);
-    s.show(el::Panel2);
-    for (Element e : {el::Label2, el::Label3, el::Label12, el::fuwa}) s.hide(e);
-    s.setText(el::Label6, kMenuPrompt);
-    s.setLeft(el::Label6, centred(s.screenWidth(), s.width(el::Label6)));
-    s.show(el::Label6);
 }
 
 // The model: what the engine must hold after each event.
@@ -148,6 +132,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
     h.screen.recording = false;
     h.screen[el::FuwaForm1].width = h.screen.screenWidth();
     CountingFeedback feedback;
+    KeyboardGuide returns{h.screen, h.engine};
     h.engine.setKeyFeedback(&feedback);
     h.clock.tick = 0xFFFFFFFFu - static_cast<std::uint32_t>(below(200000));  // wraps early on
     Model m;
@@ -251,8 +236,10 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             }
         } else if (roll < 95) {
             what << "guide return";
-            if (h.visible(el::KeyPanel)) ReturnFromGuide(h, el::KeyPanel);
-            else if (h.visible(el::EKeyPanel)) ReturnFromGuide(h, el::EKeyPanel);
+            // Only the return buttons of the guide are used here; its key
+            // feedback stays the counting stand-in above.
+            if (h.visible(el::KeyPanel)) returns.OwariClick();
+            else if (h.visible(el::EKeyPanel)) returns.EOwariClick();
         } else {
             what << "clock";
             h.clock.tick += below(3) == 0 ? static_cast<std::uint32_t>(rng())
