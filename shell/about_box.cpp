@@ -51,11 +51,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     icon->setStretch(true);
     icon->setPixmap(MascotPixmap());
 
-    AddLabel(panel, "ProductName", 97, 15, MakeFont(kPGothic, 20, true), QColor(0, 128, 0),
+    AddLabel(panel, "ProductName", 97, 15, MakeFont(kPGothic, 20, true), ToQColor(colour::green),
              QStringLiteral("ふわりん先生"));
-    AddLabel(panel, "Version", 113, 45, MakeFont(kPGothic, 16), QColor(128, 0, 0),
+    AddLabel(panel, "Version", 113, 45, MakeFont(kPGothic, 16), ToQColor(colour::maroon),
              QStringLiteral("Ver 1.8"));
-    AddLabel(panel, "Copyright", 40, 78, MakeFont(kPGothic, 12), QColor(0, 0, 255),
+    AddLabel(panel, "Copyright", 40, 78, MakeFont(kPGothic, 12), ToQColor(colour::blue),
              QStringLiteral("Copyright (C) 2024 モルン工房"));
     FuwaLabel* comments = AddLabel(panel, "Comments", 40, 100, MakeFont(kPGothic, 15),
                                    palette().color(QPalette::WindowText), {});

@@ -46,7 +46,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     setFixedSize(392, 223);
     setFont(MakeFont(kPGothic, 12));
 
-    const QColor green(0, 128, 0);
+    const QColor green = ToQColor(colour::green);
     panel_ = new FuwaPanel(this);
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setGeometry(0, 0, 392, 223);
@@ -66,7 +66,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     gauge_ = new FuwaGauge(panel_);
     gauge_->setObjectName(QStringLiteral("Gauge1"));
     gauge_->setGeometry(30, 150, 320, 20);
-    gauge_->setColours(QColor(0, 255, 0), green);
+    gauge_->setColours(ToQColor(colour::lime), green);
     gauge_->setFont(MakeFont(kPGothic, 21));
 }
 
