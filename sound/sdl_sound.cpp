@@ -70,19 +70,48 @@ private:
     int saved_ = -1;
 };
 
-// The first candidate that loads; a file that is there but does not load is
-// reported, and the next place is tried.
+// Where the program's files are looked for, in order. A path that names the
+// same file as an earlier one is left out, so a broken file is tried and
+// reported once even when the current folder is the program's folder.
+std::vector<fs::path> candidates(std::initializer_list<fs::path> dirs, const char* name) {
+    std::vector<fs::path> out;
+    for (const fs::path& dir : dirs) {
+        const fs::path p = (dir / name).lexically_normal();
+        const bool same = std::any_of(out.begin(), out.end(), [&](const fs::path& q) {
+            std::error_code e;
+            return q == p || fs::equivalent(q, p, e);
+        });
+        if (!same) out.push_back(p);
+    }
+    return out;
+}
+
+// The first candidate that loads. A file that is there but does not load is
+// reported, and the next place is tried; one line per fault.
 Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
     std::error_code ec;
-    const fs::path places[] = {fs::current_path(ec) / name, programDir / name};
+    const std::vector<fs::path> places =
+        candidates({fs::current_path(ec), programDir, SdlSound::DataDir(programDir)}, name);
+    std::vector<std::string> faults;
+    Mix_Chunk* chunk = nullptr;
     for (const fs::path& p : places) {
         if (!fs::exists(p, ec)) continue;
-        if (Mix_Chunk* chunk = Mix_LoadWAV(p.c_str())) return chunk;
-        std::fprintf(stderr, "fuwarin: cannot use %s: %s\n", p.c_str(), Mix_GetError());
+        chunk = Mix_LoadWAV(p.c_str());
+        if (chunk != nullptr) break;
+        faults.push_back("効果音のファイル" + quoted(p) + "が壊れています（" + Mix_GetError() + "）。");
     }
-    std::fprintf(stderr, "fuwarin: no usable %s in the current folder or in %s; that sound stays silent\n",
-                 name, programDir.c_str());
-    return nullptr;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const bool last = i + 1 == faults.size();
+        std::fprintf(stderr, "fuwarin: %s%s\n", faults[i].c_str(),
+                     last && chunk == nullptr ? "この音は鳴りません。" : "");
+    }
+    if (chunk == nullptr && faults.empty()) {
+        std::string where;
+        for (const fs::path& p : places) where += quoted(p.parent_path());
+        std::fprintf(stderr, "fuwarin: 効果音のファイル %s が見つかりません（%sを探しました）。この音は鳴りません。\n",
+                     name, where.c_str());
+    }
+    return chunk;
 }
 
 // The whole file, or the errno of what failed (a folder by that name, no
@@ -230,9 +259,17 @@ std::string SdlSound::OpenMusic() {
     Impl& s = *impl_;
     s.closeMusic();
 
-    const fs::path path = s.programDir / "play.mid";
+    // The build tree and a copied program keep the tune beside the program;
+    // an installed one finds it in its data folder.
+    const std::vector<fs::path> places = candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
     std::error_code ec;
-    if (!fs::exists(path, ec)) return "曲のファイル" + quoted(path) + "が見つかりません。";
+    const auto found = std::find_if(places.begin(), places.end(), [&](const fs::path& p) { return fs::exists(p, ec); });
+    if (found == places.end()) {
+        std::string also;
+        for (std::size_t i = 1; i < places.size(); ++i) also += quoted(places[i]);
+        return "曲のファイル" + quoted(places.front()) + "が見つかりません" + (also.empty() ? "" : "（" + also + "にもありません）") + "。";
+    }
+    const fs::path path = *found;
     std::vector<std::uint8_t> bytes;
     if (const int error = readFile(path, bytes); error != 0) {
         return "曲のファイル" + quoted(path) + "を読めません（" + std::strerror(error) + "）。";
@@ -299,7 +336,12 @@ void SdlSound::StopMusic() {
     s.rewind();
 }
 
+std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir) {
+    return (programDir / ".." / "share" / "fuwarin").lexically_normal();
+}
+
 bool SdlSound::hasDevice() const { return impl_->device; }
+bool SdlSound::effectPlaying() const { return impl_->device && Mix_Playing(kEffectChannel) != 0; }
 bool SdlSound::musicOpen() const { return impl_->player != nullptr; }
 bool SdlSound::musicPlaying() const { return impl_->hooked && !impl_->finished.load(); }
 

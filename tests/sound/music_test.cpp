@@ -175,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCase{"OurTune", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", builtTune()); }, ""},
         OpenCase{"Missing", [](SoundTest&, const fs::path&) {}, "が見つかりません"},
+        // An installed program keeps its tune in the data folder.
+        OpenCase{"InDataFolder", [](SoundTest& t, const fs::path&) { t.writeFile(t.dataDir() / "play.mid", builtTune()); },
+                 ""},
+        OpenCase{"ProgramFolderFirst",
+                 [](SoundTest& t, const fs::path& d) {
+                     t.writeFile(d / "play.mid", assets::Bytes(3000, 0x42));
+                     t.writeFile(t.dataDir() / "play.mid", builtTune());
+                 },
+                 "が壊れています"},
         OpenCase{"Unreadable", [](SoundTest&, const fs::path& d) { fs::create_directory(d / "play.mid"); },
                  "を読めません"},
         OpenCase{"Empty", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", {}); },
@@ -216,6 +225,7 @@ TEST_F(MusicTest, ErrorNamesTheFile) {
     open();
     const std::string error = sound->OpenMusic();
     EXPECT_NE(error.find((programDir / "play.mid").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((dataDir() / "play.mid").string()), std::string::npos) << error;
 }
 
 // The engine decides when to call; here each sound choice's calls over a
