@@ -18,10 +18,9 @@
 
 #include "midi_check.h"
 
-#if defined(__unix__)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fuwa {
 namespace {
@@ -46,22 +45,18 @@ fs::path soundFontPath() {
 class QuietStderr {
 public:
     QuietStderr() {
-#if defined(__unix__)
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
         if (null >= 0) close(null);
-#endif
     }
     ~QuietStderr() {
-#if defined(__unix__)
         std::fflush(stderr);
         if (saved_ >= 0) {
             dup2(saved_, STDERR_FILENO);
             close(saved_);
         }
-#endif
     }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
@@ -86,6 +81,98 @@ std::vector<fs::path> candidates(std::initializer_list<fs::path> dirs, const cha
     return out;
 }
 
+// What a path holds when it is not a regular file, in words for the user.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return "通常のファイルではなく、フォルダーです";
+    if (S_ISFIFO(mode)) return "通常のファイルではなく、名前付きパイプです";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "通常のファイルではなく、デバイスです";
+    if (S_ISSOCK(mode)) return "通常のファイルではなく、ソケットです";
+    return "通常のファイルではありません";
+}
+
+std::string systemError(int error) {
+    if (error == EACCES || error == EPERM) return "読む権限がありません";
+    if (error == ENOENT) return "リンク先が見つかりません";  // the path itself was there
+    return std::strerror(error);
+}
+
+// Opens a regular file for reading, or says why not. Anything else (a pipe
+// would block the start for ever, a device may never end) is refused before
+// it is opened, and the opened descriptor is checked again in case the path
+// was swapped in between.
+std::string openRegular(const fs::path& path, int& fd) {
+    fd = -1;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return systemError(errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return systemError(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISREG(st.st_mode) ? systemError(errno) : notRegular(st.st_mode);
+        ::close(fd);
+        fd = -1;
+        return why;
+    }
+    return {};
+}
+
+// Reads up to `limit` bytes of an open descriptor; empty on success.
+std::string readAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
+    std::uint8_t buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return {};
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return systemError(errno);
+        }
+        if (out.size() + static_cast<std::size_t>(n) > limit) return "大きすぎます";
+        out.insert(out.end(), buf, buf + n);
+    }
+}
+
+// The whole of a regular file, or why it cannot be read. Our sound files are
+// small; anything far larger is not one of them.
+std::string readRegularFile(const fs::path& path, std::vector<std::uint8_t>& out, std::size_t limit = 64u << 20) {
+    out.clear();
+    int fd = -1;
+    std::string why = openRegular(path, fd);
+    if (why.empty()) {
+        why = readAll(fd, out, limit);
+        ::close(fd);
+    }
+    return why;
+}
+
+bool debugSound() {
+    const char* env = std::getenv("FUWA_DEBUG_SOUND");
+    return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
+}
+
+// A wave effect from memory, so the mixer never opens a path itself; or the
+// line that says what is wrong with the file.
+Mix_Chunk* loadWave(const fs::path& path, std::string& fault) {
+    std::vector<std::uint8_t> bytes;
+    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
+        fault = "効果音のファイル" + quoted(path) + "を読めません（" + why + "）。";
+        return nullptr;
+    }
+    if (bytes.empty()) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（空のファイルです）。";
+        return nullptr;
+    }
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE ファイルではありません）。";
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (chunk == nullptr) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
+        if (debugSound()) std::fprintf(stderr, "fuwarin: SDL_mixer: %s\n", Mix_GetError());
+    }
+    return chunk;
+}
+
 // The first candidate that loads. A file that is there but does not load is
 // reported, and the next place is tried; one line per fault.
 Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
@@ -95,10 +182,11 @@ Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
     std::vector<std::string> faults;
     Mix_Chunk* chunk = nullptr;
     for (const fs::path& p : places) {
-        if (!fs::exists(p, ec)) continue;
-        chunk = Mix_LoadWAV(p.c_str());
+        if (!fs::exists(fs::symlink_status(p, ec))) continue;
+        std::string fault;
+        chunk = loadWave(p, fault);
         if (chunk != nullptr) break;
-        faults.push_back("効果音のファイル" + quoted(p) + "が壊れています（" + Mix_GetError() + "）。");
+        faults.push_back(fault);
     }
     for (std::size_t i = 0; i < faults.size(); ++i) {
         const bool last = i + 1 == faults.size();
@@ -112,20 +200,6 @@ Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
                      name, where.c_str());
     }
     return chunk;
-}
-
-// The whole file, or the errno of what failed (a folder by that name, no
-// permission, an I/O error).
-int readFile(const fs::path& path, std::vector<std::uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return errno;
-    std::uint8_t buf[16384];
-    errno = 0;
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(f);
-    return error;
 }
 
 }  // namespace
@@ -263,7 +337,8 @@ std::string SdlSound::OpenMusic() {
     // an installed one finds it in its data folder.
     const std::vector<fs::path> places = candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
     std::error_code ec;
-    const auto found = std::find_if(places.begin(), places.end(), [&](const fs::path& p) { return fs::exists(p, ec); });
+    const auto found = std::find_if(places.begin(), places.end(),
+                                    [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); });
     if (found == places.end()) {
         std::string also;
         for (std::size_t i = 1; i < places.size(); ++i) also += quoted(places[i]);
@@ -271,8 +346,8 @@ std::string SdlSound::OpenMusic() {
     }
     const fs::path path = *found;
     std::vector<std::uint8_t> bytes;
-    if (const int error = readFile(path, bytes); error != 0) {
-        return "曲のファイル" + quoted(path) + "を読めません（" + std::strerror(error) + "）。";
+    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
+        return "曲のファイル" + quoted(path) + "を読めません（" + why + "）。";
     }
     if (const std::string problem = midiProblem(bytes); !problem.empty()) {
         return "曲のファイル" + quoted(path) + "が壊れています（" + problem + "）。";

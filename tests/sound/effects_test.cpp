@@ -165,10 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Files that are there but are no usable wave: silence and a line saying so.
+// Files that are there but are no usable wave: silence and one line saying
+// what is wrong.
 struct BrokenWaveCase {
     const char* name;
     std::function<assets::Bytes()> bytes;
+    const char* reason;  // nullptr: the file may load with what it holds
     friend void PrintTo(const BrokenWaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -180,9 +182,9 @@ TEST_P(BrokenWave, IsSilentAndReported) {
     testing::internal::CaptureStderr();
     SdlSound& s = open();
     s.PlayMissSound();
-    wait(150);
+    waitForEffect();
     s.PlayKeySound();  // the other effect is unharmed
-    wait(100);
+    waitForEffect();
     const auto left = finish();
     const std::string err = testing::internal::GetCapturedStderr();
 
@@ -192,10 +194,17 @@ TEST_P(BrokenWave, IsSilentAndReported) {
     EXPECT_EQ(heard.back().what, Heard::Key) << describe(heard);
     EXPECT_EQ(heard.back().frames, kKeyFrames) << describe(heard);
     for (std::size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, Heard::Miss) << describe(heard);
-    if (heard.size() == 1) {
+    if (GetParam().reason != nullptr) {
+        EXPECT_EQ(heard.size(), 1u) << describe(heard);
+        EXPECT_EQ(err, "fuwarin: 効果音のファイル「" + (programDir / "miss.wav").string() + "」が壊れています（" +
+                           GetParam().reason + "）。この音は鳴りません。\n");
+    } else if (heard.size() == 1) {
         EXPECT_NE(err.find("miss.wav"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
+
+constexpr const char* kDamaged = "WAVE の中身が壊れているか、対応していない形式です";
 
 assets::Bytes goodMiss() {
     return assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2, static_cast<int>(kRate));
@@ -203,26 +212,29 @@ assets::Bytes goodMiss() {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, BrokenWave,
-    ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }},
-                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }},
+    ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }, "空のファイルです"},
+                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }, "WAVE ファイルではありません"},
                       BrokenWaveCase{"HeaderOnly",
                                      [] {
                                          auto b = goodMiss();
                                          b.resize(30);
                                          return b;
-                                     }},
+                                     },
+                                     kDamaged},
                       BrokenWaveCase{"DataCutShort",
                                      [] {
                                          auto b = goodMiss();
                                          b.resize(b.size() / 3);
                                          return b;
-                                     }},
+                                     },
+                                     nullptr},
                       BrokenWaveCase{"BadFormatTag",
                                      [] {
                                          auto b = goodMiss();
                                          b[20] = 0x77;  // no such encoding
                                          return b;
-                                     }}),
+                                     },
+                                     kDamaged}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
