@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -147,6 +148,53 @@ std::string readRegularFile(const fs::path& path, std::vector<std::uint8_t>& out
 bool debugSound() {
     const char* env = std::getenv("FUWA_DEBUG_SOUND");
     return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
+}
+
+// The synthesizer logs from the audio thread too; what it may say is settled
+// on the main thread before the tune opens.
+std::atomic<bool> synthDetails{false};
+
+// FluidSynth's own lines are details behind our one line per fault; they are
+// shown only when asked for with FUWA_DEBUG_SOUND=1.
+void synthLog(int level, const char* message, void*) {
+    if (!synthDetails.load(std::memory_order_relaxed)) return;
+    static const char* const names[] = {"panic", "error", "warning", "info", "debug"};
+    const char* name = level >= 0 && level <= FLUID_DBG ? names[level] : "?";
+    std::fprintf(stderr, "fuwarin: FluidSynth %s: %s\n", name, message);
+}
+
+void routeSynthLog() {
+    synthDetails.store(debugSound());
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, synthLog, nullptr);
+    });
+}
+
+// Why the soundfont cannot be used, or empty. Checked here rather than left
+// to the synthesizer: it would block on a pipe, and for a file that is no
+// soundfont it tries its other loaders, which print GLib assertions.
+std::string soundFontProblem(const fs::path& font) {
+    constexpr const char* hint = "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(font, ec))) return "音色ファイル" + quoted(font) + "が見つかりません。" + hint;
+    int fd = -1;
+    if (const std::string why = openRegular(font, fd); !why.empty()) {
+        return "音色ファイル" + quoted(font) + "を読めません（" + why + "）。" + hint;
+    }
+    std::uint8_t head[12] = {};
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
+        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
+    }
+    return {};
 }
 
 // A wave effect from memory, so the mixer never opens a path itself; or the
@@ -354,11 +402,9 @@ std::string SdlSound::OpenMusic() {
     }
     if (!s.device) return {};  // said once on standard error already; stay silent
 
+    routeSynthLog();
     const fs::path font = soundFontPath();
-    if (!std::ifstream(font, std::ios::binary)) {
-        return "音色ファイル" + quoted(font) +
-               "が見つかりません。環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
-    }
+    if (std::string problem = soundFontProblem(font); !problem.empty()) return problem;
     s.settings = new_fluid_settings();
     if (s.settings != nullptr) {
         fluid_settings_setnum(s.settings, "synth.sample-rate", s.rate);
@@ -371,9 +417,18 @@ std::string SdlSound::OpenMusic() {
         s.closeMusic();
         return "曲を鳴らす準備ができません（FluidSynth を起動できません）。";
     }
-    if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+    int loaded;
+    {
+        // A soundfont damaged inside its header reaches the synthesizer's
+        // other loaders, and GLib prints their assertions straight to stderr.
+        std::optional<QuietStderr> quiet;
+        if (!synthDetails.load()) quiet.emplace();
+        loaded = fluid_synth_sfload(s.synth, font.c_str(), 1);
+    }
+    if (loaded == FLUID_FAILED) {
         s.closeMusic();
-        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。";
+        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) が壊れています。"
+               "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     }
     s.tune = std::move(bytes);
     if (!s.newPlayer()) {
