@@ -133,7 +133,7 @@ struct Series {
 // ------------------------------------------------------------ /proc
 
 struct Memory {
-    double rss = 0, pss = 0, privateClean = 0, privateDirty = 0, anonymous = 0;  // MiB
+    double rss = 0, anonymous = 0;  // MiB; anonymous memory is what this program alone holds
 };
 
 std::optional<Memory> readMemory(pid_t pid) {
@@ -149,9 +149,6 @@ std::optional<Memory> readMemory(pid_t pid) {
         if (!(ls >> key >> kb)) continue;
         const double mib = kb / 1024.0;
         if (key == "Rss:") m.rss = mib, any = true;
-        else if (key == "Pss:") m.pss = mib;
-        else if (key == "Private_Clean:") m.privateClean = mib;
-        else if (key == "Private_Dirty:") m.privateDirty = mib;
         else if (key == "Anonymous:") m.anonymous = mib;
     }
     if (!any) return std::nullopt;
@@ -364,6 +361,7 @@ struct Options {
     int runs = 3, starts = 7, keys = 200, clicks = 100;
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
+    bool verbose = false;
 };
 
 // Places on the screen (1024 x 768): the splash is centred, its panel green;
@@ -427,13 +425,13 @@ private:
     Clock::time_point drillStarted_;
     int misses_ = 0;
 
-    Series splash_, menu_, rssMenu_, anonMenu_, privMenu_, rssKeys_, anonKeys_, privKeys_;
+    Series splash_, menu_, rssMenu_, anonMenu_, rssKeys_, anonKeys_;
     Series cpuIdle_, cpuDrill_, cpuTyping_, wakeIdle_, wakeDrill_, wakeTyping_, threads_;
     Series latency_, latencyRunMedian_, click_;
     int clickBadSilence_ = 0, clickMissing_ = 0;
     Series clickOffset_;
     double clickPeriod_ = NAN;
-    Series t10Window_, t10Rss_, t10Anon_, t10Priv_, t10Idle_, t10Wake_;
+    Series t10Window_, t10Rss_, t10Anon_, t10Idle_, t10Wake_;
     std::string where_;
 };
 
@@ -676,7 +674,6 @@ void Bench::session(int run) {
     if (auto m = readMemory(g_app)) {
         rssMenu_.add(m->rss);
         anonMenu_.add(m->anonymous);
-        privMenu_.add(m->privateClean + m->privateDirty);
     }
 
     // The idle menu.
@@ -720,7 +717,6 @@ void Bench::session(int run) {
     if (auto m = readMemory(g_app)) {
         rssKeys_.add(m->rss);
         anonKeys_.add(m->anonymous);
-        privKeys_.add(m->privateClean + m->privateDirty);
     }
     endDrill();
     for (double x : lat.v) latency_.add(x);
@@ -768,7 +764,6 @@ void Bench::startOnly() {
     if (auto m = readMemory(g_app)) {
         rssMenu_.add(m->rss);
         anonMenu_.add(m->anonymous);
-        privMenu_.add(m->privateClean + m->privateDirty);
     }
     stopApp();
 }
@@ -780,9 +775,9 @@ void Bench::startOnly() {
 // through stdio, whose 4 KiB block holds two of the program's 2 KiB buffers
 // and goes out at the write of the buffer after them. A thread here notes
 // the file's size with the time every 0.2 ms; the click's buffer is found by
-// its first non-zero byte, and its write time is that of the size change
-// that carried it, less one driver period for each buffer between it and
-// the one being written at that change.
+// its first non-zero byte, and its write time is read from the changes of
+// size, each of which marks the write of a known buffer (between two marks,
+// in proportion).
 
 struct SizeLog {
     std::mutex m;
@@ -891,34 +886,43 @@ void Bench::clickRun() {
             continue;
         }
         const long pos = from + (nz - buf.begin() - lead);
-        // the write that carried byte pos
-        std::size_t w = firstObs;
-        while (w < sizes.size() && sizes[w].second <= pos) ++w;
-        if (w >= sizes.size()) {
-            ++clickMissing_;
-            continue;
-        }
-        // the driver's period, from the file's growth over the second before
-        std::size_t j = w;
-        while (j > firstObs && sizes[j - 1].second > 0 && sizes[w].first - sizes[j - 1].first < 1s) --j;
-        if (sizes[w].second <= sizes[j].second) {
-            ++clickMissing_;
-            continue;
-        }
-        const double period = msBetween(sizes[j].first, sizes[w].first) /
-                              static_cast<double>(sizes[w].second - sizes[j].second) * kBufferBytes;
-        // Where the driver was writing at that moment: the buffer just past the
-        // file's end if stdio held it back, else the last one in the file.
+        // Each change of size marks the moment the driver wrote one buffer:
+        // the one just past the new end if stdio held it back, else the last
+        // one in the file. The click's buffer is timed by the nearest such
+        // marks around it.
         std::vector<long> steps;
-        for (std::size_t i = j + 1; i <= w; ++i) steps.push_back(sizes[i].second - sizes[i - 1].second);
+        for (std::size_t i = firstObs + 1; i < sizes.size(); ++i)
+            if (sizes[i - 1].second > 0 && sizes[i].second > sizes[i - 1].second)
+                steps.push_back(sizes[i].second - sizes[i - 1].second);
+        if (steps.empty()) {
+            ++clickMissing_;
+            continue;
+        }
         std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
-        const bool held = !steps.empty() && steps[steps.size() / 2] > kBufferBytes;
-        const long writing = held ? sizes[w].second : sizes[w].second - kBufferBytes;
-        const long earlier = (writing - pos / kBufferBytes * kBufferBytes) / kBufferBytes;
-        const double ms = msBetween(tKey, sizes[w].first) - static_cast<double>(earlier) * period;
+        const bool held = steps[steps.size() / 2] > kBufferBytes;
+        const long buffer = pos / kBufferBytes * kBufferBytes;
+        auto written = [&](std::size_t i) { return held ? sizes[i].second : sizes[i].second - kBufferBytes; };
+        std::size_t w = firstObs;
+        while (w < sizes.size() && (sizes[w].second <= 0 || written(w) < buffer)) ++w;
+        if (w >= sizes.size() || w == firstObs || sizes[w - 1].second <= 0) {
+            ++clickMissing_;
+            continue;
+        }
+        const double span = static_cast<double>(written(w) - written(w - 1));
+        const double ms = msBetween(tKey, sizes[w].first) -
+                          msBetween(sizes[w - 1].first, sizes[w].first) *
+                              static_cast<double>(written(w) - buffer) / std::max(1.0, span);
+        std::size_t p0 = firstObs;
+        while (sizes[p0].second <= 0) ++p0;
+        if (sizes[w].second > sizes[p0].second)
+            clickPeriod_ = msBetween(sizes[p0].first, sizes[w].first) /
+                           static_cast<double>(sizes[w].second - sizes[p0].second) * kBufferBytes;
+        if (opt_.verbose)
+            std::fprintf(stderr, "click %.2f ms: size at key %ld, click at %ld, marks %ld (%+.2f ms) %ld (%+.2f ms)\n", ms,
+                         sizeAtKey, pos, written(w - 1), msBetween(tKey, sizes[w - 1].first), written(w),
+                         msBetween(tKey, sizes[w].first));
         click_.add(ms);
         clickOffset_.add(static_cast<double>(pos % kBufferBytes) / 4.0);
-        clickPeriod_ = period;
         ++done;
     }
     if (fd >= 0) close(fd);
@@ -941,7 +945,6 @@ void Bench::tipp10Runs() {
         if (auto m = readMemory(g_app)) {
             t10Rss_.add(m->rss);
             t10Anon_.add(m->anonymous);
-            t10Priv_.add(m->privateClean + m->privateDirty);
         }
         const Cpu a = readCpu(g_app);
         sleepMs(opt_.idleS * 1000);
@@ -1003,11 +1006,9 @@ void Bench::report() {
     row("process start → menu painted (ms)", menu_, "%.1f");
     row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &t10Rss_);
     row("  of which private (Anonymous) (MiB)", anonMenu_, "%.1f", &t10Anon_);
-    row("  Private_Clean + Private_Dirty (MiB)", privMenu_, "%.1f", &t10Priv_);
     std::snprintf(note, sizeof note, "%d", opt_.keys);
     row(std::string("resident memory after ") + note + " keys (MiB)", rssKeys_, "%.1f");
     row("  of which private (Anonymous) (MiB)", anonKeys_, "%.1f");
-    row("  Private_Clean + Private_Dirty (MiB)", privKeys_, "%.1f");
     std::snprintf(note, sizeof note, "CPU at the idle menu, %.0f s (s)", opt_.idleS);
     row(note, cpuIdle_, "%.2f", &t10Idle_);
     row("  context switches per second", wakeIdle_, "%.1f", &t10Wake_);
@@ -1074,7 +1075,7 @@ std::string findInPath(const std::string& name) {
 void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
-        "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 PATH|--no-tipp10]\n"
+        "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 PATH|--no-tipp10] [--verbose]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1083,7 +1084,8 @@ void usage() {
         "  --clicks    keys timed for the click with the disk audio driver (default 100; 0 skips)\n"
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
         "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
-        "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)");
+        "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
+        "  --verbose   print each click's timing on standard error");
 }
 
 }  // namespace
@@ -1115,6 +1117,7 @@ int main(int argc, char** argv) {
         else if (a == "--audio") o.audio = value();
         else if (a == "--tipp10") o.tipp10 = value();
         else if (a == "--no-tipp10") o.noTipp10 = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
