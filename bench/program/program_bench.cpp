@@ -1004,7 +1004,8 @@ void Bench::report() {
     std::printf("\n");
     row("process start → splash painted (ms)", splash_, "%.1f", &t10Window_, t10 ? "(TIPP10: first window)" : "");
     row("process start → menu painted (ms)", menu_, "%.1f");
-    row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &t10Rss_);
+    row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &t10Rss_,
+        t10 ? "(TIPP10: 3 s after its first window)" : "");
     row("  of which private (Anonymous) (MiB)", anonMenu_, "%.1f", &t10Anon_);
     std::snprintf(note, sizeof note, "%d", opt_.keys);
     row(std::string("resident memory after ") + note + " keys (MiB)", rssKeys_, "%.1f");
@@ -1058,7 +1059,12 @@ void Bench::run() {
         std::fflush(stdout);
         clickRun();
     }
-    if (!opt_.tipp10.empty()) tipp10Runs();
+    if (!opt_.tipp10.empty()) {
+        std::printf("  TIPP10: %s, %d runs, SDL_AUDIODRIVER=dummy, a fresh HOME\n", opt_.tipp10.c_str(),
+                    std::max(1, opt_.runs));
+        std::fflush(stdout);
+        tipp10Runs();
+    }
     report();
     std::printf("load average at the end %s\n", loadAverage().c_str());
 }
