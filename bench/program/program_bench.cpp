@@ -358,7 +358,7 @@ struct Options {
     std::string program;
     std::string tipp10;
     bool noTipp10 = false;
-    int runs = 3, starts = 7, keys = 200, clicks = 100;
+    int runs = 3, starts = 5, keys = 200, clicks = 100;
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
     bool verbose = false;
@@ -1085,7 +1085,7 @@ void usage() {
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
-        "  --starts    further start-up only runs (default 7)\n"
+        "  --starts    further start-up only runs (default 5)\n"
         "  --keys      right keys timed per run for the latency (default 200)\n"
         "  --clicks    keys timed for the click with the disk audio driver (default 100; 0 skips)\n"
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
