@@ -432,7 +432,6 @@ private:
     Series clickOffset_;
     double clickPeriod_ = NAN;
     Series t10Window_, t10Rss_, t10Anon_, t10Idle_, t10Wake_;
-    std::string where_;
 };
 
 void Bench::startX() {
