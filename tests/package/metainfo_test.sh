@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The AppStream data: valid offline, and naming the same program, menu entry,
 # icon and version as the rest of the package.
-# Usage: metainfo_test.sh FILE.metainfo.xml FILE.desktop VERSION
+# Usage: metainfo_test.sh FILE.metainfo.xml FILE.desktop VERSION SCREENSHOTS_SCRIPT
 set -euo pipefail
-file=$1 desktop=$2 version=$3
+file=$1 desktop=$2 version=$3 screenshots=$4
 fail() { echo "FAIL: $*"; exit 1; }
 command -v appstreamcli >/dev/null || fail "appstreamcli is missing: run scripts/setup"
 
@@ -30,4 +30,10 @@ grep -q '<summary xml:lang="en">' "$file" || fail "no English summary"
 grep -q '<p xml:lang="en">' "$file" || fail "no English description"
 release=$(grep -m1 -o '<release version="[^"]*"' "$file" | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the newest release is $release, the package $version"
+# The screenshots are those scripts/screenshots writes into docs/screenshots.
+shots=$(grep -o 'docs/screenshots/[^<]*\.png' "$file" | sed 's|.*/||')
+[ -n "$shots" ] || fail "no screenshots"
+for shot in $shots; do
+  grep -qF "\"\$out/$shot\"" "$screenshots" || fail "scripts/screenshots does not write $shot"
+done
 echo "metainfo: all checks passed"

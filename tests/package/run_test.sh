@@ -62,16 +62,21 @@ wait_sound_after "$start" "the tune did not play"
 xdotool key space
 wait_pixel 50 350 "$YELLOW" || fail "space did not end the drill"
 
-# KEY: Tab to the sound group, one down. No tune now; a typed key clicks.
+# KEY: Tab to the sound group, one down. No tune now; the right key clicks
+# (a wrong one would sound the miss instead).
 xdotool key Tab Tab Tab Down F1
 wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the second drill"
 xdotool key space
 wait_silence
+home_row=(a s d f g h j k l ";" ":" "]")
+key=$(target "${home_row[@]}")
+[ -n "$key" ] || fail "no target character on the screen"
 start=$(bytes)
-xdotool type a
-wait_sound_after "$start" "no click for a typed key"
+type_char "$key"
+wait_sound_after "$start" "no click for the right key"
 
-if grep -Ei 'not found|no usable|cannot use|見つかりません|読めません|壊れています|no audio device' "$X_WORK/app.log"; then
+# Its own complaints start with its name; none may appear.
+if grep -E '^(fuwarin|ふわりん先生):|not found|見つかりません' "$X_WORK/app.log"; then
   fail "the program reports a missing or unusable file"
 fi
 echo "package run: the tune and the key click play from the installed files"
