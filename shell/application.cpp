@@ -61,6 +61,7 @@ void ReportError(const QString& text) {
 
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(ToQString(kAppTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FUWA_DESKTOP_ID));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     InstallFontSubstitutions();
     app.setWindowIcon(MascotIcon());
