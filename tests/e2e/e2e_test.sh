@@ -26,6 +26,8 @@ expect_label() {
   got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
   [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
 }
+# counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
+counters_read() { shot "$1"; (counters "$@" >/dev/null); }
 counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
   local q=$2 c=$3 m=$4
   expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
@@ -56,22 +58,20 @@ expect_pixel e2e-armed.png 443 315 "$BLACK" "inside the target box"
 
 # Space starts it; five right keys and one wrong one.
 xdotool key space
+new_target() { t=$(target "${POOL[@]}") && [ "$t" != "$previous" ]; }
+miss_shown() {
+  shot e2e-miss.png
+  olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)
+  mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
+  [ "$olive" -gt 100 ] && [ "$mascot" -gt 20 ]
+}
 previous=
 for i in 1 2 3 4 5; do
-  for _ in $(seq 50); do
-    t=$(target "${POOL[@]}")
-    [ "$t" != "$previous" ] && break
-    sleep 0.05
-  done
-  [ "$t" != "$previous" ] || fail "no new target after key $i"
+  retry 10 new_target || fail "no new target after key $i"
   if [ "$i" = 3 ]; then
     type_char 9
-    sleep 0.3
-    shot e2e-miss.png
-    olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)
-    mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
-    [ "$olive" -gt 100 ] || fail "the wrong key is not shown under the box ($olive olive pixels)"
-    [ "$mascot" -gt 20 ] || fail "the mascot is not shown beside the wrong key"
+    retry 10 miss_shown ||
+      fail "the wrong key and the mascot are not shown under the box ($olive olive, $mascot mascot pixels)"
   fi
   type_char "$t"
   previous=$t
@@ -81,7 +81,7 @@ xdotool key space
 
 # The results: counters, accuracy panel frames.
 wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
-shot e2e-results.png
+retry 10 counters_read e2e-results.png 6 5 1 || true
 expect_pixel e2e-results.png 337 350 "$RED" "weakest key panel"
 expect_pixel e2e-results.png 537 350 "$AQUA" "strongest key panel"
 expect_pixel e2e-results.png 442 314 "$BLACK" "the target box is gone"
@@ -96,8 +96,7 @@ flood=$(printf '%.0s1234567890' $(seq 200))
 xdotool type --delay 1 -- "$flood"
 xdotool key space
 wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
-sleep 0.3
-shot e2e-flood.png
+retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
 
 # The keyboard guide: Tab to the modes, down to 基礎練習, OK. A run of f's
@@ -121,8 +120,7 @@ xdotool mousemove 1000 600
 
 # The exit button ends the program.
 xdotool mousemove 250 48 click 1
-for _ in $(seq 50); do app_running || break; sleep 0.1; done
-app_running && fail "the exit button did not end the program"
-wait "$APP_PID" || fail "the program ended with status $?"
-APP_PID=
+app_exit 10 && status=0 || status=$?
+[ "$status" = 124 ] && fail "the exit button did not end the program"
+[ "$status" = 0 ] || fail "the program ended with status $status"
 echo "e2e: all checks passed"
