@@ -1,6 +1,7 @@
 #include "keyboard_guide.h"
 
 #include <array>
+#include <utility>
 
 #include "elements.h"
 
@@ -28,10 +29,33 @@ void KeyboardGuide::Light(const KeyGuide& guide, char32_t key) {
 }
 
 void KeyboardGuide::FlashKey(std::span<const Element> squares, Rgb back) {
-    for (Element e : squares) screen_.setColour(e, colour::red);
+    for (Element e : squares) {
+        screen_.setColour(e, colour::red);
+        Hold(e, back);
+    }
+    if (flashing_) return;
+
+    // Turns the squares back even if a handler run meanwhile throws.
+    struct Restore {
+        KeyboardGuide& g;
+        ~Restore() {
+            g.flashing_ = false;
+            const std::size_t n = std::exchange(g.heldCount_, 0);
+            for (std::size_t i = 0; i < n; ++i) g.screen_.setColour(g.held_[i].square, g.held_[i].back);
+        }
+    } restore{*this};
+    flashing_ = true;
     screen_.processPendingEvents();
     screen_.sleepMs(kFlashMs);
-    for (Element e : squares) screen_.setColour(e, back);
+}
+
+void KeyboardGuide::Hold(Element square, Rgb back) {
+    for (std::size_t i = 0; i < heldCount_; ++i)
+        if (held_[i].square == square) return;
+    if (heldCount_ < held_.size())
+        held_[heldCount_++] = {square, back};
+    else
+        screen_.setColour(square, back);  // cannot happen: every square fits
 }
 
 void KeyboardGuide::ShiftButtonClick() { Toggle(JapaneseGuide); }

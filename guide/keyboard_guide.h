@@ -4,6 +4,8 @@
 // which the shell registers with PracticeEngine::setKeyFeedback.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,7 +39,13 @@ public:
     void EShiftClick();
 
     // Red, let pending events run, hold, then back to `back`, in the order given.
+    // A key that arrives while the events run joins the running flash: it turns
+    // red at once and goes back with the others after the one pause, so flashes
+    // never nest and pauses never pile up, however fast keys come.
     void FlashKey(std::span<const Element> squares, Rgb back);
+
+    // How deep FlashKey is running right now: 0 or 1.
+    int FlashDepth() const { return flashing_ ? 1 : 0; }
 
     void Label13MouseDown(MouseButton button);
     void Label13MouseUp(MouseButton button);
@@ -54,8 +62,20 @@ private:
     void ReleaseNote(const KeyGuide& guide, MouseButton button);
     void BackToMenu(const KeyGuide& guide);
 
+    void Hold(Element square, Rgb back);
+
     Screen& screen_;
     PracticeEngine& engine_;
+
+    // The squares the running flash turns back, in the order they turned red;
+    // each at most once, so every square of both guides fits.
+    struct Held {
+        Element square;
+        Rgb back;
+    };
+    std::array<Held, JapaneseKeyMap.size() + EnglishKeyMap.size()> held_{};
+    std::size_t heldCount_ = 0;
+    bool flashing_ = false;
 };
 
 }  // namespace fuwa

@@ -270,14 +270,65 @@ TEST_F(FeedbackTest, FaceComesFromTheButtonNotTheSharedByte) {
     EXPECT_TRUE(screen.log.empty());
 }
 
-TEST_F(FeedbackTest, KeyQueuedDuringAFlashRunsInsideIt) {
+TEST_F(FeedbackTest, KeyQueuedDuringAFlashJoinsItInsteadOfNesting) {
     open(JapaneseGuide);
     screen.clearLog();
-    screen.onProcessEvents = [&] { guide.feedback(U's'); };
+    screen.onProcessEvents = [&] {
+        guide.feedback(U's');
+        guide.feedback(U'a');  // already red: turned back once, in its place
+    };
     guide.feedback(U'a');
-    EXPECT_EQ(screen.log, (Log{"colour KP26 " + kRed, "process-events", "colour KP27 " + kRed, "process-events",
-                               "sleep 200", "colour KP27 " + kBlack, "sleep 200", "colour KP26 " + kBlack}));
-    EXPECT_EQ(screen.sleptMs, 400);
+    EXPECT_EQ(screen.log, (Log{"colour KP26 " + kRed, "process-events", "colour KP27 " + kRed, "colour KP26 " + kRed,
+                               "sleep 200", "colour KP26 " + kBlack, "colour KP27 " + kBlack}));
+    EXPECT_EQ(screen.sleptMs, 200);
+
+    // The next key, after the flash, flashes on its own again.
+    screen.clearLog();
+    guide.feedback(U'f');
+    EXPECT_EQ(screen.log, flash({"KP29"}, kOlive));
+}
+
+// A held key: each pass of the event queue delivers the keys that came in
+// during the last pause, each one inside the flash that is letting events run.
+TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
+    struct CountingSound final : Sound {
+        int clicks = 0;
+        void PlayKeySound() override { ++clicks; }
+        void PlayMissSound() override {}
+        void StartMusic() override {}
+        void StopMusic() override {}
+    } counting;
+    PracticeEngine engine2{screen, clock, counting, random};
+    KeyboardGuide guide2{screen, engine2};
+    engine2.setKeyFeedback(&guide2);
+    screen.select(el::ModeSelect, kModeGuide);
+    screen.select(el::KeySelect, 0);
+    engine2.ActOKExecute();
+    screen.recording = false;
+
+    constexpr int kKeys = 10'000, kPerPass = 6;  // 30 keys/s over 200 ms pauses
+    const std::u32string typed = U"asdfjkl;\\ASDF1!";
+    int sent = 0, depth = 0, deepest = 0, passes = 0;
+    std::function<void()> pass = [&] {
+        ++passes;
+        deepest = std::max(deepest, ++depth);
+        EXPECT_EQ(guide2.FlashDepth(), 1);
+        for (int i = 0; i < kPerPass && sent < kKeys; ++i) engine2.FormKeyPress(typed[sent++ % typed.size()]);
+        --depth;
+        if (sent < kKeys) screen.onProcessEvents = pass;
+    };
+    while (sent < kKeys) {
+        screen.onProcessEvents = pass;
+        engine2.FormKeyPress(typed[sent++ % typed.size()]);
+        EXPECT_EQ(guide2.FlashDepth(), 0);
+    }
+
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(counting.clicks, kKeys);
+    // One pause per pass of the queue, not one per key.
+    EXPECT_EQ(screen.sleptMs, passes * kFlashMs);
+    EXPECT_LT(passes, kKeys / kPerPass + 2);
+    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.InnerPanel.name).colour, k.ReturnColour);
 }
 
 TEST_F(FeedbackTest, ShiftClickDuringAFlashKeepsTheKeyAlreadyChosen) {

@@ -331,8 +331,8 @@ private slots:
         for (Element e : squares) QTRY_COMPARE_WITH_TIMEOUT(g.square(e), back, 10000);
     }
 
-    // A second key pending when the first flash lets events run is handled
-    // there in full: both squares are red together, then both go back.
+    // A second key pending when the first flash lets events run joins that
+    // flash: both squares are red together, then both go back after one pause.
     void keyDuringAFlash() {
         Guide g;
         QVERIFY(g.h.start());
@@ -348,7 +348,7 @@ private slots:
         QElapsedTimer held;
         held.start();
         g.h.key('f');
-        QVERIFY(held.elapsed() >= 2 * kFlashMs);
+        QVERIFY(held.elapsed() >= kFlashMs);
         QVERIFY(bothRed);
         QCOMPARE(g.h.sound.keys, 2);
         QCOMPARE(g.fill(KP29), C(colour::olive));
