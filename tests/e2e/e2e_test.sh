@@ -123,4 +123,18 @@ xdotool mousemove 250 48 click 1
 app_exit 10 && status=0 || status=$?
 [ "$status" = 124 ] && fail "the exit button did not end the program"
 [ "$status" = 0 ] || fail "the program ended with status $status"
+# Without a Japanese font: one line on standard error and a box; after its OK
+# the menu comes as usual.
+if [ -n "${FUWA_LATIN_FONTS:-}" ]; then
+  FONTCONFIG_FILE=$FUWA_LATIN_FONTS app_start
+  nofont_said() { [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ]; }
+  retry 30 nofont_said || fail "no word about the missing Japanese font"
+  grep 'No Japanese font' "$X_WORK/app.log" | grep -q 'fonts-ipafont-gothic.*fonts-ipafont-mincho' ||
+    fail "the message does not name the packages"
+  xdotool key Return
+  wait_pixel 50 30 "$LIME" 30 || fail "no menu after the font message"
+  [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ] || fail "the font message came more than once"
+  xdotool mousemove 250 48 click 1
+  app_exit 10 || fail "the program without fonts did not end with status 0"
+fi
 echo "e2e: all checks passed"

@@ -18,15 +18,21 @@ fail() {
 # OK frame; the radio buttons of the mode 基礎練習 and the layouts.
 JA_RETURN=(363 512) JA_CORNER=(112 219)
 EN_RETURN=(394 512) EN_CORNER=(87 219)
-GUIDE_MODE=(60 275) JAPANESE=(230 135) ENGLISH=(230 157)
+GUIDE_MODE=(100 273) JAPANESE=(260 137) ENGLISH=(260 156)
 MENU=(50 30)
 
-# keys SECONDS: characters the guide lights, 30 a second (xdotool waits the
-# delay between one key's press and the next).
+# keys SECONDS: characters the guide lights, 30 a second for that long,
+# paced by the clock: each second's 30 go out in about 0.6 s (xdotool holds
+# each key about 16 ms), then the next second begins on time. SENT counts them.
 keys() {
-  local n=$(( $1 * 30 )) pool="fjdkslaghrueiwoqptyvmbcnx,z.1234567890;-" s=
-  while [ "${#s}" -lt "$n" ]; do s+=$pool; done
-  xdotool type --delay 33 -- "${s:0:n}"
+  local pool="fjdkslaghrueiwoqptyvmbcnx,z.1234567890;-" start i=0
+  start=$(now_ms) SENT=0
+  while [ "$(now_ms)" -lt $(( start + $1 * 1000 )) ]; do
+    i=$(( i + 1 ))
+    xdotool type --delay 33 -- "${pool:(i % 10):30}"
+    SENT=$(( SENT + 30 ))
+    while [ "$(now_ms)" -lt $(( start + i * 1000 )) ]; do sleep 0.01; done
+  done
 }
 
 # open_guide LAYOUT_XY CORNER_XY: picks 基礎練習 and the layout, then OK (F1).
@@ -58,9 +64,8 @@ app_start
 wait_pixel "${MENU[@]}" "$LIME" 30 || fail "the menu did not appear"
 
 open_guide "${JAPANESE[@]}" "${JA_CORNER[@]}"
-start=$(now_ms)
 keys "$SECONDS_OF_KEYS"
-echo "$(( SECONDS_OF_KEYS * 30 )) keys in $(( ($(now_ms) - start) / 1000 )) s"
+echo "$SENT keys in $SECONDS_OF_KEYS s"
 app_running || fail "the program ended while keys came in"
 back_within_a_second "${JA_RETURN[@]}"
 

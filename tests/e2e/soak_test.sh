@@ -17,10 +17,10 @@ fail() {
   exit 1
 }
 
-MENU=(50 30) RESULTS=(50 350)
+MENU=(50 30) RESULTS=(50 350) TARGET=(442 314)
 JA_CORNER=(112 219) JA_RETURN=(363 512)
 EN_CORNER=(87 219) EN_RETURN=(394 512)
-ALL_ROWS_MODE=(60 253)  # the radio button of 総合練習
+ALL_ROWS_MODE=(100 228)  # the radio button of 総合練習
 PRINTABLE=$(printf '%s' '!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~')
 NON_ASCII=(é ü ß € あ ん 漢 ｱ ￥ ñ)
 NAMED=(space Return Escape Tab BackSpace Delete Insert Home End Prior Next Up Down Left Right
@@ -100,42 +100,45 @@ step() {
 }
 
 # Back to the menu from wherever the keys left the program: out of a guide by
-# its return button, out of a drill by space (or, in the exam, its end).
+# its return button, out of a drill by space (the exam by its end). The menu
+# is the OK frame with no target box and no guide.
 to_menu() {
-  local deadline=$(( $(now_ms) + 90000 )) rgb
+  local deadline=$(( $(now_ms) + 90000 )) at
   while [ "$(now_ms)" -lt "$deadline" ]; do
     app_running || fail "the program ended"
     shot "$X_WORK/where.png" || fail "cannot grab the screen"
-    [ "$(pixel "$X_WORK/where.png" "${MENU[@]}")" = "$LIME" ] && return 0
-    if [ "$(pixel "$X_WORK/where.png" "${JA_CORNER[@]}")" = "255 255 255" ]; then
+    at() { pixel "$X_WORK/where.png" "$@"; }
+    if [ "$(at "${JA_CORNER[@]}")" = "255 255 255" ]; then
       xdotool mousemove "${JA_RETURN[@]}" click 1
-    elif [ "$(pixel "$X_WORK/where.png" "${EN_CORNER[@]}")" = "255 255 255" ]; then
+    elif [ "$(at "${EN_CORNER[@]}")" = "255 255 255" ]; then
       xdotool mousemove "${EN_RETURN[@]}" click 1
-    else
+    elif [ "$(at "${TARGET[@]}")" = "$FUCHSIA" ]; then
       xdotool key space
+    elif [ "$(at "${MENU[@]}")" = "$LIME" ]; then
+      return 0
     fi
-    "$PROBE" wait "${MENU[@]}" $LIME 1000 "$APP_PID" >/dev/null || true
+    sleep 0.5
   done
-  rgb=$(pixel "$X_WORK/where.png" "${MENU[@]}")
-  fail "no way back to the menu (the screen shows $rgb at ${MENU[*]})"
+  fail "no way back to the menu (see $X_WORK/where.png)"
 }
 
 # One practice drill left to its 60-second end, with a key now and then.
 drill_to_its_end() {
+  local deadline begun
   to_menu
   xdotool mousemove "${ALL_ROWS_MODE[@]}" click 1 mousemove 1000 700
   xdotool key F1
-  wait_pixel 442 314 "$FUCHSIA" || fail "OK did not arm the drill"
+  wait_pixel "${TARGET[@]}" "$FUCHSIA" || fail "OK did not arm the drill"
   xdotool key space
-  wait_pixel_not "${MENU[@]}" "$LIME" 2>/dev/null || true
-  local deadline=$(( $(now_ms) + 90000 ))
+  begun=$(now_ms) deadline=$(( $(now_ms) + 90000 ))
   until "$PROBE" wait "${RESULTS[@]}" $YELLOW 2000 "$APP_PID" >/dev/null; do
     app_running || fail "the program ended during the drill"
     [ "$(now_ms)" -lt "$deadline" ] || fail "the drill did not end within 90 s"
-    printable 1
+    printable 1  # never a space, which would end it early
     xdotool type --delay 0 -- "$S"
     keys_sent=$(( keys_sent + 1 ))
   done
+  echo "soak: a drill ended by its clock after $(( ($(now_ms) - begun) / 1000 )) s"
   drills_ended=$(( drills_ended + 1 ))
 }
 
