@@ -8,7 +8,9 @@ PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
+TYPER=
 fail() {
+  [ -n "$TYPER" ] && kill "$TYPER" 2>/dev/null
   echo "FAIL: $*"
   [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
   exit 1
@@ -82,8 +84,13 @@ xdotool key space
 # The results: counters, accuracy panel frames.
 wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
 retry 10 counters_read e2e-results.png 6 5 1 || true
-expect_pixel e2e-results.png 337 350 "$RED" "weakest key panel"
-expect_pixel e2e-results.png 537 350 "$AQUA" "strongest key panel"
+# The weakest and strongest key panels: red and aqua at first; a timer then
+# recolours them every second, always in complementary colours.
+read -r r g b <<<"$(pixel e2e-results.png 337 350)"
+strongest=$(pixel e2e-results.png 537 350)
+[ "$strongest" = "$(( 255 - r )) $(( 255 - g )) $(( 255 - b ))" ] ||
+  fail "the key panels are framed in $r $g $b and $strongest, not complementary colours"
+[ "$r $g $b" != "$BLACK" ] || fail "no weakest key panel"
 expect_pixel e2e-results.png 442 314 "$BLACK" "the target box is gone"
 counters e2e-results.png 6 5 1
 
@@ -99,15 +106,21 @@ wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
 retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
 
-# The keyboard guide: Tab to the modes, down to 基礎練習, OK. A run of f's
-# keeps the home key red for two seconds; then it is olive again.
+# The keyboard guide: Tab to the modes, down to 基礎練習, OK. f typed at a
+# steady pace keeps the home key red, its character drawn over the red; once
+# the keys stop it is olive again.
 xdotool key Tab Down Down Down Down F1
 wait_pixel 112 219 "255 255 255" || fail "mode 6 did not show the Japanese guide"
-xdotool type --delay 0 ffffffffff
-wait_pixel 356 358 "$RED" || fail "f did not light its key"
-shot e2e-guide-lit.png
-white=$("$PROBE" count e2e-guide-lit.png 354 356 48 48 255 255 255)
-[ "$white" -gt 20 ] || fail "the lit key's character is not drawn over the red ($white white pixels)"
+( for _ in $(seq 100); do xdotool key f; sleep 0.1; done ) &
+TYPER=$!
+lit_shown() {
+  shot e2e-guide-lit.png
+  white=$("$PROBE" count e2e-guide-lit.png 354 356 48 48 255 255 255)
+  [ "$(pixel e2e-guide-lit.png 356 358)" = "$RED" ] && [ "$white" -gt 20 ]
+}
+retry 10 lit_shown || fail "f did not light its key with its character over the red ($white white pixels)"
+kill "$TYPER" 2>/dev/null; wait "$TYPER" 2>/dev/null || true
+TYPER=
 wait_pixel 356 358 "128 128 0" || fail "the home key did not go back to olive"
 # the return button brings the menu back with its prompt
 xdotool mousemove 363 512 click 1
