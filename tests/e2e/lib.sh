@@ -10,6 +10,11 @@ APP_PID=
 x_cleanup() {
   # Runs from an EXIT trap, perhaps under set -e: nothing here may stop it early.
   set +e
+  local job
+  # helpers left in the background (a key typer) first, so they stop sending
+  for job in $(jobs -p); do
+    [ "$job" = "$APP_PID" ] || [ "$job" = "$XVFB_PID" ] || kill "$job" 2>/dev/null
+  done
   if [ -n "$APP_PID" ]; then
     kill "$APP_PID" 2>/dev/null
     wait "$APP_PID" 2>/dev/null
