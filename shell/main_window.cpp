@@ -158,7 +158,6 @@ void TFuwaForm1::buildElements() {
             case Kind::ProgressBar: {
                 auto* b = new FuwaProgressBar(parent, info.id == el::ProgressBar2);
                 b->setRange(0, info.max);
-                b->setValue(0);
                 b->setGeometry(info.left, info.top, info.width, info.height);
                 w = b;
                 break;

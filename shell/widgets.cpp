@@ -296,14 +296,37 @@ void FuwaRadioGroup::updateTabStops() {
 
 // ---------------------------------------------------------------- FuwaProgressBar
 
-FuwaProgressBar::FuwaProgressBar(QWidget* parent, bool segmented)
-    : QProgressBar(parent), segmented_(segmented) {
-    setTextVisible(false);
+FuwaProgressBar::FuwaProgressBar(QWidget* parent, bool segmented) : QWidget(parent), segmented_(segmented) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FuwaProgressBar::setClampedValue(int v) { setValue(std::clamp(v, minimum(), maximum())); }
+void FuwaProgressBar::setRange(int min, int max) {
+    min_ = min;
+    max_ = std::max(min, max);
+    value_ = std::clamp(value_, min_, max_);
+    update();
+}
+
+int FuwaProgressBar::filledWidth(int v) const {
+    const int span = max_ - min_;
+    const int width = inside().width();
+    if (span <= 0 || width <= 0) return 0;
+    return static_cast<int>(static_cast<long long>(width) * (v - min_) / span);
+}
+
+void FuwaProgressBar::setClampedValue(int v) {
+    v = std::clamp(v, min_, max_);
+    if (v == value_) return;
+    const int was = filledWidth(value_), now = filledWidth(v);
+    const int from = std::min(was, now), to = std::max(was, now);
+    value_ = v;
+    if (from == to) return;
+    // A segment is drawn whole once the fill reaches into it.
+    const int slack = segmented_ ? blockWidth() + kGap : 0;
+    const QRect in = inside();
+    update(QRect(in.left() + from - slack, in.top(), to - from + 2 * slack, in.height()).intersected(in));
+}
 
 void FuwaProgressBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -317,22 +340,17 @@ void FuwaProgressBar::paintEvent(QPaintEvent*) {
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
 
-    const QRect inside = r.adjusted(2, 2, -2, -2);
-    const int span = maximum() - minimum();
-    if (span <= 0 || inside.width() <= 0) return;
-    const int filled = static_cast<int>(static_cast<long long>(inside.width()) * (value() - minimum()) / span);
+    const QRect in = inside();
+    const int filled = filledWidth(value_);
     if (filled <= 0) return;
     const QColor bar = palette().color(QPalette::Highlight);
     if (!segmented_) {
-        p.fillRect(QRect(inside.left(), inside.top(), filled, inside.height()), bar);
+        p.fillRect(QRect(in.left(), in.top(), filled, in.height()), bar);
         return;
     }
-    const int block = std::max(2, inside.height() * 2 / 3);
-    const int gap = 2;
-    for (int x = 0; x < filled; x += block + gap)
-        p.fillRect(QRect(inside.left() + x, inside.top(), std::min(block, inside.width() - x),
-                         inside.height()),
-                   bar);
+    const int block = blockWidth();
+    for (int x = 0; x < filled; x += block + kGap)
+        p.fillRect(QRect(in.left() + x, in.top(), std::min(block, in.width() - x), in.height()), bar);
 }
 
 // ---------------------------------------------------------------- FuwaTimer

@@ -7,11 +7,11 @@
 #include <QColor>
 #include <QGroupBox>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -145,18 +145,30 @@ private:
 
 // A horizontal progress bar, continuous or in blocks; positions outside its
 // range are held at the nearer end.
-class FuwaProgressBar : public QProgressBar {
+class FuwaProgressBar : public QWidget {
     Q_OBJECT
 public:
     FuwaProgressBar(QWidget* parent, bool segmented);
+    void setRange(int min, int max);
+    // Repaints only the stretch of the bar that changed, later, with the
+    // next paint: the question bar moves every 30 ms.
     void setClampedValue(int v);
+    int value() const { return value_; }
+    int minimum() const { return min_; }
+    int maximum() const { return max_; }
     bool segmented() const { return segmented_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QRect inside() const { return rect().adjusted(2, 2, -2, -2); }
+    int filledWidth(int v) const;
+    int blockWidth() const { return std::max(2, inside().height() * 2 / 3); }
+    static constexpr int kGap = 2;
+
     bool segmented_;
+    int min_ = 0, max_ = 100, value_ = 0;
 };
 
 // A timer element. Switching it on while it runs changes nothing, so its

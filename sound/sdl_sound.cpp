@@ -12,16 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "midi_check.h"
 
-#if defined(__unix__)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fuwa {
 namespace {
@@ -46,22 +46,18 @@ fs::path soundFontPath() {
 class QuietStderr {
 public:
     QuietStderr() {
-#if defined(__unix__)
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
         if (null >= 0) close(null);
-#endif
     }
     ~QuietStderr() {
-#if defined(__unix__)
         std::fflush(stderr);
         if (saved_ >= 0) {
             dup2(saved_, STDERR_FILENO);
             close(saved_);
         }
-#endif
     }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
@@ -70,33 +66,188 @@ private:
     int saved_ = -1;
 };
 
-// The first candidate that loads; a file that is there but does not load is
-// reported, and the next place is tried.
-Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
-    std::error_code ec;
-    const fs::path places[] = {fs::current_path(ec) / name, programDir / name};
-    for (const fs::path& p : places) {
-        if (!fs::exists(p, ec)) continue;
-        if (Mix_Chunk* chunk = Mix_LoadWAV(p.c_str())) return chunk;
-        std::fprintf(stderr, "fuwarin: cannot use %s: %s\n", p.c_str(), Mix_GetError());
+// Where the program's files are looked for, in order. A path that names the
+// same file as an earlier one is left out, so a broken file is tried and
+// reported once even when the current folder is the program's folder.
+std::vector<fs::path> candidates(std::initializer_list<fs::path> dirs, const char* name) {
+    std::vector<fs::path> out;
+    for (const fs::path& dir : dirs) {
+        const fs::path p = (dir / name).lexically_normal();
+        const bool same = std::any_of(out.begin(), out.end(), [&](const fs::path& q) {
+            std::error_code e;
+            return q == p || fs::equivalent(q, p, e);
+        });
+        if (!same) out.push_back(p);
     }
-    std::fprintf(stderr, "fuwarin: no usable %s in the current folder or in %s; that sound stays silent\n",
-                 name, programDir.c_str());
-    return nullptr;
+    return out;
 }
 
-// The whole file, or the errno of what failed (a folder by that name, no
-// permission, an I/O error).
-int readFile(const fs::path& path, std::vector<std::uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return errno;
+// What a path holds when it is not a regular file, in words for the user.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return "通常のファイルではなく、フォルダーです";
+    if (S_ISFIFO(mode)) return "通常のファイルではなく、名前付きパイプです";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "通常のファイルではなく、デバイスです";
+    if (S_ISSOCK(mode)) return "通常のファイルではなく、ソケットです";
+    return "通常のファイルではありません";
+}
+
+std::string systemError(int error) {
+    if (error == EACCES || error == EPERM) return "読む権限がありません";
+    if (error == ENOENT) return "リンク先が見つかりません";  // the path itself was there
+    return std::strerror(error);
+}
+
+// Opens a regular file for reading, or says why not. Anything else (a pipe
+// would block the start for ever, a device may never end) is refused before
+// it is opened, and the opened descriptor is checked again in case the path
+// was swapped in between.
+std::string openRegular(const fs::path& path, int& fd) {
+    fd = -1;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return systemError(errno);
+    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return systemError(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISREG(st.st_mode) ? systemError(errno) : notRegular(st.st_mode);
+        ::close(fd);
+        fd = -1;
+        return why;
+    }
+    return {};
+}
+
+// Reads up to `limit` bytes of an open descriptor; empty on success.
+std::string readAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
     std::uint8_t buf[16384];
-    errno = 0;
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    const int error = std::ferror(f) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(f);
-    return error;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return {};
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return systemError(errno);
+        }
+        if (out.size() + static_cast<std::size_t>(n) > limit) return "大きすぎます";
+        out.insert(out.end(), buf, buf + n);
+    }
+}
+
+// The whole of a regular file, or why it cannot be read. Our sound files are
+// small; anything far larger is not one of them.
+std::string readRegularFile(const fs::path& path, std::vector<std::uint8_t>& out, std::size_t limit = 64u << 20) {
+    out.clear();
+    int fd = -1;
+    std::string why = openRegular(path, fd);
+    if (why.empty()) {
+        why = readAll(fd, out, limit);
+        ::close(fd);
+    }
+    return why;
+}
+
+bool debugSound() {
+    const char* env = std::getenv("FUWA_DEBUG_SOUND");
+    return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
+}
+
+// The synthesizer logs from the audio thread too; what it may say is settled
+// on the main thread before the tune opens.
+std::atomic<bool> synthDetails{false};
+
+// FluidSynth's own lines are details behind our one line per fault; they are
+// shown only when asked for with FUWA_DEBUG_SOUND=1.
+void synthLog(int level, const char* message, void*) {
+    if (!synthDetails.load(std::memory_order_relaxed)) return;
+    static const char* const names[] = {"panic", "error", "warning", "info", "debug"};
+    const char* name = level >= 0 && level <= FLUID_DBG ? names[level] : "?";
+    std::fprintf(stderr, "fuwarin: FluidSynth %s: %s\n", name, message);
+}
+
+void routeSynthLog() {
+    synthDetails.store(debugSound());
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, synthLog, nullptr);
+    });
+}
+
+// Why the soundfont cannot be used, or empty. Checked here rather than left
+// to the synthesizer: it would block on a pipe, and for a file that is no
+// soundfont it tries its other loaders, which print GLib assertions.
+std::string soundFontProblem(const fs::path& font) {
+    constexpr const char* hint = "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(font, ec))) return "音色ファイル" + quoted(font) + "が見つかりません。" + hint;
+    int fd = -1;
+    if (const std::string why = openRegular(font, fd); !why.empty()) {
+        return "音色ファイル" + quoted(font) + "を読めません（" + why + "）。" + hint;
+    }
+    std::uint8_t head[12] = {};
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
+        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
+    }
+    return {};
+}
+
+// A wave effect from memory, so the mixer never opens a path itself; or the
+// line that says what is wrong with the file.
+Mix_Chunk* loadWave(const fs::path& path, std::string& fault) {
+    std::vector<std::uint8_t> bytes;
+    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
+        fault = "効果音のファイル" + quoted(path) + "を読めません（" + why + "）。";
+        return nullptr;
+    }
+    if (bytes.empty()) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（空のファイルです）。";
+        return nullptr;
+    }
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE ファイルではありません）。";
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (chunk == nullptr) {
+        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
+        if (debugSound()) std::fprintf(stderr, "fuwarin: SDL_mixer: %s\n", Mix_GetError());
+    }
+    return chunk;
+}
+
+// The first candidate that loads. A file that is there but does not load is
+// reported, and the next place is tried; one line per fault.
+Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
+    std::error_code ec;
+    const std::vector<fs::path> places =
+        candidates({fs::current_path(ec), programDir, SdlSound::DataDir(programDir)}, name);
+    std::vector<std::string> faults;
+    Mix_Chunk* chunk = nullptr;
+    for (const fs::path& p : places) {
+        if (!fs::exists(fs::symlink_status(p, ec))) continue;
+        std::string fault;
+        chunk = loadWave(p, fault);
+        if (chunk != nullptr) break;
+        faults.push_back(fault);
+    }
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const bool last = i + 1 == faults.size();
+        std::fprintf(stderr, "fuwarin: %s%s\n", faults[i].c_str(),
+                     last && chunk == nullptr ? "この音は鳴りません。" : "");
+    }
+    if (chunk == nullptr && faults.empty()) {
+        std::string where;
+        for (const fs::path& p : places) where += quoted(p.parent_path());
+        std::fprintf(stderr, "fuwarin: 効果音のファイル %s が見つかりません（%sを探しました）。この音は鳴りません。\n",
+                     name, where.c_str());
+    }
+    return chunk;
 }
 
 }  // namespace
@@ -230,23 +381,30 @@ std::string SdlSound::OpenMusic() {
     Impl& s = *impl_;
     s.closeMusic();
 
-    const fs::path path = s.programDir / "play.mid";
+    // The build tree and a copied program keep the tune beside the program;
+    // an installed one finds it in its data folder.
+    const std::vector<fs::path> places = candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
     std::error_code ec;
-    if (!fs::exists(path, ec)) return "曲のファイル" + quoted(path) + "が見つかりません。";
+    const auto found = std::find_if(places.begin(), places.end(),
+                                    [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); });
+    if (found == places.end()) {
+        std::string also;
+        for (std::size_t i = 1; i < places.size(); ++i) also += quoted(places[i]);
+        return "曲のファイル" + quoted(places.front()) + "が見つかりません" + (also.empty() ? "" : "（" + also + "にもありません）") + "。";
+    }
+    const fs::path path = *found;
     std::vector<std::uint8_t> bytes;
-    if (const int error = readFile(path, bytes); error != 0) {
-        return "曲のファイル" + quoted(path) + "を読めません（" + std::strerror(error) + "）。";
+    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
+        return "曲のファイル" + quoted(path) + "を読めません（" + why + "）。";
     }
     if (const std::string problem = midiProblem(bytes); !problem.empty()) {
         return "曲のファイル" + quoted(path) + "が壊れています（" + problem + "）。";
     }
     if (!s.device) return {};  // said once on standard error already; stay silent
 
+    routeSynthLog();
     const fs::path font = soundFontPath();
-    if (!std::ifstream(font, std::ios::binary)) {
-        return "音色ファイル" + quoted(font) +
-               "が見つかりません。環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
-    }
+    if (std::string problem = soundFontProblem(font); !problem.empty()) return problem;
     s.settings = new_fluid_settings();
     if (s.settings != nullptr) {
         fluid_settings_setnum(s.settings, "synth.sample-rate", s.rate);
@@ -259,9 +417,18 @@ std::string SdlSound::OpenMusic() {
         s.closeMusic();
         return "曲を鳴らす準備ができません（FluidSynth を起動できません）。";
     }
-    if (fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+    int loaded;
+    {
+        // A soundfont damaged inside its header reaches the synthesizer's
+        // other loaders, and GLib prints their assertions straight to stderr.
+        std::optional<QuietStderr> quiet;
+        if (!synthDetails.load()) quiet.emplace();
+        loaded = fluid_synth_sfload(s.synth, font.c_str(), 1);
+    }
+    if (loaded == FLUID_FAILED) {
         s.closeMusic();
-        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。";
+        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) が壊れています。"
+               "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     }
     s.tune = std::move(bytes);
     if (!s.newPlayer()) {
@@ -299,7 +466,12 @@ void SdlSound::StopMusic() {
     s.rewind();
 }
 
+std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir) {
+    return (programDir / ".." / "share" / "fuwarin").lexically_normal();
+}
+
 bool SdlSound::hasDevice() const { return impl_->device; }
+bool SdlSound::effectPlaying() const { return impl_->device && Mix_Playing(kEffectChannel) != 0; }
 bool SdlSound::musicOpen() const { return impl_->player != nullptr; }
 bool SdlSound::musicPlaying() const { return impl_->hooked && !impl_->finished.load(); }
 

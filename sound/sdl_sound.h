@@ -14,14 +14,15 @@ namespace fuwa {
 class SdlSound final : public Sound {
 public:
     // Opens the audio device once with a small buffer and loads the effects
-    // ("key.wav", "miss.wav": the current directory first, then programDir).
+    // ("key.wav", "miss.wav": the current directory first, then programDir,
+    // then DataDir(programDir)).
     // With no device it writes one line to standard error and stays silent.
     explicit SdlSound(std::filesystem::path programDir);
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Opens programDir/"play.mid". Empty on success, else the text for the
+    // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for the
     // error box; afterwards StartMusic and StopMusic do nothing.
     std::string OpenMusic();
 
@@ -32,8 +33,13 @@ public:
     // Stops the tune and makes the next StartMusic begin at its start.
     void StopMusic() override;
 
+    // The installed data folder, found from the program's folder so that any
+    // install prefix works: <prefix>/bin/../share/fuwarin.
+    static std::filesystem::path DataDir(const std::filesystem::path& programDir);
+
     // For tests and the benchmark.
     bool hasDevice() const;
+    bool effectPlaying() const;
     bool musicOpen() const;
     bool musicPlaying() const;
     static constexpr int kRate = 44100;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <functional>
 
 #include "sound_fixture.h"
@@ -76,10 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The original looked in the current folder only; the program's own folder
-// is the fallback, so a program started from elsewhere still clicks.
+// comes next, so a program started from elsewhere still clicks, and then the
+// data folder an installed program keeps its files in.
 struct LookupCase {
     const char* name;
-    bool inCurrent, inProgram;
+    bool inCurrent, inProgram, inData;
     std::int16_t expectedLevel;  // 0: silence
     friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -92,9 +94,10 @@ TEST_P(EffectLookup, FindsTheRightFile) {
     };
     if (GetParam().inCurrent) click(fs::current_path(), 1111);
     if (GetParam().inProgram) click(programDir, 2222);
+    if (GetParam().inData) click(dataDir(), 3333);
     testing::internal::CaptureStderr();
     open().PlayKeySound();
-    wait(150);
+    waitForEffect();
     const auto left = finish();
     const std::string err = testing::internal::GetCapturedStderr();
 
@@ -109,20 +112,65 @@ TEST_P(EffectLookup, FindsTheRightFile) {
     } else {
         EXPECT_EQ(atLevel, kKeyFrames);
         EXPECT_EQ(loud, kKeyFrames);
+        EXPECT_EQ(err.find("key.wav"), std::string::npos) << err;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectLookup,
-                         ::testing::Values(LookupCase{"CurrentFolderFirst", true, true, 1111},
-                                           LookupCase{"ProgramFolderAfter", false, true, 2222},
-                                           LookupCase{"CurrentFolderOnly", true, false, 1111},
-                                           LookupCase{"NowhereSilent", false, false, 0}),
+                         ::testing::Values(LookupCase{"CurrentFolderFirst", true, true, true, 1111},
+                                           LookupCase{"ProgramFolderNext", false, true, true, 2222},
+                                           LookupCase{"DataFolderLast", false, false, true, 3333},
+                                           LookupCase{"CurrentFolderOnly", true, false, false, 1111},
+                                           LookupCase{"NowhereSilent", false, false, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files that are there but are no usable wave: silence and a line saying so.
+// One broken file reachable by two of the places (the program started from
+// its own folder, or a data folder linked to the program's) is tried and
+// reported once.
+struct SameFileCase {
+    const char* name;
+    std::function<void(SoundTest&)> arrange;
+    friend void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SameFileTwice : public SoundTest, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameFileTwice, ReportedOnce) {
+    writeEffects(programDir);
+    writeFile(programDir / "key.wav", assets::Bytes(3000, 0x5a));
+    GetParam().arrange(*this);
+    testing::internal::CaptureStderr();
+    open().PlayMissSound();
+    waitForEffect();
+    const auto left = finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("key.wav"), std::string::npos) << err;
+    EXPECT_EQ(count(left, Heard::Miss), kMissFrames) << "the other effect must still play";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Effects, SameFileTwice,
+    ::testing::Values(SameFileCase{"StartedInProgramFolder", [](SoundTest& t) { fs::current_path(t.programDir); }},
+                      SameFileCase{"StartedThroughALink",
+                                   [](SoundTest& t) {
+                                       fs::create_directory_symlink(t.programDir, t.dir / "link");
+                                       fs::current_path(t.dir / "link");
+                                   }},
+                      SameFileCase{"DataFolderIsALink",
+                                   [](SoundTest& t) {
+                                       fs::create_directories(t.dataDir().parent_path());
+                                       fs::create_directory_symlink(t.programDir, t.dataDir());
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files that are there but are no usable wave: silence and one line saying
+// what is wrong.
 struct BrokenWaveCase {
     const char* name;
     std::function<assets::Bytes()> bytes;
+    const char* reason;  // nullptr: the file may load with what it holds
     friend void PrintTo(const BrokenWaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -134,9 +182,9 @@ TEST_P(BrokenWave, IsSilentAndReported) {
     testing::internal::CaptureStderr();
     SdlSound& s = open();
     s.PlayMissSound();
-    wait(150);
+    waitForEffect();
     s.PlayKeySound();  // the other effect is unharmed
-    wait(100);
+    waitForEffect();
     const auto left = finish();
     const std::string err = testing::internal::GetCapturedStderr();
 
@@ -146,10 +194,17 @@ TEST_P(BrokenWave, IsSilentAndReported) {
     EXPECT_EQ(heard.back().what, Heard::Key) << describe(heard);
     EXPECT_EQ(heard.back().frames, kKeyFrames) << describe(heard);
     for (std::size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, Heard::Miss) << describe(heard);
-    if (heard.size() == 1) {
+    if (GetParam().reason != nullptr) {
+        EXPECT_EQ(heard.size(), 1u) << describe(heard);
+        EXPECT_EQ(err, "fuwarin: 効果音のファイル「" + (programDir / "miss.wav").string() + "」が壊れています（" +
+                           GetParam().reason + "）。この音は鳴りません。\n");
+    } else if (heard.size() == 1) {
         EXPECT_NE(err.find("miss.wav"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
+
+constexpr const char* kDamaged = "WAVE の中身が壊れているか、対応していない形式です";
 
 assets::Bytes goodMiss() {
     return assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2, static_cast<int>(kRate));
@@ -157,26 +212,29 @@ assets::Bytes goodMiss() {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, BrokenWave,
-    ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }},
-                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }},
+    ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }, "空のファイルです"},
+                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }, "WAVE ファイルではありません"},
                       BrokenWaveCase{"HeaderOnly",
                                      [] {
                                          auto b = goodMiss();
                                          b.resize(30);
                                          return b;
-                                     }},
+                                     },
+                                     kDamaged},
                       BrokenWaveCase{"DataCutShort",
                                      [] {
                                          auto b = goodMiss();
                                          b.resize(b.size() / 3);
                                          return b;
-                                     }},
+                                     },
+                                     nullptr},
                       BrokenWaveCase{"BadFormatTag",
                                      [] {
                                          auto b = goodMiss();
                                          b[20] = 0x77;  // no such encoding
                                          return b;
-                                     }}),
+                                     },
+                                     kDamaged}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <ostream>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <sys/stat.h>
 
 #include "midi_check.h"
 #include "sound_fixture.h"
@@ -175,6 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCase{"OurTune", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", builtTune()); }, ""},
         OpenCase{"Missing", [](SoundTest&, const fs::path&) {}, "が見つかりません"},
+        // An installed program keeps its tune in the data folder.
+        OpenCase{"InDataFolder", [](SoundTest& t, const fs::path&) { t.writeFile(t.dataDir() / "play.mid", builtTune()); },
+                 ""},
+        OpenCase{"ProgramFolderFirst",
+                 [](SoundTest& t, const fs::path& d) {
+                     t.writeFile(d / "play.mid", assets::Bytes(3000, 0x42));
+                     t.writeFile(t.dataDir() / "play.mid", builtTune());
+                 },
+                 "が壊れています"},
         OpenCase{"Unreadable", [](SoundTest&, const fs::path& d) { fs::create_directory(d / "play.mid"); },
                  "を読めません"},
         OpenCase{"Empty", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", {}); },
@@ -212,10 +224,98 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A soundfont that cannot be used: our one line (the error box's text) and
+// nothing of the synthesizer's or GLib's own on standard error; the effects
+// still play. Details only when asked for.
+struct SoundFontCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // the soundfont at this path
+    const char* expectedText;
+    friend void PrintTo(const SoundFontCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadSoundFont : public SoundTest, public ::testing::WithParamInterface<SoundFontCase> {};
+
+assets::Bytes riff(const char* form, std::size_t size, std::uint8_t fill) {
+    assets::Bytes b(size, fill);
+    std::memcpy(b.data(), "RIFF", 4);
+    const auto n = static_cast<std::uint32_t>(size - 8);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::memcpy(b.data() + 8, form, 4);
+    return b;
+}
+
+TEST_P(BadSoundFont, OneLineAndEffectsPlay) {
+    writeEffects(programDir);
+    writeTune(200, 300);
+    const fs::path font = dir / "font.sf2";
+    GetParam().make(font);
+    setenv("FUWA_SOUNDFONT", font.c_str(), 1);
+    unsetenv("FUWA_DEBUG_SOUND");
+
+    testing::internal::CaptureStderr();
+    open();
+    const std::string error = sound->OpenMusic();
+    sound->StartMusic();
+    sound->PlayKeySound();
+    waitForEffect();
+    const auto left = finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(err, "");
+    EXPECT_NE(error.find("音色ファイル「" + font.string() + "」"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().expectedText), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(count(left, Heard::Key), kKeyFrames) << describe(runs(left));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, BadSoundFont,
+    ::testing::Values(
+        SoundFontCase{"Missing", [](const fs::path&) {}, "が見つかりません。環境変数 FUWA_SOUNDFONT"},
+        SoundFontCase{"Folder", [](const fs::path& p) { fs::create_directory(p); },
+                      "を読めません（通常のファイルではなく、フォルダーです）"},
+        SoundFontCase{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                      "を読めません（通常のファイルではなく、名前付きパイプです）"},
+        SoundFontCase{"NotASoundFont", [](const fs::path& p) { assets::writeFile(p, assets::Bytes(5000, 0x13)); },
+                      "SoundFont (.sf2) ではないか、壊れています"},
+        SoundFontCase{"AWaveFile", [](const fs::path& p) { assets::writeFile(p, riff("WAVE", 5000, 0)); },
+                      "SoundFont (.sf2) ではないか、壊れています"},
+        // Right header, garbage after it: the synthesizer's loaders are tried.
+        SoundFontCase{"DamagedInside", [](const fs::path& p) { assets::writeFile(p, riff("sfbk", 5000, 0x13)); },
+                      "SoundFont (.sf2) が壊れています"},
+        SoundFontCase{"CutShort",
+                      [](const fs::path& p) {
+                          std::ifstream in(SdlSound::kDefaultSoundFont, std::ios::binary);
+                          assets::Bytes b(std::istreambuf_iterator<char>(in), {});
+                          b.resize(b.size() / 10);
+                          assets::writeFile(p, b);
+                      },
+                      "SoundFont (.sf2) が壊れています"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Asked for, the synthesizer's own lines come too, after ours are decided.
+TEST_F(MusicTest, SoundFontDetailsWhenAsked) {
+    writeTune(200, 300);
+    const fs::path font = dir / "font.sf2";
+    assets::writeFile(font, riff("sfbk", 5000, 0x13));
+    setenv("FUWA_SOUNDFONT", font.c_str(), 1);
+    setenv("FUWA_DEBUG_SOUND", "1", 1);
+    testing::internal::CaptureStderr();
+    open();
+    const std::string error = sound->OpenMusic();
+    sound.reset();
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("FUWA_DEBUG_SOUND");
+    EXPECT_NE(error.find("が壊れています"), std::string::npos) << error;
+    EXPECT_NE(err.find("fuwarin: FluidSynth error:"), std::string::npos) << err;
+}
+
 TEST_F(MusicTest, ErrorNamesTheFile) {
     open();
     const std::string error = sound->OpenMusic();
     EXPECT_NE(error.find((programDir / "play.mid").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((dataDir() / "play.mid").string()), std::string::npos) << error;
 }
 
 // The engine decides when to call; here each sound choice's calls over a

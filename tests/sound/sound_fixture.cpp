@@ -35,7 +35,10 @@ void SoundTest::useDriver(const char* driver) {
     unsetenv("SDL_DISKAUDIODELAY");  // paced like a real device
 }
 
-void SoundTest::writeFile(const fs::path& path, const assets::Bytes& bytes) { assets::writeFile(path, bytes); }
+void SoundTest::writeFile(const fs::path& path, const assets::Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    assets::writeFile(path, bytes);
+}
 
 void SoundTest::writeEffects(const fs::path& where) {
     writeFile(where / "key.wav", assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, kKeyLevel), 2, kRate));
@@ -82,6 +85,20 @@ std::vector<std::int16_t> SoundTest::finish() {
 }
 
 void SoundTest::wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool SoundTest::waitFor(const std::function<bool()>& done, int deadlineMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wait(5);
+    }
+    return true;
+}
+
+void SoundTest::waitForEffect() {
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(waitFor([this] { return !sound->effectPlaying(); })) << "the effect never finished";
+}
 
 std::vector<Stretch> runs(const std::vector<std::int16_t>& left) {
     std::vector<Stretch> out;

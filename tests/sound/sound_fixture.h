@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     std::vector<std::int16_t> finish();
 
     static void wait(int ms);
+    // Polls until done() holds; false only when the deadline passes, which a
+    // working program never reaches even on a loaded machine.
+    static bool waitFor(const std::function<bool()>& done, int deadlineMs = kDeadlineMs);
+    // Until the effect playing now has been mixed out completely.
+    void waitForEffect();
+    static constexpr int kDeadlineMs = 20000;
 
 protected:
     void SetUp() override;
@@ -57,6 +64,7 @@ protected:
 public:
     fs::path dir;         // a fresh folder, removed afterwards
     fs::path programDir;  // dir/"program"
+    fs::path dataDir() const { return SdlSound::DataDir(programDir); }  // dir/"share"/"fuwarin"
     std::unique_ptr<SdlSound> sound;
 
 private:
