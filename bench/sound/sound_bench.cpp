@@ -9,6 +9,8 @@
 // the part this program controls (waiting for the next buffer, at most one
 // buffer of 512 frames, 11.6 ms at 44.1 kHz); a real device adds its own
 // queue after that.
+//
+// `sound_bench render FILE` instead writes two renderings of the tune to FILE.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -73,9 +76,30 @@ void print(const char* what, const Summary& s) {
 
 }  // namespace
 
-int main() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+// Writes the tune, played once through and then once more from its start, to
+// a raw file (16-bit stereo) as fast as the disk driver goes, to compare
+// renderings before and after a change to the synthesizer's set-up.
+int render(const std::filesystem::path& programDir, const char* out) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out, 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    auto sound = std::make_unique<fuwa::SdlSound>(programDir);
+    if (const std::string error = sound->OpenMusic(); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        sound->StartMusic();
+        while (sound->musicPlaying()) std::this_thread::sleep_for(5ms);
+    }
+    std::printf("resident after rendering: %.1f MB\n", residentMb());
+    return 0;
+}
+
+int main(int argc, char** argv) {
     const std::filesystem::path programDir = std::filesystem::canonical("/proc/self/exe").parent_path();
+    if (argc == 3 && std::string(argv[1]) == "render") return render(programDir, argv[2]);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     const double rssStart = residentMb();
     const auto t0 = Clock::now();

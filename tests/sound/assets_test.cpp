@@ -77,8 +77,7 @@ TEST_F(TuneAsset, PlaysAboutAMinute) {
     open();
     openMusicOrFail();
     sound->StartMusic();
-    for (int waited = 0; sound->musicPlaying() && waited < 60000; waited += 20) wait(20);
-    ASSERT_FALSE(sound->musicPlaying()) << "did not end";
+    ASSERT_TRUE(waitFor([&] { return !sound->musicPlaying(); }, 120000)) << "did not end";
     const auto left = finish();
 
     std::size_t first = left.size(), last = 0;

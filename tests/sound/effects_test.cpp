@@ -27,7 +27,7 @@ class EffectSequence : public SoundTest, public ::testing::WithParamInterface<Ef
 TEST_P(EffectSequence, SoundsAsExpected) {
     writeEffects(programDir);
     GetParam().play(open());
-    wait(250);
+    waitForEffect();
     const std::vector<Stretch> heard = runs(finish());
 
     std::vector<Stretch> want;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"ClicksApartBothWhole",
                    [](SdlSound& s) {
                        s.PlayKeySound();
-                       SoundTest::wait(120);
+                       EXPECT_TRUE(SoundTest::waitFor([&] { return !s.effectPlaying(); }));
                        s.PlayKeySound();
                    },
                    {{Heard::Key, kKeyFrames}, {Heard::Key, kKeyFrames}}}),

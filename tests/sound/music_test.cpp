@@ -18,14 +18,6 @@
 namespace fuwa::test {
 namespace {
 
-bool waitUntilQuiet(SdlSound& s, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (!s.musicPlaying()) return true;
-        SoundTest::wait(10);
-    }
-    return false;
-}
-
 using MusicTest = SoundTest;
 
 TEST_F(MusicTest, PlaysOnceAndNotAgain) {
@@ -34,8 +26,8 @@ TEST_F(MusicTest, PlaysOnceAndNotAgain) {
     openMusicOrFail();
     sound->StartMusic();
     EXPECT_TRUE(sound->musicPlaying());
-    EXPECT_TRUE(waitUntilQuiet(*sound, 3000)) << "the tune never ended";
-    wait(700);  // a looping tune would sound again here
+    waitForTuneEnd();
+    waitOutput(700);  // a looping tune would sound again here
     const auto left = finish();
     EXPECT_EQ(bursts(left), 1u);
     ASSERT_GT(left.size(), kRate / 2);
@@ -46,7 +38,7 @@ TEST_F(MusicTest, PlaysOnceAndNotAgain) {
 // is silent after it, so every start from the beginning is one burst.
 struct RewindCase {
     const char* name;
-    std::function<void(SdlSound&)> calls;
+    std::function<void(SoundTest&, SdlSound&)> calls;
     std::size_t expectedBursts;
     friend void PrintTo(const RewindCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -57,8 +49,8 @@ TEST_P(Rewind, NextDrillHearsTheStart) {
     writeTune(250, 2500);
     open();
     openMusicOrFail();
-    GetParam().calls(*sound);
-    wait(400);
+    GetParam().calls(*this, *sound);
+    waitOutput(400);
     const auto left = finish();
     EXPECT_EQ(bursts(left), GetParam().expectedBursts);
 }
@@ -67,46 +59,47 @@ INSTANTIATE_TEST_SUITE_P(
     Music, Rewind,
     ::testing::Values(
         RewindCase{"StopMidTuneThenStart",
-                   [](SdlSound& s) {
+                   [](SoundTest& t, SdlSound& s) {
                        s.StartMusic();
-                       SoundTest::wait(700);  // past the note: resuming here would be silent
+                       t.waitOutput(700);  // past the note: resuming here would be silent
                        s.StopMusic();
-                       SoundTest::wait(200);
+                       t.waitOutput(200);
                        s.StartMusic();
                    },
                    2},
         RewindCase{"ThreeDrills",
-                   [](SdlSound& s) {
+                   [](SoundTest& t, SdlSound& s) {
                        for (int drill = 0; drill < 3; ++drill) {
                            s.StartMusic();
-                           SoundTest::wait(600);
+                           t.waitOutput(600);
                            s.StopMusic();
-                           SoundTest::wait(150);
+                           t.waitOutput(150);
                        }
                    },
                    3},
         // A drill ended before its first space: the stop comes with no start.
         RewindCase{"StopBeforeAnyStart",
-                   [](SdlSound& s) {
+                   [](SoundTest& t, SdlSound& s) {
                        s.StopMusic();
                        s.StopMusic();
-                       SoundTest::wait(200);
+                       t.waitOutput(200);
                        s.StartMusic();
                    },
                    1},
         RewindCase{"StopIsSilent",
-                   [](SdlSound& s) {
+                   [](SoundTest& t, SdlSound& s) {
                        s.StartMusic();
-                       SoundTest::wait(100);  // within the note
+                       t.waitOutput(100);  // within the note
                        s.StopMusic();
-                       SoundTest::wait(500);
+                       t.waitOutput(500);
                    },
                    1},
         // Started again with no stop after it ran out: from the start as well.
         RewindCase{"StartAfterItRanOut",
-                   [](SdlSound& s) {
+                   [](SoundTest& t, SdlSound& s) {
                        s.StartMusic();
-                       SoundTest::wait(2900);
+                       t.waitForTuneEnd();
+                       t.waitOutput(150);
                        s.StartMusic();
                    },
                    2}),
@@ -117,20 +110,20 @@ TEST_F(MusicTest, StopCutsTheTuneAtOnce) {
     open();
     openMusicOrFail();
     sound->StartMusic();
-    wait(300);
+    waitOutput(300);
     sound->StopMusic();
     EXPECT_FALSE(sound->musicPlaying());
-    wait(400);
+    const std::size_t stoppedAt = framesWritten();
+    waitOutput(400);
     const auto left = finish();
-    // Sound for about 300 ms (well under the 2 s note), then nothing.
+    // The 2 s note ends with the stop: nothing after what was already on its
+    // way to the output (a buffer or two, well under 100 ms), then silence.
     std::size_t last = 0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         if (left[i] != 0) last = i;
     }
-    std::size_t first = 0;
-    while (first < left.size() && left[first] == 0) ++first;
-    ASSERT_LT(first, left.size());
-    EXPECT_LT(last - first, kRate * 6 / 10);
+    ASSERT_GT(last, 0u) << "the tune was not heard";
+    EXPECT_LT(last, stoppedAt + kRate / 10);
     EXPECT_GT(left.size() - last, kRate / 4);
 }
 
@@ -161,7 +154,7 @@ TEST_P(OpenMusicCase, ReportsOrOpens) {
     sound->StopMusic();
     sound->StartMusic();
     sound->PlayKeySound();  // effects are unaffected
-    wait(200);
+    waitForEffect();
     sound->StopMusic();
     const std::vector<Stretch> heard = runs(finish());
     ASSERT_EQ(heard.size(), 1u) << describe(heard);
@@ -336,16 +329,16 @@ TEST_P(SoundChoice, DrillSoundsAsChosen) {
     open();
     openMusicOrFail();
     if (c.tune) sound->StartMusic();
-    wait(150);
+    waitOutput(150);
     if (c.effects) sound->PlayKeySound();
-    wait(150);
+    waitOutput(150);
     if (c.effects) {
         sound->PlayKeySound();
         sound->PlayMissSound();
     }
-    wait(250);
+    waitOutput(250);
     sound->StopMusic();  // every drill end, whatever the choice
-    wait(250);
+    waitOutput(250);
     const auto left = finish();
 
     if (!c.tune && !c.effects) {

@@ -95,6 +95,23 @@ bool SoundTest::waitFor(const std::function<bool()>& done, int deadlineMs) {
     return true;
 }
 
+void SoundTest::waitForTuneEnd() {
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(waitFor([this] { return !sound->musicPlaying(); })) << "the tune never ended";
+}
+
+std::size_t SoundTest::framesWritten() const {
+    std::error_code ec;
+    const auto bytes = fs::file_size(dir / "output.raw", ec);
+    return ec ? 0 : static_cast<std::size_t>(bytes / 4);
+}
+
+void SoundTest::waitOutput(int ms) {
+    const std::size_t target = framesWritten() + static_cast<std::size_t>(ms) * kRate / 1000;
+    EXPECT_TRUE(waitFor([&] { return framesWritten() >= target; }))
+        << "the output did not grow by " << ms << " ms: " << framesWritten() << " of " << target << " frames";
+}
+
 void SoundTest::waitForEffect() {
     ASSERT_TRUE(sound);
     EXPECT_TRUE(waitFor([this] { return !sound->effectPlaying(); })) << "the effect never finished";

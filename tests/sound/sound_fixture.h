@@ -55,6 +55,12 @@ public:
     static bool waitFor(const std::function<bool()>& done, int deadlineMs = kDeadlineMs);
     // Until the effect playing now has been mixed out completely.
     void waitForEffect();
+    // Until the tune and its last notes have died away.
+    void waitForTuneEnd();
+    // Until the output holds another `ms` of sound (disk driver): time as the
+    // listener hears it, however late the audio thread runs.
+    void waitOutput(int ms);
+    std::size_t framesWritten() const;
     static constexpr int kDeadlineMs = 20000;
 
 protected:
