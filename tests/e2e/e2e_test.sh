@@ -144,8 +144,9 @@ if [ -n "${FUWA_LATIN_FONTS:-}" ]; then
   retry 30 nofont_said || fail "no word about the missing Japanese font"
   grep 'No Japanese font' "$X_WORK/app.log" | grep -q 'fonts-ipafont-gothic.*fonts-ipafont-mincho' ||
     fail "the message does not name the packages"
-  xdotool key Return
-  wait_pixel 50 30 "$LIME" 30 || fail "no menu after the font message"
+  # the line comes just before the box: Return until the box has taken it
+  box_closed() { xdotool key Return; "$PROBE" wait 50 30 $LIME 1000 "$APP_PID" >/dev/null; }
+  retry 30 box_closed || fail "no menu after the font message"
   [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ] || fail "the font message came more than once"
   xdotool mousemove 250 48 click 1
   app_exit 10 || fail "the program without fonts did not end with status 0"
