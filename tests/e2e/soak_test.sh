@@ -99,6 +99,19 @@ step() {
   fi
 }
 
+# A click on a title panel opens the about box, which then takes the keys:
+# Return closes it, and the main window gets the keyboard back.
+close_about() {
+  local about w
+  about=$(xdotool search --onlyvisible --name '^バージョン情報$' 2>/dev/null | head -n1)
+  [ -n "$about" ] || return 1
+  xdotool windowfocus --sync "$about" key Return
+  for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 1024x768' && xdotool windowfocus "$w"
+  done
+  return 0
+}
+
 # Back to the menu from wherever the keys left the program: out of a guide by
 # its return button, out of a drill by space (the exam by its end). The menu
 # is the OK frame with no target box and no guide.
@@ -106,6 +119,7 @@ to_menu() {
   local deadline=$(( $(now_ms) + 90000 )) at
   while [ "$(now_ms)" -lt "$deadline" ]; do
     app_running || fail "the program ended"
+    close_about && continue
     shot "$X_WORK/where.png" || fail "cannot grab the screen"
     at() { pixel "$X_WORK/where.png" "$@"; }
     if [ "$(at "${JA_CORNER[@]}")" = "255 255 255" ]; then
