@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,12 +34,21 @@ public:
     // Stops the tune and makes the next StartMusic begin at its start.
     void StopMusic() override;
 
+    // Closes the audio device when no effect and no tune is playing, so that
+    // its thread stops waking the process; the next sound opens it again
+    // (about a millisecond). True when the device is closed or there is none.
+    bool Sleep();
+    // Called on the calling thread whenever a sound starts, so that the owner
+    // can arm the timer that calls Sleep after an idle spell.
+    std::function<void()> onPlay;
+
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.
     static std::filesystem::path DataDir(const std::filesystem::path& programDir);
 
     // For tests and the benchmark.
     bool hasDevice() const;
+    bool awake() const;  // the device is open now
     bool effectPlaying() const;
     bool musicOpen() const;
     bool musicPlaying() const;
