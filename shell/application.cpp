@@ -4,6 +4,8 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "fonts.h"
 #include "mascot.h"
@@ -30,7 +32,20 @@ ErrorSink& Sink() {
     return sink;
 }
 
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
+
+bool DisplayAvailable(int argc, const char* const* argv) {
+    if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+}
 
 ErrorSink SetErrorSink(ErrorSink sink) {
     ErrorSink old = std::move(Sink());
@@ -46,6 +61,7 @@ void ReportError(const QString& text) {
 
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(ToQString(kAppTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FUWA_DESKTOP_ID));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     InstallFontSubstitutions();
     app.setWindowIcon(MascotIcon());

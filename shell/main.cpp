@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,12 @@ constexpr int kSoundIdleMs = 3000;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort; a start from a console gets one line.
+    if (!fuwa::DisplayAvailable(argc, argv)) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(fuwa::kNoDisplayText.size()),
+                     fuwa::kNoDisplayText.data());
+        return 1;
+    }
     fuwa::FuwaApplication app(argc, argv);
     fuwa::SteadyClock clock;
     fuwa::SdlSound sound(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));

@@ -77,6 +77,7 @@ TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidge
         BuildGuidePanel(*this, *g);
         ConnectGuidePanel(*this, *g, *guide_);
     }
+    StackGraphicsUnderneath(*this);
 
     actOK_ = new QAction(QStringLiteral("O K"), this);
     actOK_->setObjectName(QStringLiteral("ActOK"));
@@ -324,6 +325,19 @@ void TFuwaForm1::dockBars() {
 void TFuwaForm1::ActOKExecute() {
     if (!widget(el::OKButton1.name)->isEnabled()) return;
     Guarded([&] { engine_->ActOKExecute(); });
+    keepHeadingClear();
+}
+
+// The keyboard guide stands centred on the screen; on a short screen that
+// would hide its heading, so there it stands just below the heading instead.
+void TFuwaForm1::keepHeadingClear() {
+    const QWidget* heading = widget(el::Label12.name);
+    if (heading->isHidden()) return;
+    for (Element panel : {el::KeyPanel, el::EKeyPanel}) {
+        QWidget* w = widget(panel.name);
+        if (!w->isHidden() && w->geometry().intersects(heading->geometry()))
+            w->move(w->x(), heading->geometry().bottom() + 1);
+    }
 }
 
 void TFuwaForm1::ExitButton1Click() { close(); }

@@ -97,6 +97,7 @@ private:
     bool previewKey(QKeyEvent* event);
     void dockBars();
     void coverScreen();
+    void keepHeadingClear();
 
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> elements_;
     std::vector<std::string> order_;

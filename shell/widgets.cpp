@@ -209,6 +209,8 @@ void FuwaImage::paintEvent(QPaintEvent*) {
 FuwaRadioGroup::FuwaRadioGroup(QWidget* parent) : QGroupBox(parent) {
     group_.setExclusive(true);
     setFocusPolicy(Qt::NoFocus);
+    // A window of its own: what lies beneath never shows through it.
+    setAutoFillBackground(true);
     connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         updateTabStops();
         if (checked) emit itemIndexChanged(id);
@@ -395,6 +397,20 @@ bool FuwaTimer::fire() {
     if (!on_) return false;
     if (onTick_) onTick_();
     return true;
+}
+
+// ---------------------------------------------------------------- stacking
+
+void StackGraphicsUnderneath(QWidget& parent) {
+    // a copy: raising reorders the parent's list
+    const QObjectList children = parent.children();
+    for (QObject* o : children) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        // raised in turn, so the windowed elements keep their order among themselves
+        if (!qobject_cast<FuwaLabel*>(w) && !qobject_cast<FuwaImage*>(w)) w->raise();
+        StackGraphicsUnderneath(*w);
+    }
 }
 
 }  // namespace fuwa

@@ -171,6 +171,11 @@ private:
     int min_ = 0, max_ = 100, value_ = 0;
 };
 
+// Labels and images are drawn on their parent, beneath every panel, group
+// and bar beside them, whatever order they were made in: where a small screen
+// makes them overlap, the windowed element shows. Applies to the whole tree.
+void StackGraphicsUnderneath(QWidget& parent);
+
 // A timer element. Switching it on while it runs changes nothing, so its
 // period is kept; ticks are precise so that sixty of them last sixty seconds.
 // In manual mode (tests) it never starts a system timer and ticks only when

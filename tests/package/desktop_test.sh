@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The menu entry: valid for desktop-file-validate without a single remark,
+# named in Japanese and English, and pointing at an icon we draw at every size.
+# Usage: desktop_test.sh FILE.desktop ICON_TREE (the hicolor folder of the build)
+set -euo pipefail
+file=$1 icons=$2
+fail() { echo "FAIL: $*"; exit 1; }
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing: run scripts/setup"
+
+remarks=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate rejects $file:"$'\n'"$remarks"
+[ -z "$remarks" ] || fail "desktop-file-validate has remarks on $file:"$'\n'"$remarks"
+
+# key NAME: the value of NAME in the [Desktop Entry] group
+key() {
+  awk -v k="$1" '/^\[/ { group = $0; next }
+    group == "[Desktop Entry]" && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$file"
+}
+
+check() {  # KEY EXPECTED
+  local got
+  got=$(key "$1")
+  [ "$got" = "$2" ] || fail "$1 is \"$got\", expected \"$2\""
+}
+check Name "ふわりん先生"
+check Name[en] "Fuwarin Sensei"
+check Comment "タイピング練習ソフト"
+check Exec fuwarin
+check Terminal false
+[[ $(key Categories) == *"Education;"* ]] || fail "Categories lacks Education: $(key Categories)"
+[ -n "$(key Comment[en])" ] || fail "no English comment"
+[[ $(key Keywords) == *タイピング* ]] || fail "no Japanese keywords: $(key Keywords)"
+[[ $(key Keywords[en]) == *typing* ]] || fail "no English keywords: $(key Keywords[en])"
+
+# The icon it names is the one the build draws, in every size desktops look for.
+icon=$(key Icon)
+for size in 16 22 24 32 48 64 128 256; do
+  png=$icons/${size}x${size}/apps/$icon.png
+  [ -f "$png" ] || fail "no $png"
+  kind=$(file -b "$png")
+  [[ $kind == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] || fail "$png is $kind"
+done
+[ -f "$icons/scalable/apps/$icon.svg" ] || fail "no scalable $icon.svg"
+echo "desktop entry: all checks passed"

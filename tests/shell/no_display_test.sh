@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Started with no display (from a console), the program says so on one line
+# and ends with status 1; a platform chosen explicitly is left to Qt.
+# Usage: no_display_test.sh PROGRAM
+set -uo pipefail
+PROGRAM=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# NAME, then the environment beyond PATH and HOME
+cases=(
+  "nothing set|"
+  "all three empty|DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM="
+)
+for c in "${cases[@]}"; do
+  name=${c%%|*}
+  read -r -a extra <<<"${c#*|}"
+  env -i PATH="$PATH" HOME="$work" "${extra[@]}" "$PROGRAM" >"$work/out" 2>&1 </dev/null
+  status=$?
+  [ "$status" = 1 ] || fail "$name: status $status, expected 1"
+  lines=$(wc -l <"$work/out")
+  [ "$lines" = 1 ] || fail "$name: $lines lines of output, expected 1:$(sed 's/^/\n  /' "$work/out")"
+  grep -q '画面が見つかりません' "$work/out" || fail "$name: no Japanese message: $(cat "$work/out")"
+  grep -q 'No display found' "$work/out" || fail "$name: no English message: $(cat "$work/out")"
+done
+
+# An explicit platform goes on to start the window: on the offscreen platform
+# it runs until stopped.
+for how in "QT_QPA_PLATFORM=offscreen|" "|-platform offscreen"; do
+  read -r -a vars <<<"${how%%|*}"
+  read -r -a args <<<"${how#*|}"
+  env -i PATH="$PATH" HOME="$work" SDL_AUDIODRIVER=dummy "${vars[@]}" \
+    timeout 5 "$PROGRAM" "${args[@]}" >"$work/out" 2>&1 </dev/null
+  status=$?
+  [ "$status" = 124 ] || fail "${how/|/ }: status $status, expected the program to keep running:$(sed 's/^/\n  /' "$work/out")"
+  grep -q 'No display found' "$work/out" && fail "${how/|/ }: the no-display line was printed"
+done
+
+[ "$failed" = 0 ] && echo "no display: all checks passed"
+exit "$failed"
