@@ -4,15 +4,14 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "platform.h"
+#include "sound_device.h"
 
 namespace fuwa {
 
-class SdlSound final : public Sound {
+class SdlSound final : public SoundDevice {
 public:
     // Opens the audio device once with a small buffer and loads the effects
     // ("key.wav", "miss.wav": the current directory first, then programDir,
@@ -25,7 +24,7 @@ public:
 
     // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for the
     // error box; afterwards StartMusic and StopMusic do nothing.
-    std::string OpenMusic();
+    std::string OpenMusic() override;
 
     void PlayKeySound() override;
     void PlayMissSound() override;
@@ -36,11 +35,8 @@ public:
 
     // Closes the audio device when no effect and no tune is playing, so that
     // its thread stops waking the process; the next sound opens it again
-    // (about a millisecond). True when the device is closed or there is none.
-    bool Sleep();
-    // Called on the calling thread whenever a sound starts, so that the owner
-    // can arm the timer that calls Sleep after an idle spell.
-    std::function<void()> onPlay;
+    // (about a millisecond).
+    bool Sleep() override;
 
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.
