@@ -1,10 +1,12 @@
 #include "fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <algorithm>
 
+#include "application.h"
 #include "convert.h"
 
 namespace fuwa {
@@ -67,6 +69,34 @@ QFont MakeFont(std::string_view face, int pixelHeight, bool bold, bool italic) {
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+QString MissingJapaneseGlyphs() {
+    // Kana, kanji and full-width forms from the title, the menu and the guide.
+    static const QString kSample = QStringLiteral("ふわりん先生ＯＫ検定試験基礎練習戻る");
+    QString missing;
+    for (const FaceMap& f : kFaces) {
+        const QFontMetrics fm(MakeFont(f.face, 20));
+        for (const char32_t c : kSample.toStdU32String())
+            if (!fm.inFontUcs4(c) && !missing.contains(QString::fromUcs4(&c, 1)))
+                missing += QString::fromUcs4(&c, 1);
+    }
+    return missing;
+}
+
+QString NoJapaneseFontMessage() {
+    return QStringLiteral(
+        "日本語のフォントがないため、日本語の文字が表示されません。"
+        "fonts-ipafont-gothic と fonts-ipafont-mincho をインストールしてください。 "
+        "No Japanese font is installed, so Japanese text shows as empty boxes: "
+        "install the Debian packages fonts-ipafont-gothic and fonts-ipafont-mincho "
+        "(apt install fonts-ipafont-gothic fonts-ipafont-mincho).");
+}
+
+bool CheckJapaneseFont() {
+    if (MissingJapaneseGlyphs().isEmpty()) return true;
+    ReportError(NoJapaneseFontMessage());
+    return false;
 }
 
 }  // namespace fuwa

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <string_view>
 
 namespace fuwa {
@@ -19,5 +20,17 @@ void InstallFontSubstitutions();
 // A font by face and character height in pixels (the em height, without the
 // internal leading), in logical pixels.
 QFont MakeFont(std::string_view face, int pixelHeight, bool bold = false, bool italic = false);
+
+// The characters of a few of the program's own texts that the installed fonts
+// cannot draw in the four faces (fallbacks included); empty when all can.
+QString MissingJapaneseGlyphs();
+
+// The one-line message, in Japanese and English, naming the packages to install.
+QString NoJapaneseFontMessage();
+
+// Says once, through the error box and standard error, when the Japanese texts
+// would show as empty boxes; the program goes on either way. Returns whether
+// the fonts are there.
+bool CheckJapaneseFont();
 
 }  // namespace fuwa

@@ -1,11 +1,13 @@
 #include "program.h"
 
 #include "about_box.h"
+#include "fonts.h"
 
 namespace fuwa {
 
 int RunProgram(QApplication& app, Clock& clock, Sound& sound, OpenMusicFn openMusic,
                const ProgramHooks& hooks) {
+    CheckJapaneseFont();
     TFuwaForm1 form(clock, sound, std::move(openMusic));
     form.FormCreate(hooks.startup);
     TAboutBox about;

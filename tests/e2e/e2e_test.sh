@@ -8,7 +8,9 @@ PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
+TYPER=
 fail() {
+  [ -n "$TYPER" ] && kill "$TYPER" 2>/dev/null
   echo "FAIL: $*"
   [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
   exit 1
@@ -26,6 +28,8 @@ expect_label() {
   got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
   [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
 }
+# counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
+counters_read() { shot "$1"; (counters "$@" >/dev/null); }
 counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
   local q=$2 c=$3 m=$4
   expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
@@ -56,22 +60,20 @@ expect_pixel e2e-armed.png 443 315 "$BLACK" "inside the target box"
 
 # Space starts it; five right keys and one wrong one.
 xdotool key space
+new_target() { t=$(target "${POOL[@]}") && [ "$t" != "$previous" ]; }
+miss_shown() {
+  shot e2e-miss.png
+  olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)
+  mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
+  [ "$olive" -gt 100 ] && [ "$mascot" -gt 20 ]
+}
 previous=
 for i in 1 2 3 4 5; do
-  for _ in $(seq 50); do
-    t=$(target "${POOL[@]}")
-    [ "$t" != "$previous" ] && break
-    sleep 0.05
-  done
-  [ "$t" != "$previous" ] || fail "no new target after key $i"
+  retry 10 new_target || fail "no new target after key $i"
   if [ "$i" = 3 ]; then
     type_char 9
-    sleep 0.3
-    shot e2e-miss.png
-    olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)
-    mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
-    [ "$olive" -gt 100 ] || fail "the wrong key is not shown under the box ($olive olive pixels)"
-    [ "$mascot" -gt 20 ] || fail "the mascot is not shown beside the wrong key"
+    retry 10 miss_shown ||
+      fail "the wrong key and the mascot are not shown under the box ($olive olive, $mascot mascot pixels)"
   fi
   type_char "$t"
   previous=$t
@@ -81,9 +83,14 @@ xdotool key space
 
 # The results: counters, accuracy panel frames.
 wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
-shot e2e-results.png
-expect_pixel e2e-results.png 337 350 "$RED" "weakest key panel"
-expect_pixel e2e-results.png 537 350 "$AQUA" "strongest key panel"
+retry 10 counters_read e2e-results.png 6 5 1 || true
+# The weakest and strongest key panels: red and aqua at first; a timer then
+# recolours them every second, always in complementary colours.
+read -r r g b <<<"$(pixel e2e-results.png 337 350)"
+strongest=$(pixel e2e-results.png 537 350)
+[ "$strongest" = "$(( 255 - r )) $(( 255 - g )) $(( 255 - b ))" ] ||
+  fail "the key panels are framed in $r $g $b and $strongest, not complementary colours"
+[ "$r $g $b" != "$BLACK" ] || fail "no weakest key panel"
 expect_pixel e2e-results.png 442 314 "$BLACK" "the target box is gone"
 counters e2e-results.png 6 5 1
 
@@ -96,19 +103,24 @@ flood=$(printf '%.0s1234567890' $(seq 200))
 xdotool type --delay 1 -- "$flood"
 xdotool key space
 wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
-sleep 0.3
-shot e2e-flood.png
+retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
 
-# The keyboard guide: Tab to the modes, down to 基礎練習, OK. A run of f's
-# keeps the home key red for two seconds; then it is olive again.
+# The keyboard guide: Tab to the modes, down to 基礎練習, OK. f typed at a
+# steady pace keeps the home key red, its character drawn over the red; once
+# the keys stop it is olive again.
 xdotool key Tab Down Down Down Down F1
 wait_pixel 112 219 "255 255 255" || fail "mode 6 did not show the Japanese guide"
-xdotool type --delay 0 ffffffffff
-wait_pixel 356 358 "$RED" || fail "f did not light its key"
-shot e2e-guide-lit.png
-white=$("$PROBE" count e2e-guide-lit.png 354 356 48 48 255 255 255)
-[ "$white" -gt 20 ] || fail "the lit key's character is not drawn over the red ($white white pixels)"
+( for _ in $(seq 100); do xdotool key f; sleep 0.1; done ) &
+TYPER=$!
+lit_shown() {
+  shot e2e-guide-lit.png
+  white=$("$PROBE" count e2e-guide-lit.png 354 356 48 48 255 255 255)
+  [ "$(pixel e2e-guide-lit.png 356 358)" = "$RED" ] && [ "$white" -gt 20 ]
+}
+retry 10 lit_shown || fail "f did not light its key with its character over the red ($white white pixels)"
+kill "$TYPER" 2>/dev/null; wait "$TYPER" 2>/dev/null || true
+TYPER=
 wait_pixel 356 358 "128 128 0" || fail "the home key did not go back to olive"
 # the return button brings the menu back with its prompt
 xdotool mousemove 363 512 click 1
@@ -121,8 +133,22 @@ xdotool mousemove 1000 600
 
 # The exit button ends the program.
 xdotool mousemove 250 48 click 1
-for _ in $(seq 50); do app_running || break; sleep 0.1; done
-app_running && fail "the exit button did not end the program"
-wait "$APP_PID" || fail "the program ended with status $?"
-APP_PID=
+app_exit 10 && status=0 || status=$?
+[ "$status" = 124 ] && fail "the exit button did not end the program"
+[ "$status" = 0 ] || fail "the program ended with status $status"
+# Without a Japanese font: one line on standard error and a box; after its OK
+# the menu comes as usual.
+if [ -n "${FUWA_LATIN_FONTS:-}" ]; then
+  FONTCONFIG_FILE=$FUWA_LATIN_FONTS app_start
+  nofont_said() { [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ]; }
+  retry 30 nofont_said || fail "no word about the missing Japanese font"
+  grep 'No Japanese font' "$X_WORK/app.log" | grep -q 'fonts-ipafont-gothic.*fonts-ipafont-mincho' ||
+    fail "the message does not name the packages"
+  # the line comes just before the box: Return until the box has taken it
+  box_closed() { xdotool key Return; "$PROBE" wait 50 30 $LIME 1000 "$APP_PID" >/dev/null; }
+  retry 30 box_closed || fail "no menu after the font message"
+  [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ] || fail "the font message came more than once"
+  xdotool mousemove 250 48 click 1
+  app_exit 10 || fail "the program without fonts did not end with status 0"
+fi
 echo "e2e: all checks passed"

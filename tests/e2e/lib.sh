@@ -10,6 +10,11 @@ APP_PID=
 x_cleanup() {
   # Runs from an EXIT trap, perhaps under set -e: nothing here may stop it early.
   set +e
+  local job
+  # helpers left in the background (a key typer) first, so they stop sending
+  for job in $(jobs -p); do
+    [ "$job" = "$APP_PID" ] || [ "$job" = "$XVFB_PID" ] || kill "$job" 2>/dev/null
+  done
   if [ -n "$APP_PID" ]; then
     kill "$APP_PID" 2>/dev/null
     wait "$APP_PID" 2>/dev/null
@@ -50,27 +55,53 @@ shot() { "$PROBE" grab "$1"; }
 pixel() { "$PROBE" pixel "$@"; }
 
 # wait_pixel X Y "R G B" [seconds]: until the screen shows that colour there.
-wait_pixel() {
-  local x=$1 y=$2 want=$3 tries=$(( ${4:-15} * 10 ))
-  for _ in $(seq "$tries"); do
-    shot "$X_WORK/wait.png" 2>/dev/null && [ "$(pixel "$X_WORK/wait.png" "$x" "$y")" = "$want" ] && return 0
-    app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
-    sleep 0.1
-  done
-  echo "no $want at $x,$y; the screen shows $(pixel "$X_WORK/wait.png" "$x" "$y")"
+# The deadline (15 s by default) is generous: only a real fault reaches it.
+wait_pixel() { _watch wait "$@"; }
+
+# wait_pixel_not X Y "R G B" [seconds]: until the screen shows another colour there.
+wait_pixel_not() { _watch waitnot "$@"; }
+
+_watch() {
+  local how=$1 x=$2 y=$3 rgb=$4 seconds=${5:-15} out status
+  # shellcheck disable=SC2086  # the colour is three words
+  out=$("$PROBE" "$how" "$x" "$y" $rgb "$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')" "$APP_PID") \
+    && status=0 || status=$?
+  case $status in
+    0) return 0 ;;
+    3) echo "the program ended:"; cat "$X_WORK/app.log" ;;
+    1) if [ "$how" = wait ]; then echo "no $rgb at $x,$y after ${seconds}s; the screen shows $out"
+       else echo "still $rgb at $x,$y after ${seconds}s"; fi ;;
+    *) echo "cannot watch the screen: $out" ;;
+  esac
   return 1
 }
 
-# wait_pixel_not X Y "R G B" [seconds]: until the screen shows another colour there.
-wait_pixel_not() {
-  local x=$1 y=$2 not=$3 tries=$(( ${4:-15} * 10 ))
-  for _ in $(seq "$tries"); do
-    shot "$X_WORK/wait.png" 2>/dev/null && [ "$(pixel "$X_WORK/wait.png" "$x" "$y")" != "$not" ] && return 0
+# The wall clock in milliseconds.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# retry SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails
+# once the seconds are up or the program has ended.
+retry() {
+  local deadline=$(( $(now_ms) + $1 * 1000 ))
+  shift
+  until "$@"; do
     app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  echo "still $not at $x,$y"
-  return 1
+}
+
+# app_exit [SECONDS]: waits for the program to end by itself; its status is
+# the function's. 124 if it is still running after the deadline (10 s).
+app_exit() {
+  local deadline=$(( $(now_ms) + ${1:-10} * 1000 )) status
+  while app_running; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 124
+    sleep 0.1
+  done
+  wait "$APP_PID" && status=0 || status=$?
+  APP_PID=
+  return "$status"
 }
 
 # The character the drill asks for, read from the target box.

@@ -6,6 +6,13 @@
 //       prints "R G B"
 //   fuwa_probe count IN.png X Y W H R G B
 //       prints how many pixels of the box have that colour
+//   fuwa_probe wait|waitnot X Y R G B MS [PID]
+//       watches one pixel of the screen until it shows that colour (or, for
+//       waitnot, another one); prints the milliseconds it took. Fails after MS
+//       milliseconds (printing the colour shown) or when process PID ends
+//       (exit status 3)
+//   fuwa_probe clickwait CX CY X Y R G B MS [PID]
+//       clicks at CX,CY with xdotool, then waits as above, timed from the click
 //   fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
@@ -13,8 +20,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QThread>
+
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +43,8 @@ int Usage() {
                  "usage: fuwa_probe grab OUT.png\n"
                  "       fuwa_probe pixel IN.png X Y\n"
                  "       fuwa_probe count IN.png X Y W H R G B\n"
+                 "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
+                 "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
                  "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n");
     return 2;
 }
@@ -72,6 +86,37 @@ long long Distance(const QImage& a, const QImage& b) {
     return d;
 }
 
+QColor ScreenPixel(QScreen* screen, int x, int y) {
+    return screen->grabWindow(0, x, y, 1, 1).toImage().pixelColor(0, 0);
+}
+
+// One process polling a 1 x 1 grab: no PNG and no process start per look, so
+// the time it reports is the program's, not ours.
+int Watch(int x, int y, const QColor& want, bool equal, long ms, long pid, const QElapsedTimer& since) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "fuwa_probe: no screen\n");
+        return 2;
+    }
+    QColor seen;
+    for (;;) {
+        const qint64 started = since.elapsed();
+        seen = ScreenPixel(screen, x, y);
+        if ((seen == want) == equal) {
+            std::printf("%lld\n", static_cast<long long>(since.elapsed()));
+            return 0;
+        }
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0) {
+            std::printf("the program ended\n");
+            return 3;
+        }
+        if (started >= ms) break;
+        QThread::msleep(10);
+    }
+    std::printf("%d %d %d\n", seen.red(), seen.green(), seen.blue());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +153,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if ((cmd == "wait" || cmd == "waitnot") && (argc == 8 || argc == 9)) {
+        QElapsedTimer since;
+        since.start();
+        return Watch(std::atoi(argv[2]), std::atoi(argv[3]),
+                     QColor(std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])), cmd == "wait",
+                     std::atol(argv[7]), argc == 9 ? std::atol(argv[8]) : 0, since);
+    }
+    if (cmd == "clickwait" && (argc == 10 || argc == 11)) {
+        QElapsedTimer since;
+        since.start();
+        const int status = QProcess::execute(QStringLiteral("xdotool"),
+                                             {QStringLiteral("mousemove"), QString::fromLatin1(argv[2]),
+                                              QString::fromLatin1(argv[3]), QStringLiteral("click"),
+                                              QStringLiteral("1")});
+        if (status != 0) {
+            std::fprintf(stderr, "fuwa_probe: xdotool failed\n");
+            return 2;
+        }
+        return Watch(std::atoi(argv[4]), std::atoi(argv[5]),
+                     QColor(std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])), true,
+                     std::atol(argv[9]), argc == 11 ? std::atol(argv[10]) : 0, since);
     }
     if (cmd == "which" && argc >= 13) {
         fuwa::InstallFontSubstitutions();

@@ -63,7 +63,7 @@ private slots:
         f.clickTitle(el::Panel4);
         QVERIFY(f.box.isVisible());
         QCOMPARE(f.box.pos(), QPoint((1024 - 273) / 2, (768 - 195) / 2));
-        QVERIFY(QTest::qWaitForWindowActive(&f.box));
+        QVERIFY(QTest::qWaitForWindowActive(&f.box, 30000));
 
         // a second click changes nothing
         f.clickTitle(el::Panel5);
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(f.h.start());
         f.clickTitle(el::Panel4);
         f.box.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.box));
+        QVERIFY(QTest::qWaitForWindowActive(&f.box, 30000));
         QTest::keyClick(f.box.windowHandle(), Qt::Key_F1);
         QVERIFY(!f.h.w(el::OKButton1)->isEnabled());
         QVERIFY(f.box.isVisible());

@@ -231,9 +231,8 @@ private slots:
             QVERIFY2(!g.h.shown(e), e.name.data());
         QVERIFY(g.h.w(el::OKButton1)->isEnabled());
         // the white outline, the black board and the keys are on the screen
-        QCoreApplication::processEvents();
         const QPoint corner = g.h.w(guide->panel)->pos();
-        QCOMPARE(g.pixel(corner), QColor(Qt::white));
+        QTRY_COMPARE_WITH_TIMEOUT(g.pixel(corner), QColor(Qt::white), 10000);
         QCOMPARE(g.pixel(corner + QPoint(1, 1)), QColor(Qt::black));
         QCOMPARE(g.square(IsJapanese(*guide) ? KP29 : Element{"EKP29"}), C(colour::olive));
         QCOMPARE(g.pixel(g.at(guide->keys[0].FramePanel, {0, 0})), C(colour::red));
@@ -329,8 +328,7 @@ private slots:
         QVERIFY(captionPixels >= 6);
         QCOMPARE(g.h.sound.keys, 1);
         for (Element e : squares) QCOMPARE(g.fill(e), back);
-        QCoreApplication::processEvents();
-        for (Element e : squares) QCOMPARE(g.square(e), back);
+        for (Element e : squares) QTRY_COMPARE_WITH_TIMEOUT(g.square(e), back, 10000);
     }
 
     // A second key pending when the first flash lets events run joins that

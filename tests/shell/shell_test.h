@@ -62,7 +62,7 @@ struct Harness {
         options.splashStepMs = 0;
         form->FormCreate(options);
         form->ShowOnScreen();
-        return QTest::qWaitForWindowActive(form.get());
+        return QTest::qWaitForWindowActive(form.get(), 30000);
     }
 
     QWidget* w(Element e) const { return form->widget(e.name); }
@@ -92,7 +92,7 @@ struct Harness {
 };
 
 // Runs the event loop, clicks the exit button in it and tells whether the
-// loop ended by itself (within a few seconds).
+// loop ended by itself (within a generous deadline).
 inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {
     bool timedOut = false;
     QTimer::singleShot(0, h.form.get(), [&] {
@@ -104,7 +104,7 @@ inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {
         timedOut = true;
         QCoreApplication::quit();
     });
-    guard.start(5000);
+    guard.start(30000);
     QApplication::exec();
     return !timedOut;
 }

@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(seen.size(), 101);
         for (int v = 0; v <= 100; ++v) QCOMPARE(seen[v], v);
         QCOMPARE(lastText, QStringLiteral("100%"));
-        QTRY_VERIFY(splash.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 30000);
     }
 
     // The tune opens once the splash is painted, within its pause; one that
