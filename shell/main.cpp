@@ -1,14 +1,69 @@
 // ふわりん先生: a full-screen touch-typing tutor.
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "application.h"
 #include "program.h"
-#include "sdl_sound.h"
+#include "sound_device.h"
 #include "steady_clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the audio device stays open after the last sound. Typing keeps it
+// open; at the menu or over a guide it closes and nothing wakes the program.
+constexpr int kSoundIdleMs = 3000;
+
+// The drill's sounds reach the back-end once it is loaded; until then (the
+// splash) there is nothing to play.
+class LateSound final : public fuwa::Sound {
+public:
+    std::unique_ptr<fuwa::SoundDevice> device;
+    void PlayKeySound() override {
+        if (device) device->PlayKeySound();
+    }
+    void PlayMissSound() override {
+        if (device) device->PlayMissSound();
+    }
+    void StartMusic() override {
+        if (device) device->StartMusic();
+    }
+    void StopMusic() override {
+        if (device) device->StopMusic();
+    }
+};
+
+// The back-end module: beside the program (the build folder), else where an
+// installed program keeps it. Without it the program runs silent.
+std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
+    const fs::path places[] = {programDir / fuwa::kSoundModuleName,
+                               (programDir / ".." / "lib" / "fuwarin" / "modules" / fuwa::kSoundModuleName).lexically_normal()};
+    for (const fs::path& p : places) {
+        std::error_code ec;
+        if (!fs::exists(p, ec)) continue;
+        // Never closed: the back-end's threads and handlers live in it.
+        void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto make = module ? reinterpret_cast<fuwa::NewSoundFn>(dlsym(module, fuwa::kNewSoundSymbol)) : nullptr;
+        if (make == nullptr) {
+            std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n", dlerror());
+            return nullptr;
+        }
+        return std::unique_ptr<fuwa::SoundDevice>(make(programDir.c_str()));
+    }
+    std::fprintf(stderr, "fuwarin: no sound module %s in 「%s」 or 「%s」; running without sound\n",
+                 fuwa::kSoundModuleName, places[0].parent_path().c_str(), places[1].parent_path().c_str());
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Without a display Qt would abort; a start from a console gets one line.
@@ -19,6 +74,21 @@ int main(int argc, char** argv) {
     }
     fuwa::FuwaApplication app(argc, argv);
     fuwa::SteadyClock clock;
-    fuwa::SdlSound sound(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));
-    return fuwa::RunProgram(app, clock, sound, [&sound] { return sound.OpenMusic(); });
+    LateSound sound;
+    // A single-shot timer: not armed, it costs nothing.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(kSoundIdleMs);
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        if (sound.device && !sound.device->Sleep()) idle.start();
+    });
+    // Runs once the splash is painted.
+    return fuwa::RunProgram(app, clock, sound, [&]() -> std::string {
+        sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
+        if (!sound.device) return {};
+        sound.device->onPlay = [&idle] { idle.start(); };
+        const std::string error = sound.device->OpenMusic();
+        idle.start();
+        return error;
+    });
 }

@@ -5,10 +5,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "about_box.h"
 #include "application.h"
@@ -260,22 +261,26 @@ void TFuwaForm1::FormCreate(const StartupOptions& options) {
     splash->move(screenRect.x() + centred(screenRect.width(), splash->width()),
                  screenRect.y() + centred(screenRect.height(), splash->height()));
     splash->show();
+    // Each step is due at a fixed time from the first paint, so that what
+    // start-up does meanwhile (the sound back-end and the tune, loaded once
+    // the splash is on the screen) takes nothing from the pause's length.
+    const auto first = std::chrono::steady_clock::now();
+    const auto due = [&](int step) { return first + std::chrono::milliseconds(step * options.splashStepMs); };
+    std::string musicError;
     for (int v = 0; v <= 100; ++v) {
         QCoreApplication::processEvents();
-        if (options.splashStepMs > 0) QThread::msleep(static_cast<unsigned long>(options.splashStepMs));
+        if (v > 0) std::this_thread::sleep_until(due(v));
         splash->setProgress(v);
         splash->repaint();
         if (options.onSplashStep) options.onSplashStep(*splash, v);
+        // A tune that will not open is reported after the splash, and
+        // start-up goes on without it.
+        if (v == 0 && openMusic_) Guarded([&] { musicError = openMusic_(); });
     }
+    std::this_thread::sleep_until(due(101));
 
     exeDir_ = ProgramFolder();
-
-    // A tune that will not open is reported, and start-up goes on without it.
-    if (openMusic_) {
-        std::string error;
-        Guarded([&] { error = openMusic_(); });
-        if (!error.empty()) ReportError(ToQString(error));
-    }
+    if (!musicError.empty()) ReportError(ToQString(musicError));
 
     // No caption and the whole primary screen; nothing global is touched, so
     // nothing needs restoring however the program ends.

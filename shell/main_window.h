@@ -44,7 +44,8 @@ public:
     TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic = {}, QWidget* parent = nullptr);
     ~TFuwaForm1() override;
 
-    // Start-up, before the window is shown: the splash, the program's folder,
+    // Start-up, before the window is shown: the splash (the music opens once it
+    // is painted, during the pause), the program's folder,
     // the music, the window over the whole screen, the first arrangement.
     void FormCreate(const StartupOptions& options = {});
     // Shows the window over the whole primary screen and makes it active.

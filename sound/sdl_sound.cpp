@@ -258,7 +258,9 @@ Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
 // loaded once and a rewind only replaces the small MIDI player.
 struct SdlSound::Impl {
     fs::path programDir;
-    bool device = false;
+    bool device = false;  // a device opened at start-up: sound is on
+    bool open = false;    // and it is open now
+    bool wakeFailed = false;
     int rate = kRate;
     Mix_Chunk* key = nullptr;
     Mix_Chunk* miss = nullptr;
@@ -323,6 +325,26 @@ struct SdlSound::Impl {
         newPlayer();
     }
 
+    // Opens the device again after Sleep. It is asked for the rate it gave
+    // the first time, with SDL converting if need be, so that the loaded
+    // effects and the synthesizer stay as they are.
+    bool wake() {
+        if (open || !device) return open;
+        bool ok;
+        {
+            QuietStderr quiet;
+            ok = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) == 0;
+        }
+        if (!ok) {
+            if (!wakeFailed) std::fprintf(stderr, "fuwarin: the audio device will not open again (%s)\n", SDL_GetError());
+            wakeFailed = true;
+            return false;
+        }
+        Mix_AllocateChannels(1);
+        open = true;
+        return true;
+    }
+
     void closeMusic() {
         unhook();
         if (player != nullptr) delete_fluid_player(player);
@@ -357,7 +379,7 @@ SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Im
         std::fprintf(stderr, "fuwarin: no audio device (%s); running without sound\n", SDL_GetError());
         return;
     }
-    s.device = true;
+    s.device = s.open = true;
     Mix_QuerySpec(&s.rate, nullptr, nullptr);
     Mix_AllocateChannels(1);
     s.key = loadEffect("key.wav", s.programDir);
@@ -368,10 +390,10 @@ SdlSound::~SdlSound() {
     Impl& s = *impl_;
     if (s.device) {
         s.closeMusic();
-        Mix_HaltChannel(-1);
+        if (s.open) Mix_HaltChannel(-1);  // the mixer has no channels while asleep
         Mix_FreeChunk(s.key);
         Mix_FreeChunk(s.miss);
-        Mix_CloseAudio();
+        if (s.open) Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's own per-thread data
@@ -441,11 +463,15 @@ std::string SdlSound::OpenMusic() {
 }
 
 void SdlSound::PlayKeySound() {
-    if (impl_->key != nullptr) Mix_PlayChannel(kEffectChannel, impl_->key, 0);
+    if (impl_->key == nullptr || !impl_->wake()) return;
+    Mix_PlayChannel(kEffectChannel, impl_->key, 0);
+    if (onPlay) onPlay();
 }
 
 void SdlSound::PlayMissSound() {
-    if (impl_->miss != nullptr) Mix_PlayChannel(kEffectChannel, impl_->miss, 0);
+    if (impl_->miss == nullptr || !impl_->wake()) return;
+    Mix_PlayChannel(kEffectChannel, impl_->miss, 0);
+    if (onPlay) onPlay();
 }
 
 void SdlSound::StartMusic() {
@@ -453,10 +479,11 @@ void SdlSound::StartMusic() {
     if (s.player == nullptr || (s.hooked && !s.finished.load())) return;
     s.unhook();
     s.rewind();  // only if it ran to its end without a StopMusic
-    if (s.player == nullptr || fluid_player_play(s.player) != FLUID_OK) return;
+    if (s.player == nullptr || !s.wake() || fluid_player_play(s.player) != FLUID_OK) return;
     s.played = true;
     Mix_HookMusic(&Impl::render, &s);
     s.hooked = true;
+    if (onPlay) onPlay();
 }
 
 void SdlSound::StopMusic() {
@@ -466,12 +493,25 @@ void SdlSound::StopMusic() {
     s.rewind();
 }
 
+bool SdlSound::Sleep() {
+    Impl& s = *impl_;
+    if (!s.open) return true;
+    if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
+    s.unhook();
+    // The subsystem stays up: only the device's thread wakes the process, and
+    // bringing the driver up again would cost far more than opening a device.
+    Mix_CloseAudio();
+    s.open = false;
+    return true;
+}
+
 std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir) {
     return (programDir / ".." / "share" / "fuwarin").lexically_normal();
 }
 
 bool SdlSound::hasDevice() const { return impl_->device; }
-bool SdlSound::effectPlaying() const { return impl_->device && Mix_Playing(kEffectChannel) != 0; }
+bool SdlSound::awake() const { return impl_->open; }
+bool SdlSound::effectPlaying() const { return impl_->open && Mix_Playing(kEffectChannel) != 0; }
 bool SdlSound::musicOpen() const { return impl_->player != nullptr; }
 bool SdlSound::musicPlaying() const { return impl_->hooked && !impl_->finished.load(); }
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform.h"
+#include "sound_device.h"
 
 namespace fuwa {
 
-class SdlSound final : public Sound {
+class SdlSound final : public SoundDevice {
 public:
     // Opens the audio device once with a small buffer and loads the effects
     // ("key.wav", "miss.wav": the current directory first, then programDir,
@@ -24,7 +24,7 @@ public:
 
     // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for the
     // error box; afterwards StartMusic and StopMusic do nothing.
-    std::string OpenMusic();
+    std::string OpenMusic() override;
 
     void PlayKeySound() override;
     void PlayMissSound() override;
@@ -33,12 +33,18 @@ public:
     // Stops the tune and makes the next StartMusic begin at its start.
     void StopMusic() override;
 
+    // Closes the audio device when no effect and no tune is playing, so that
+    // its thread stops waking the process; the next sound opens it again
+    // (about a millisecond).
+    bool Sleep() override;
+
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.
     static std::filesystem::path DataDir(const std::filesystem::path& programDir);
 
     // For tests and the benchmark.
     bool hasDevice() const;
+    bool awake() const;  // the device is open now
     bool effectPlaying() const;
     bool musicOpen() const;
     bool musicPlaying() const;

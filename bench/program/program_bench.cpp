@@ -157,9 +157,21 @@ std::optional<Memory> readMemory(pid_t pid) {
 
 struct Cpu {
     double seconds = 0;  // utime + stime of all threads
-    long switches = 0;   // context switches of the threads alive now
+    std::map<long, long> switches;  // context switches of each thread alive now
     int threads = 0;
 };
+
+// Context switches between two readings, thread by thread: a thread that
+// ended in between (the audio thread, when the device closes) takes its
+// count with it and must not make the sum go down.
+double switchesBetween(const Cpu& a, const Cpu& b) {
+    long n = 0;
+    for (const auto& [tid, count] : b.switches) {
+        const auto before = a.switches.find(tid);
+        n += count - (before == a.switches.end() ? 0 : before->second);
+    }
+    return static_cast<double>(n);
+}
 
 Cpu readCpu(pid_t pid) {
     Cpu c;
@@ -185,7 +197,7 @@ Cpu readCpu(pid_t pid) {
             ++c.threads;
             while (std::getline(status, line))
                 if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    c.switches += std::stol(line.substr(line.find(':') + 1));
+                    c.switches[std::atol(e->d_name)] += std::stol(line.substr(line.find(':') + 1));
         }
         closedir(tasks);
     }
@@ -675,12 +687,14 @@ void Bench::session(int run) {
         anonMenu_.add(m->anonymous);
     }
 
-    // The idle menu.
+    // The idle menu, once the audio device has closed for want of sound
+    // (3 s after the tune opened).
+    sleepMs(3000);
     Cpu a = readCpu(g_app);
     sleepMs(opt_.idleS * 1000);
     Cpu b = readCpu(g_app);
     cpuIdle_.add(b.seconds - a.seconds);
-    wakeIdle_.add(static_cast<double>(b.switches - a.switches) / opt_.idleS);
+    wakeIdle_.add(switchesBetween(a, b) / opt_.idleS);
     threads_.add(b.threads);
     std::printf(", idle %.2f s", b.seconds - a.seconds);
     std::fflush(stdout);
@@ -692,7 +706,7 @@ void Bench::session(int run) {
     sleepMs(opt_.drillS * 1000);
     b = readCpu(g_app);
     cpuDrill_.add(b.seconds - a.seconds);
-    wakeDrill_.add(static_cast<double>(b.switches - a.switches) / opt_.drillS);
+    wakeDrill_.add(switchesBetween(a, b) / opt_.drillS);
     endDrill();
     std::printf(", drill %.2f s", b.seconds - a.seconds);
     std::fflush(stdout);
@@ -749,7 +763,7 @@ void Bench::session(int run) {
     b = readCpu(g_app);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     cpuTyping_.add(100.0 * (b.seconds - a.seconds) / wall);
-    wakeTyping_.add(static_cast<double>(b.switches - a.switches) / wall);
+    wakeTyping_.add(switchesBetween(a, b) / wall);
     endDrill();
     std::printf(", typing %.2f %%\n", 100.0 * (b.seconds - a.seconds) / wall);
     stopApp();
@@ -949,7 +963,7 @@ void Bench::tipp10Runs() {
         sleepMs(opt_.idleS * 1000);
         const Cpu b = readCpu(g_app);
         t10Idle_.add(b.seconds - a.seconds);
-        t10Wake_.add(static_cast<double>(b.switches - a.switches) / opt_.idleS);
+        t10Wake_.add(switchesBetween(a, b) / opt_.idleS);
         std::printf("  TIPP10 run %d: first window %.1f ms, idle %.2f s\n", run + 1, s.splashMs, b.seconds - a.seconds);
         std::fflush(stdout);
         stopApp();

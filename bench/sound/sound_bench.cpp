@@ -174,6 +174,40 @@ int main(int argc, char** argv) {
     std::printf("  over 12 ms: %ld of %zu\n", std::count_if(latency.begin(), latency.end(), [](double v) { return v > 12.0; }),
                 latency.size());
 
+    // The first click after the device was closed for being idle: the call
+    // opens it again.
+    std::vector<double> wakeCall, wakeLatency;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(60ms);
+        if (!sound->Sleep()) {
+            std::fprintf(stderr, "the device would not close\n");
+            return 1;
+        }
+        Mix_SetPostMix(postMix, nullptr);  // kept by the mixer while the device is closed
+        std::this_thread::sleep_for(std::chrono::microseconds(phase(rng)));
+        heardAt.store(0);
+        const auto called = Clock::now();
+        armedAt.store(called.time_since_epoch().count());
+        sound->PlayKeySound();
+        wakeCall.push_back(ms(Clock::now() - called));
+        const auto deadline = called + 500ms;
+        while (heardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
+        const std::int64_t heard = heardAt.load();
+        armedAt.store(0);
+        if (heard == 0) {
+            std::fprintf(stderr, "click %d after waking never reached the stream\n", i);
+            return 1;
+        }
+        wakeLatency.push_back(ms(Clock::duration(heard) - called.time_since_epoch()));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    std::printf("\nfirst click after the idle device was closed (100 presses)\n");
+    print("PlayKeySound call (opens the device)", summarise(wakeCall));
+    print("call to first samples in stream", summarise(wakeLatency));
+    std::printf("  over 12 ms: %ld of %zu\n",
+                std::count_if(wakeLatency.begin(), wakeLatency.end(), [](double v) { return v > 12.0; }),
+                wakeLatency.size());
+
     std::printf("\nresident memory (MB)\n");
     std::printf("  before %.1f; mixer and effects +%.1f; soundfont and tune +%.1f; playing +%.1f\n", rssStart,
                 rssMixer - rssStart, rssFont - rssMixer, rssPlaying - rssFont);

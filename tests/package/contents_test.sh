@@ -17,6 +17,7 @@ arch=$(dpkg --print-architecture)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$scratch/got"
 {
   echo "-rwxr-xr-x root/root ./usr/bin/fuwarin"
+  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-sound.so"
   for f in \
     applications/$id.desktop metainfo/$id.metainfo.xml \
     doc/fuwarin/changelog.gz doc/fuwarin/copyright man/man1/fuwarin.1.gz \
@@ -49,6 +50,8 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 kind=$(file -b "$scratch/root/usr/bin/fuwarin")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"
+kind=$(file -b "$scratch/root/usr/lib/fuwarin/modules/fuwarin-sound.so")
+[[ $kind == *", stripped"* ]] || fail "the sound module is not stripped: $kind"
 # The metadata, menu entry and icon fit together where they are installed.
 report=$(appstreamcli validate-tree --no-net "$scratch/root" 2>&1) || fail "appstreamcli validate-tree:"$'\n'"$report"
 [ "$(gzip -dc "$scratch/root/usr/share/doc/fuwarin/changelog.gz" | head -n1 | cut -d' ' -f2)" = "($version)" ] ||

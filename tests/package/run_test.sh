@@ -31,9 +31,13 @@ sound=$X_WORK/sound.raw
 # The disk driver writes what the program plays, in real time, silence as zeros.
 loud_bytes_after() { tail -c +$(( $1 + 1 )) "$sound" | tr -d '\000' | wc -c; }
 bytes() { stat -c %s "$sound" 2>/dev/null || echo 0; }
+# The program closes the device when nothing has played for a while; the
+# driver then starts its file again at the next sound, which is all after OFFSET.
 wait_sound_after() {  # OFFSET WHAT
+  local from=$1
   for _ in $(seq 100); do
-    [ "$(loud_bytes_after "$1")" -gt 64 ] && return 0
+    [ "$(bytes)" -lt "$from" ] && from=0
+    [ "$(loud_bytes_after "$from")" -gt 64 ] && return 0
     app_running || fail "the program ended"
     sleep 0.1
   done

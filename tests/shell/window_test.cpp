@@ -151,20 +151,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 30000);
     }
 
-    // A tune that cannot be opened is reported after the splash has reached
-    // 100, and start-up goes on to the menu.
+    // The tune opens once the splash is painted, within its pause; one that
+    // cannot be opened is reported after the splash has reached 100, and
+    // start-up goes on to the menu.
     void musicErrorIsShownAndStartUpGoesOn() {
         ErrorCatcher errors;
-        int stepAtError = -1, lastStep = -1;
+        int stepAtError = -1, stepAtOpen = -1, lastStep = -1;
         errors.previous = SetErrorSink([&](const QString& t) {
             errors.texts << t;
             stepAtError = lastStep;
         });
-        Harness h([] { return std::string("play.mid を開けません"); });
+        Harness h([&] {
+            stepAtOpen = lastStep;
+            return std::string("play.mid を開けません");
+        });
         StartupOptions options;
         options.onSplashStep = [&](TForm3&, int step) { lastStep = step; };
         QVERIFY(h.start(options));
         QCOMPARE(errors.texts, QStringList{QStringLiteral("play.mid を開けません")});
+        QCOMPARE(stepAtOpen, 0);
         QCOMPARE(stepAtError, 100);
         QCOMPARE(h.w(el::KP)->pos(), QPoint(412, 309));
         QVERIFY(h.shown(el::Label3));
