@@ -148,24 +148,30 @@ int main(int argc, char** argv) {
     Mix_SetPostMix(postMix, nullptr);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> phase(0, 12000);
-    std::vector<double> latency, callTime;
-    for (int i = 0; i < 300; ++i) {
-        std::this_thread::sleep_for(60ms);  // the previous click has ended
+    // One click at a random phase of the mixer's period: how long the call
+    // took and when its first samples reached the stream; false if never.
+    auto click = [&](Clock::duration wait, std::vector<double>& call, std::vector<double>& heard) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(rng)));
         heardAt.store(0);
         const auto called = Clock::now();
         armedAt.store(called.time_since_epoch().count());
         sound->PlayKeySound();
-        callTime.push_back(ms(Clock::now() - called));
-        const auto deadline = called + 200ms;
+        call.push_back(ms(Clock::now() - called));
+        const auto deadline = called + wait;
         while (heardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
-        const std::int64_t heard = heardAt.load();
+        const std::int64_t at = heardAt.load();
         armedAt.store(0);
-        if (heard == 0) {
+        if (at == 0) return false;
+        heard.push_back(ms(Clock::duration(at) - called.time_since_epoch()));
+        return true;
+    };
+    std::vector<double> latency, callTime;
+    for (int i = 0; i < 300; ++i) {
+        std::this_thread::sleep_for(60ms);  // the previous click has ended
+        if (!click(200ms, callTime, latency)) {
             std::fprintf(stderr, "click %d never reached the stream\n", i);
             return 1;
         }
-        latency.push_back(ms(Clock::duration(heard) - called.time_since_epoch()));
     }
     Mix_SetPostMix(nullptr, nullptr);
     std::printf("\nkey click (300 presses at random phases)\n");
@@ -184,21 +190,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         Mix_SetPostMix(postMix, nullptr);  // kept by the mixer while the device is closed
-        std::this_thread::sleep_for(std::chrono::microseconds(phase(rng)));
-        heardAt.store(0);
-        const auto called = Clock::now();
-        armedAt.store(called.time_since_epoch().count());
-        sound->PlayKeySound();
-        wakeCall.push_back(ms(Clock::now() - called));
-        const auto deadline = called + 500ms;
-        while (heardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
-        const std::int64_t heard = heardAt.load();
-        armedAt.store(0);
-        if (heard == 0) {
+        if (!click(500ms, wakeCall, wakeLatency)) {
             std::fprintf(stderr, "click %d after waking never reached the stream\n", i);
             return 1;
         }
-        wakeLatency.push_back(ms(Clock::duration(heard) - called.time_since_epoch()));
     }
     Mix_SetPostMix(nullptr, nullptr);
     std::printf("\nfirst click after the idle device was closed (100 presses)\n");
