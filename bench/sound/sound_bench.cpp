@@ -165,6 +165,14 @@ int main(int argc, char** argv) {
         heard.push_back(ms(Clock::duration(at) - called.time_since_epoch()));
         return true;
     };
+    auto report = [&](const char* title, const char* callLabel, const std::vector<double>& call,
+                      const std::vector<double>& heard) {
+        std::printf("\n%s\n", title);
+        print(callLabel, summarise(call));
+        print("call to first samples in stream", summarise(heard));
+        std::printf("  over 12 ms: %ld of %zu\n", std::count_if(heard.begin(), heard.end(), [](double v) { return v > 12.0; }),
+                    heard.size());
+    };
     std::vector<double> latency, callTime;
     for (int i = 0; i < 300; ++i) {
         std::this_thread::sleep_for(60ms);  // the previous click has ended
@@ -174,11 +182,7 @@ int main(int argc, char** argv) {
         }
     }
     Mix_SetPostMix(nullptr, nullptr);
-    std::printf("\nkey click (300 presses at random phases)\n");
-    print("PlayKeySound call itself", summarise(callTime));
-    print("call to first samples in stream", summarise(latency));
-    std::printf("  over 12 ms: %ld of %zu\n", std::count_if(latency.begin(), latency.end(), [](double v) { return v > 12.0; }),
-                latency.size());
+    report("key click (300 presses at random phases)", "PlayKeySound call itself", callTime, latency);
 
     // The first click after the device was closed for being idle: the call
     // opens it again.
@@ -196,12 +200,8 @@ int main(int argc, char** argv) {
         }
     }
     Mix_SetPostMix(nullptr, nullptr);
-    std::printf("\nfirst click after the idle device was closed (100 presses)\n");
-    print("PlayKeySound call (opens the device)", summarise(wakeCall));
-    print("call to first samples in stream", summarise(wakeLatency));
-    std::printf("  over 12 ms: %ld of %zu\n",
-                std::count_if(wakeLatency.begin(), wakeLatency.end(), [](double v) { return v > 12.0; }),
-                wakeLatency.size());
+    report("first click after the idle device was closed (100 presses)", "PlayKeySound call (opens the device)",
+           wakeCall, wakeLatency);
 
     std::printf("\nresident memory (MB)\n");
     std::printf("  before %.1f; mixer and effects +%.1f; soundfont and tune +%.1f; playing +%.1f\n", rssStart,
