@@ -40,14 +40,13 @@ bar_pixels() {
   done
   echo "$n"
 }
+panel_covered() {
+  shot "$X_WORK/strip.png" 2>/dev/null && n=$(bar_pixels "$X_WORK/strip.png") && [ "$n" = "$PANEL_PIXELS" ]
+}
 wait_panel_covered() {  # what for
-  local n=0
-  for _ in $(seq 150); do
-    shot "$X_WORK/strip.png" 2>/dev/null && n=$(bar_pixels "$X_WORK/strip.png")
-    [ "$n" = "$PANEL_PIXELS" ] && return 0
-    app_running || fail "the program ended"
-    sleep 0.1
-  done
+  n=0
+  retry 15 panel_covered && return 0
+  app_running || fail "the program ended"
   cp "$X_WORK/strip.png" wm-not-covered.png
   fail "$1: only $n of the panel's $PANEL_PIXELS pixels show the program's bars (wm-not-covered.png)"
 }
@@ -90,24 +89,18 @@ win=$(xdotool search --onlyvisible --pid "$APP_PID" --name 'ふわりん先生' 
 xdotool key F1
 wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
 xdotool key space
-running=
-for _ in $(seq 50); do
-  shot "$X_WORK/running.png"
-  [ "$("$PROBE" count "$X_WORK/running.png" 443 315 138 138 255 255 255)" -gt 50 ] && running=1 && break
-  sleep 0.1
-done
-[ -n "$running" ] || fail "space did not start the drill"
+drill_running() {
+  shot "$X_WORK/running.png" && [ "$("$PROBE" count "$X_WORK/running.png" 443 315 138 138 255 255 255)" -gt 50 ]
+}
+retry 5 drill_running || fail "space did not start the drill"
 wait_panel_covered "the running drill"
 
 # Another window takes the focus, then the program gets it back.
 xmessage -center "another window" >/dev/null 2>&1 &
 OTHER_PID=$!
 other=
-for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --classname xmessage 2>/dev/null | head -n1) && [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || fail "xmessage did not appear"
+find_other() { other=$(xdotool search --onlyvisible --classname xmessage 2>/dev/null | head -n1) && [ -n "$other" ]; }
+retry 10 find_other || fail "xmessage did not appear"
 xdotool windowactivate --sync "$other"
 [ "$(xdotool getactivewindow)" = "$other" ] || fail "xmessage did not become active"
 shot wm-other.png
