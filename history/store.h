@@ -1,0 +1,57 @@
+// The history file: finished drills kept in SQLite in the user's data folder.
+// Every call reports trouble through state() and message() instead of
+// throwing, so that a bad file never stops the drill program.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "record.h"
+
+namespace fuwa::history {
+
+enum class StoreState {
+    Ok,        // open and usable (also: no file yet, created on first write)
+    Damaged,   // not a history file, or broken inside
+    Locked,    // another process holds it longer than the busy timeout
+    ReadOnly,  // the file or its folder cannot be written
+    Newer,     // written by a newer program (schema version above ours)
+    Failed,    // anything else (folder cannot be made, disk full, ...)
+};
+
+class Store {
+public:
+    // $XDG_DATA_HOME/fuwarin/history.sqlite3, else ~/.local/share/fuwarin/...
+    static std::filesystem::path DefaultPath();
+
+    explicit Store(std::filesystem::path path);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::filesystem::path& path() const;
+    StoreState state() const;
+    // One line for the user, in Japanese, saying what is wrong and with which
+    // file; empty while the state is Ok.
+    std::string message() const;
+
+    // One transaction per drill. Returns false (and sets the state) on failure.
+    bool add(DrillRecord& record);  // sets record.id
+    std::vector<DrillRecord> all();  // oldest first, keys included
+    bool deleteAll();
+
+    // Recording on or off, kept in the same file (on when there is no file).
+    bool recording();
+    bool setRecording(bool on);
+
+    // Moves the current (damaged) file aside under a new name, never deleting
+    // it, and starts an empty one. Returns the name it was moved to.
+    std::filesystem::path startNewFile();
+};
+
+// CSV, UTF-8: one line per drill, then one line per key of each drill.
+void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
+
+}  // namespace fuwa::history
