@@ -10,6 +10,7 @@
 #include <string>
 
 #include "application.h"
+#include "history_launch.h"
 #include "program.h"
 #include "sound_device.h"
 #include "steady_clock.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     fuwa::FuwaApplication app(argc, argv);
+    // The history window instead of the drills: no splash, no sound.
+    if (fuwa::HistoryWanted(argc, argv))
+        return fuwa::RunHistoryWindow(QCoreApplication::applicationDirPath().toStdString());
     fuwa::SteadyClock clock;
     LateSound sound;
     // A single-shot timer: not armed, it costs nothing.

@@ -1,0 +1,140 @@
+#include "history_window.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+#include "history_view.h"
+#include "store.h"
+
+namespace fuwa::history {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+}  // namespace
+
+HistoryWindow::HistoryWindow(Store& store, QWidget* parent) : QWidget(parent), store_(store) {
+    setWindowTitle(QStringLiteral("ふわりん先生 ― 記録"));
+    auto* box = new QVBoxLayout(this);
+
+    problem_ = new QFrame;
+    problem_->setFrameShape(QFrame::StyledPanel);
+    problem_->setStyleSheet(QStringLiteral("QFrame { background: #fff4d6; }"));
+    auto* problemBox = new QHBoxLayout(problem_);
+    problemText_ = new QLabel;
+    problemText_->setWordWrap(true);
+    problemText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    newFile_ = new QPushButton(QStringLiteral("新しいファイルで始める(&N)"));
+    newFile_->setToolTip(QStringLiteral("今のファイルは名前を変えて残し、空の記録ファイルを作ります"));
+    problemBox->addWidget(problemText_, 1);
+    problemBox->addWidget(newFile_);
+    box->addWidget(problem_);
+
+    notice_ = new QLabel;
+    notice_->setWordWrap(true);
+    notice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice_->hide();
+    box->addWidget(notice_);
+
+    view_ = new HistoryView;
+    box->addWidget(view_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    recording_ = new QCheckBox(QStringLiteral("練習を記録する(&R)"));
+    export_ = new QPushButton(QStringLiteral("CSV に書き出す(&E)…"));
+    delete_ = new QPushButton(QStringLiteral("すべての記録を削除(&D)…"));
+    auto* close = new QPushButton(QStringLiteral("閉じる(&C)"));
+    buttons->addWidget(recording_);
+    buttons->addStretch(1);
+    buttons->addWidget(export_);
+    buttons->addWidget(delete_);
+    buttons->addWidget(close);
+    box->addLayout(buttons);
+
+    connect(newFile_, &QPushButton::clicked, this, &HistoryWindow::startNewFile);
+    connect(export_, &QPushButton::clicked, this, &HistoryWindow::askExport);
+    connect(delete_, &QPushButton::clicked, this, &HistoryWindow::askDelete);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(recording_, &QCheckBox::toggled, this, [this](bool on) {
+        if (store_.recording() != on) store_.setRecording(on);
+        showState();
+    });
+    reload();
+}
+
+void HistoryWindow::reload() {
+    // A file that turns out to be unusable says so through its state.
+    view_->setRecords(store_.all());
+    showState();
+}
+
+void HistoryWindow::showState() {
+    const bool ok = store_.state() == StoreState::Ok;
+    problem_->setVisible(!ok);
+    problemText_->setText(ok ? QString() : Q(store_.message()));
+    {
+        const QSignalBlocker quiet(recording_);
+        recording_->setChecked(ok && store_.recording());
+    }
+    recording_->setEnabled(ok);
+    export_->setEnabled(ok && !view_->records().empty());
+    delete_->setEnabled(ok && !view_->records().empty());
+}
+
+bool HistoryWindow::exportTo(const QString& file) {
+    std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
+    if (out) {
+        WriteCsv(store_.state() == StoreState::Ok ? store_.all() : std::vector<DrillRecord>{}, out);
+        out.flush();
+    }
+    if (!out) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("「%1」に書き出せませんでした。").arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    notice_->setText(QStringLiteral("記録を「%1」に書き出しました。").arg(QDir::toNativeSeparators(file)));
+    notice_->show();
+    return true;
+}
+
+void HistoryWindow::deleteAll() {
+    store_.deleteAll();
+    reload();
+}
+
+void HistoryWindow::startNewFile() {
+    const std::filesystem::path kept = store_.startNewFile();
+    if (store_.state() == StoreState::Ok) {
+        notice_->setText(kept.empty() ? QStringLiteral("新しい記録ファイルを作りました。")
+                                      : QStringLiteral("新しい記録ファイルを作りました。前のファイルは「%1」に残してあります。")
+                                            .arg(Q(kept)));
+        notice_->show();
+    }
+    reload();
+}
+
+void HistoryWindow::askExport() {
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("記録を CSV に書き出す"), QDir::home().filePath(QStringLiteral("fuwarin-history.csv")),
+        QStringLiteral("CSV ファイル (*.csv)"));
+    if (!file.isEmpty()) exportTo(file);
+}
+
+void HistoryWindow::askDelete() {
+    const auto answer = QMessageBox::question(
+        this, windowTitle(),
+        QStringLiteral("すべての記録（%1 件）を削除します。元に戻せません。よろしいですか？").arg(view_->records().size()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) deleteAll();
+}
+
+}  // namespace fuwa::history

@@ -1,0 +1,99 @@
+#include "summary.h"
+
+#include <algorithm>
+
+#include "elements.h"
+#include "practice.h"
+
+namespace fuwa::history {
+
+char KeyTotals::mostFrequentWrong() const {
+    std::size_t best = 0;
+    for (std::size_t c = 1; c < wrong.size(); ++c)
+        if (wrong[c] > wrong[best]) best = c;
+    return wrong[best] ? static_cast<char>(best) : 0;
+}
+
+std::vector<KeyTotals> SumKeys(const std::vector<DrillRecord>& records, int layout, const Span& span) {
+    std::array<KeyTotals, 128> sums{};
+    auto add = [&](const DrillRecord& r) {
+        for (const KeyRecord& k : r.keys) {
+            const auto code = static_cast<unsigned char>(k.key);
+            if (code >= sums.size()) continue;
+            KeyTotals& t = sums[code];
+            t.key = k.key;
+            t.hits += k.hits;
+            t.totalMs += k.totalMs;
+            t.misses += k.misses;
+            for (const auto& [typed, n] : k.wrong) {
+                const auto w = static_cast<unsigned char>(typed);
+                if (w < t.wrong.size()) t.wrong[w] += n;
+            }
+        }
+    };
+    if (span.lastDrillOnly) {
+        const auto last = std::find_if(records.rbegin(), records.rend(),
+                                       [&](const DrillRecord& r) { return r.layout == layout; });
+        if (last != records.rend()) add(*last);
+    } else {
+        for (const DrillRecord& r : records)
+            if (r.layout == layout && (span.since.empty() || r.localTime >= span.since)) add(r);
+    }
+    std::vector<KeyTotals> keys;
+    for (const KeyTotals& t : sums)
+        if (t.key != 0) keys.push_back(t);
+    return keys;
+}
+
+std::optional<double> Heat(const KeyTotals& key, const std::vector<KeyTotals>& all) {
+    if (key.hits == 0) return std::nullopt;
+    double lo = key.averageMs(), hi = lo;
+    for (const KeyTotals& k : all) {
+        if (k.hits == 0) continue;
+        lo = std::min(lo, k.averageMs());
+        hi = std::max(hi, k.averageMs());
+    }
+    if (hi - lo < 1e-9) return 0.5;
+    return (key.averageMs() - lo) / (hi - lo);
+}
+
+std::vector<KeyTotals> SlowestKeys(const std::vector<KeyTotals>& keys, std::size_t count) {
+    std::vector<KeyTotals> hit;
+    for (const KeyTotals& k : keys)
+        if (k.hits) hit.push_back(k);
+    std::stable_sort(hit.begin(), hit.end(),
+                     [](const KeyTotals& a, const KeyTotals& b) { return a.averageMs() > b.averageMs(); });
+    if (hit.size() > count) hit.resize(count);
+    return hit;
+}
+
+std::vector<std::string_view> RowDrillsFor(char key, int layout) {
+    constexpr int kRowModes = 4, kAllRows = 4;
+    std::vector<std::string_view> drills;
+    for (int mode = 0; mode < kRowModes; ++mode)
+        if (PoolFor(mode, layout).find(key) != std::string_view::npos) drills.push_back(kModeItems[mode]);
+    if (drills.empty()) drills.push_back(kModeItems[kAllRows]);
+    return drills;
+}
+
+std::vector<GradeBand> GradeBands(int top) {
+    // The results screen shows d + 1 characters for d = questions - misses.
+    std::vector<GradeBand> bands;
+    for (int cpm = 1; cpm <= top; ++cpm) {
+        const std::string_view grade = GradeFor(cpm - 1);
+        if (bands.empty() || bands.back().grade != grade)
+            bands.push_back({grade, cpm, cpm});
+        else
+            bands.back().to = cpm;
+    }
+    return bands;
+}
+
+std::optional<double> AverageMs(const DrillRecord& record) {
+    std::uint64_t hits = 0, ms = 0;
+    for (const KeyRecord& k : record.keys) hits += k.hits, ms += k.totalMs;
+    if (hits == 0) return std::nullopt;
+    return double(ms) / double(hits);
+}
+
+}  // namespace fuwa::history

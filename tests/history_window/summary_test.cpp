@@ -1,0 +1,141 @@
+// The figures behind the history window, from hand-made records.
+#include <gtest/gtest.h>
+
+#include "key_layout.h"
+#include "practice.h"
+#include "records.h"
+#include "summary.h"
+
+namespace fuwa::history {
+namespace {
+
+using test::Drill;
+using test::Key;
+
+const KeyTotals* Find(const std::vector<KeyTotals>& keys, char key) {
+    for (const KeyTotals& k : keys)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+TEST(HistorySummary, SumsKeysOfTheLayoutAcrossDrills) {
+    const std::vector<DrillRecord> records{
+        Drill("2026-01-01 10:00:00", 2, 0, {Key('a', 4, 500, 1, {{'s', 1}}), Key('f', 2, 300)}),
+        Drill("2026-01-02 10:00:00", 2, 1, {Key('a', 10, 100)}),  // the other layout
+        Drill("2026-01-03 10:00:00", 2, 0, {Key('a', 6, 1000, 3, {{'q', 2}, {'s', 1}})}),
+    };
+    const std::vector<KeyTotals> keys = SumKeys(records, 0, {});
+    ASSERT_EQ(keys.size(), 2u);
+    const KeyTotals* a = Find(keys, 'a');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->hits, 10u);
+    EXPECT_DOUBLE_EQ(a->averageMs(), (4 * 500 + 6 * 1000) / 10.0);
+    EXPECT_EQ(a->misses, 4u);
+    EXPECT_DOUBLE_EQ(a->missRate(), 4.0 / 14.0);
+    // 's' twice and 'q' twice: the lower code wins the tie.
+    EXPECT_EQ(a->mostFrequentWrong(), 'q');
+    EXPECT_EQ(Find(keys, 'f')->mostFrequentWrong(), 0);
+}
+
+TEST(HistorySummary, SpansPickTheirDrills) {
+    const std::vector<DrillRecord> records{
+        Drill("2026-01-01 10:00:00", 2, 0, {Key('a', 1, 100)}),
+        Drill("2026-01-20 10:00:00", 2, 0, {Key('s', 1, 100)}),
+        Drill("2026-01-21 10:00:00", 2, 1, {Key('d', 1, 100)}),
+    };
+    auto keysOf = [&](int layout, const Span& span) {
+        std::string got;
+        for (const KeyTotals& k : SumKeys(records, layout, span)) got += k.key;
+        return got;
+    };
+    EXPECT_EQ(keysOf(0, {}), "as");
+    EXPECT_EQ(keysOf(0, {false, "2026-01-10 00:00:00"}), "s");
+    EXPECT_EQ(keysOf(0, {false, "2026-01-20 10:00:00"}), "s");  // the boundary is in
+    EXPECT_EQ(keysOf(0, {true, ""}), "s");                      // the last on this layout
+    EXPECT_EQ(keysOf(1, {true, ""}), "d");
+    EXPECT_EQ(SumKeys({}, 0, {true, ""}).size(), 0u);
+}
+
+TEST(HistorySummary, HeatRunsFromFastestToSlowest) {
+    const std::vector<KeyTotals> keys = SumKeys(
+        {Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 200), Key('b', 2, 600), Key('c', 2, 400), Key('d', 0, 0, 3)})},
+        0, {});
+    EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'a'), keys), 0.0);
+    EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'b'), keys), 1.0);
+    EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'c'), keys), 0.5);
+    EXPECT_FALSE(Heat(*Find(keys, 'd'), keys).has_value());  // asked, never hit
+
+    const std::vector<KeyTotals> alike = SumKeys({Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 300), Key('b', 1, 300)})}, 0, {});
+    EXPECT_DOUBLE_EQ(*Heat(alike[0], alike), 0.5);
+}
+
+TEST(HistorySummary, SlowestKeysSlowestFirstWithoutUnhitKeys) {
+    const std::vector<KeyTotals> keys = SumKeys(
+        {Drill("2026-01-01 10:00:00", 4, 0,
+               {Key('a', 1, 100), Key('b', 1, 700), Key('c', 1, 300), Key('d', 1, 700), Key('e', 1, 500),
+                Key('f', 1, 200), Key('g', 0, 0, 5)})},
+        0, {});
+    std::string got;
+    for (const KeyTotals& k : SlowestKeys(keys, 5)) got += k.key;
+    EXPECT_EQ(got, "bdecf");
+    EXPECT_EQ(SlowestKeys(keys, 2).size(), 2u);
+}
+
+TEST(HistorySummary, RowDrillsAsTheMenuNamesThem) {
+    struct Case {
+        char key;
+        int layout;
+        std::vector<std::string_view> drills;
+    };
+    const Case cases[] = {
+        {'1', 0, {"最上段の練習"}},
+        {'q', 0, {"上段の練習"}},
+        {'@', 0, {"上段の練習"}},
+        {'f', 1, {"中段の練習"}},
+        {':', 0, {"中段の練習"}},
+        {'/', 1, {"下段の練習"}},
+        {'\\', 0, {"最上段の練習", "下段の練習"}},  // two keys on the JIS board
+        {'\\', 1, {"中段の練習"}},
+        {'`', 1, {"最上段の練習"}},
+        {'A', 0, {"総合練習"}},  // in no row drill
+    };
+    for (const Case& c : cases) EXPECT_EQ(RowDrillsFor(c.key, c.layout), c.drills) << c.key << " on " << c.layout;
+}
+
+TEST(HistorySummary, GradeBandsFollowTheGrading) {
+    const std::vector<GradeBand> bands = GradeBands(120);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.front().from, 1);
+    EXPECT_EQ(bands.back().to, 120);
+    EXPECT_EQ(bands.front().grade, "級外");
+    EXPECT_EQ(bands.back().grade, "一級");
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        if (i) {
+            EXPECT_EQ(bands[i].from, bands[i - 1].to + 1);
+        }
+        // The results screen shows d + 1 characters and grades d.
+        for (int cpm = bands[i].from; cpm <= bands[i].to; ++cpm) EXPECT_EQ(GradeFor(cpm - 1), bands[i].grade) << cpm;
+    }
+    EXPECT_EQ(bands.size(), 8u);
+}
+
+TEST(HistorySummary, KeyboardsComeFromTheGuide) {
+    for (int layout : {0, 1}) {
+        const std::vector<KeyPlace> keys = KeyboardKeys(layout);
+        std::string typed;
+        for (const KeyPlace& k : keys) typed += k.key;
+        // Every character a drill asks has a key on its board.
+        for (int mode = 0; mode <= 4; ++mode)
+            for (char c : PoolFor(mode, layout)) EXPECT_NE(typed.find(c), std::string::npos) << c << " on " << layout;
+        const KeyboardExtent size = KeyboardSize(layout);
+        for (const KeyPlace& k : keys) {
+            EXPECT_LE(k.left + k.size, size.width);
+            EXPECT_LE(k.top + k.size, size.height);
+        }
+    }
+    EXPECT_EQ(KeyboardKeys(0).size(), 48u);
+    EXPECT_EQ(KeyboardKeys(1).size(), 47u);
+}
+
+}  // namespace
+}  // namespace fuwa::history
