@@ -10,10 +10,10 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is mi
 remarks=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate rejects $file:"$'\n'"$remarks"
 [ -z "$remarks" ] || fail "desktop-file-validate has remarks on $file:"$'\n'"$remarks"
 
-# key NAME: the value of NAME in the [Desktop Entry] group
+# key NAME [GROUP]: the value of NAME in the group ([Desktop Entry] by default)
 key() {
-  awk -v k="$1" '/^\[/ { group = $0; next }
-    group == "[Desktop Entry]" && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$file"
+  awk -v k="$1" -v g="[${2:-Desktop Entry}]" '/^\[/ { group = $0; next }
+    group == g && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$file"
 }
 
 check() {  # KEY EXPECTED
@@ -30,6 +30,12 @@ check Terminal false
 [ -n "$(key Comment[en])" ] || fail "no English comment"
 [[ $(key Keywords) == *タイピング* ]] || fail "no Japanese keywords: $(key Keywords)"
 [[ $(key Keywords[en]) == *typing* ]] || fail "no English keywords: $(key Keywords[en])"
+
+# The action that opens the history window instead of the drills.
+[ "$(key Actions)" = "history;" ] || fail "Actions is \"$(key Actions)\", expected \"history;\""
+[ "$(key Name "Desktop Action history")" = "記録を見る" ] || fail "the history action is not named 記録を見る"
+[ -n "$(key Name[en] "Desktop Action history")" ] || fail "the history action has no English name"
+[ "$(key Exec "Desktop Action history")" = "fuwarin --history" ] || fail "the history action does not run fuwarin --history"
 
 # The icon it names is the one the build draws, in every size desktops look for.
 icon=$(key Icon)
