@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
 #include <system_error>
 
 #include "application.h"
@@ -11,12 +10,6 @@
 namespace fuwa {
 
 namespace fs = std::filesystem;
-
-bool HistoryWanted(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--history") == 0) return true;
-    return false;
-}
 
 int RunHistoryWindow(const fs::path& programDir) {
     const fs::path places[] = {

@@ -6,8 +6,6 @@
 
 namespace fuwa {
 
-bool HistoryWanted(int argc, const char* const* argv);
-
 // Loads the module beside the program (the build folder) or where an
 // installed program keeps it, and runs the window on the application that
 // exists already. Reports a missing or broken module and returns 1.

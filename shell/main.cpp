@@ -10,7 +10,9 @@
 #include <string>
 
 #include "application.h"
+#include "command_line.h"
 #include "history_launch.h"
+#include "history_recorder.h"
 #include "program.h"
 #include "sound_device.h"
 #include "steady_clock.h"
@@ -67,6 +69,14 @@ std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const fuwa::CommandLine options = fuwa::ParseCommandLine(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return 2;
+    }
+    // For scripts: no window, so no display needed.
+    if (options.exportHistory) return fuwa::ExportHistory(*options.exportHistory);
+
     // Without a display Qt would abort; a start from a console gets one line.
     if (!fuwa::DisplayAvailable(argc, argv)) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(fuwa::kNoDisplayText.size()),
@@ -75,10 +85,15 @@ int main(int argc, char** argv) {
     }
     fuwa::FuwaApplication app(argc, argv);
     // The history window instead of the drills: no splash, no sound.
-    if (fuwa::HistoryWanted(argc, argv))
-        return fuwa::RunHistoryWindow(QCoreApplication::applicationDirPath().toStdString());
+    if (options.history)
+        return fuwa::RunHistoryWindow(fuwa::ProgramDir());
     fuwa::SteadyClock clock;
     LateSound sound;
+    // Outlives the window, so that a drill that has just ended is still written.
+    std::unique_ptr<fuwa::HistoryRecorder> recorder;
+    if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>(fuwa::ProgramDir());
+    fuwa::ProgramHooks hooks;
+    hooks.onShown = [&](fuwa::TFuwaForm1& form) { form.engine().setDrillListener(recorder.get()); };
     // A single-shot timer: not armed, it costs nothing.
     QTimer idle;
     idle.setSingleShot(true);
@@ -94,5 +109,5 @@ int main(int argc, char** argv) {
         const std::string error = sound.device->OpenMusic();
         idle.start();
         return error;
-    });
+    }, hooks);
 }
