@@ -202,12 +202,18 @@ void HistoryView::fillExam() {
         delete line;
         return;
     }
+    // In time order, whatever order the records were written in (a clock
+    // set back, two programs at once).
+    std::stable_sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     line->replace(points);
     const qint64 first = qint64(points.front().x()), last = qint64(points.back().x());
     auto* time = TimeAxis(first, last);
     const int top = std::max(100, (most / 10 + 2) * 10);
     auto* cpm = new QValueAxis;
     cpm->setRange(0, top);
+    cpm->setTickType(QValueAxis::TicksDynamic);
+    cpm->setTickAnchor(0);
+    cpm->setTickInterval(top > 150 ? 20 : 10);
     cpm->setLabelFormat(QStringLiteral("%d"));
     cpm->setTitleText(QStringLiteral("文字／分"));
     // The grades on the right, each beside its band.
@@ -283,19 +289,23 @@ void HistoryView::fillPractice() {
         value->setTitleText(title);
         chart->addAxis(time, Qt::AlignBottom);
         chart->addAxis(value, Qt::AlignLeft);
+        value->applyNiceNumbers();
         for (int mode = 0; mode < kPracticeModes; ++mode) {
-            if (data[std::size_t(mode)].isEmpty()) continue;
+            QList<QPointF>& points = data[std::size_t(mode)];
+            if (points.isEmpty()) continue;
+            std::stable_sort(points.begin(), points.end(),
+                             [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
             auto* line = new QLineSeries;
             line->setName(Q(kModeItems[std::size_t(mode)]));
             line->setPointsVisible(true);
-            line->replace(data[std::size_t(mode)]);
+            line->replace(points);
             chart->addSeries(line);
             line->attachAxis(time);
             line->attachAxis(value);
         }
     };
     fill(accuracy_, acc, 100, QStringLiteral("正解率（％）"), QStringLiteral("%d"));
-    const double top = slowest > 0 ? std::ceil(slowest * 1.1 / 100.0) * 100.0 : 1000.0;
+    const double top = slowest > 0 ? slowest * 1.1 : 1000.0;
     fill(reaction_, ms, top, QStringLiteral("ミリ秒"), QStringLiteral("%d"));
 }
 
