@@ -99,12 +99,12 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
 
     exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
     examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
-    tabs_->addTab(examPage_, QStringLiteral("検定試験"));
+    tabs_->addTab(examPage_, QStringLiteral("検定試験(&X)"));
 
     accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
     reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
     practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
-    tabs_->addTab(practicePage_, QStringLiteral("練習"));
+    tabs_->addTab(practicePage_, QStringLiteral("練習(&P)"));
 
     auto* keys = new QWidget;
     auto* keysBox = new QVBoxLayout(keys);
@@ -115,9 +115,9 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     period_->addItems({QStringLiteral("前回の練習"), QStringLiteral("7日間"), QStringLiteral("30日間"),
                        QStringLiteral("すべて")});
     period_->setCurrentIndex(All);
-    auto* layoutLabel = new QLabel(QStringLiteral("キーボード(&K)："));
+    auto* layoutLabel = new QLabel(QStringLiteral("キーボード(&L)："));
     layoutLabel->setBuddy(layout_);
-    auto* periodLabel = new QLabel(QStringLiteral("期間(&P)："));
+    auto* periodLabel = new QLabel(QStringLiteral("期間(&S)："));
     periodLabel->setBuddy(period_);
     choices->addWidget(layoutLabel);
     choices->addWidget(layout_);
@@ -148,7 +148,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     slowest_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     slowest_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     keysBox->addWidget(slowest_);
-    tabs_->addTab(keys, QStringLiteral("キーボード"));
+    tabs_->addTab(keys, QStringLiteral("キーボード(&K)"));
 
     connect(period_, &QComboBox::currentIndexChanged, this, [this] { fillKeys(); });
     connect(layout_, &QComboBox::currentIndexChanged, this, [this](int i) {

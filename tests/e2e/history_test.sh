@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The history window of the real program: empty at first; after a drill
+# played on the full-screen window and ended with space, `fuwarin --history`
+# shows that drill's keys on its heat map, and closes with its button.
+# Usage: history_test.sh PROGRAM PROBE. Screenshots are left in the current folder.
+set -euo pipefail
+PROGRAM=$1 PROBE=$2
+. "$(dirname "$0")/lib.sh"
+trap x_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
+  exit 1
+}
+# The heat map's colours: the slowest key, and a key never asked.
+HOTTEST="255 25 25" NEUTRAL="216 216 216"
+count() { "$PROBE" count "$1" 0 0 1024 768 $2; }  # FILE "R G B": such pixels on the screen
+
+history_start() {
+  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM" --history) >"$X_WORK/app.log" 2>&1 &
+  APP_PID=$!
+}
+history_window() { WINDOW=$(xdotool search --onlyvisible --name 'ふわりん先生 ― 記録' | head -n1) && [ -n "$WINDOW" ]; }
+# Alt+K: the keyboard tab, which opens on the board last drilled.
+keyboard_tab() {
+  xdotool windowfocus --sync "$WINDOW" key alt+k
+}
+board_shown() {  # FILE: the heat map is drawn, with its grey keys
+  shot "$1"
+  [ "$(count "$1" "$NEUTRAL")" -gt 2000 ]
+}
+history_close() {
+  xdotool windowfocus --sync "$WINDOW" key alt+c
+  app_exit 10 || fail "the history window did not close with its button (status $?)"
+}
+
+x_start
+
+# No history yet: the window opens, the board is all grey.
+history_start
+retry 20 history_window || fail "fuwarin --history opened no window"
+keyboard_tab
+retry 10 board_shown e2e-history-empty.png || fail "no keyboard in the empty history window"
+[ "$(count e2e-history-empty.png "$HOTTEST")" = 0 ] || fail "the empty history shows a slow key"
+history_close
+
+# A short home-row drill, ended with space.
+POOL=(a s d f g h j k l ";" ":" "]")
+app_start
+wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
+xdotool key F1
+wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
+xdotool key space
+new_target() { t=$(target "${POOL[@]}") && [ "$t" != "$previous" ]; }
+previous=
+for i in 1 2 3 4; do
+  retry 10 new_target || fail "no new target after key $i"
+  type_char "$t"
+  previous=$t
+done
+sleep 0.2
+xdotool key space
+wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+# Written once the results are up; the drill program then ends.
+written() { env -u DISPLAY "$PROGRAM" --export-history - 2>/dev/null | grep -q '^drill,'; }
+retry 10 written || fail "the drill was not written"
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
+
+# The history window finds it: its slowest key glows on the Japanese board.
+history_start
+retry 20 history_window || fail "fuwarin --history opened no window"
+keyboard_tab
+hot_key() { board_shown e2e-history.png && [ "$(count e2e-history.png "$HOTTEST")" -gt 100 ]; }
+retry 10 hot_key || fail "the drill's keys are not on the heat map ($(count e2e-history.png "$HOTTEST") hot pixels)"
+grep -q 'fuwarin-history\|error\|エラー' "$X_WORK/app.log" && fail "the history window reported trouble"
+history_close
+echo "history window: all checks passed"
