@@ -253,29 +253,39 @@ void TFuwaForm1::setManualTimers(bool manual) {
 
 // ------------------------------------------------------------------ start-up
 
-void TFuwaForm1::FormCreate(const StartupOptions& options) {
-    // The splash, centred on the screen, through its 101 steps.
+ShownSplash ShowSplash(const StartupOptions& options) {
     auto* splash = new TForm3();
     if (options.onSplashCreated) options.onSplashCreated(*splash);
     const QRect screenRect = PrimaryScreenRect();
     splash->move(screenRect.x() + centred(screenRect.width(), splash->width()),
                  screenRect.y() + centred(screenRect.height(), splash->height()));
     splash->show();
+    QCoreApplication::processEvents();
+    splash->setProgress(0);
+    splash->repaint();
+    if (options.onSplashStep) options.onSplashStep(*splash, 0);
+    return {splash, std::chrono::steady_clock::now()};
+}
+
+void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
+    // The splash, centred on the screen, through its 101 steps.
+    if (shown.splash == nullptr) shown = ShowSplash(options);
+    TForm3* splash = shown.splash;
     // Each step is due at a fixed time from the first paint, so that what
-    // start-up does meanwhile (the sound back-end and the tune, loaded once
-    // the splash is on the screen) takes nothing from the pause's length.
-    const auto first = std::chrono::steady_clock::now();
-    const auto due = [&](int step) { return first + std::chrono::milliseconds(step * options.splashStepMs); };
+    // start-up does meanwhile (building this window, the sound back-end and
+    // the tune, loaded once the splash is on the screen) takes nothing from
+    // the pause's length.
+    const auto due = [&](int step) { return shown.first + std::chrono::milliseconds(step * options.splashStepMs); };
     std::string musicError;
-    for (int v = 0; v <= 100; ++v) {
+    // A tune that will not open is reported after the splash, and start-up
+    // goes on without it.
+    if (openMusic_) Guarded([&] { musicError = openMusic_(); });
+    for (int v = 1; v <= 100; ++v) {
         QCoreApplication::processEvents();
-        if (v > 0) std::this_thread::sleep_until(due(v));
+        std::this_thread::sleep_until(due(v));
         splash->setProgress(v);
         splash->repaint();
         if (options.onSplashStep) options.onSplashStep(*splash, v);
-        // A tune that will not open is reported after the splash, and
-        // start-up goes on without it.
-        if (v == 0 && openMusic_) Guarded([&] { musicError = openMusic_(); });
     }
     std::this_thread::sleep_until(due(101));
 
