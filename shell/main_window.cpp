@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -280,6 +281,18 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
     // A tune that will not open is reported after the splash, and start-up
     // goes on without it.
     if (openMusic_) Guarded([&] { musicError = openMusic_(); });
+
+    // The window is made ready while the splash pauses, so that the menu
+    // follows the pause at once. Nothing of it shows before it is shown.
+    exeDir_ = ProgramFolder();
+    // No caption and the whole primary screen; nothing global is touched, so
+    // nothing needs restoring however the program ends.
+    coverScreen();
+    Guarded([&] { engine_->FormCreate(); });
+    docked_ = true;
+    dockBars();
+    prepareFirstPaint();
+
     for (int v = 1; v <= 100; ++v) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_until(due(v));
@@ -289,20 +302,18 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
     }
     std::this_thread::sleep_until(due(101));
 
-    exeDir_ = ProgramFolder();
     if (!musicError.empty()) ReportError(ToQString(musicError));
-
-    // No caption and the whole primary screen; nothing global is touched, so
-    // nothing needs restoring however the program ends.
-    coverScreen();
-
-    Guarded([&] { engine_->FormCreate(); });
-
-    docked_ = true;
-    dockBars();
 
     // Released: it goes once the event loop runs, after the window is shown.
     splash->deleteLater();
+}
+
+// Polishes every element and draws the window once off the screen, so that
+// styles, font engines and glyphs are ready before the first real paint.
+void TFuwaForm1::prepareFirstPaint() {
+    ensurePolished();
+    QPixmap scratch(size());
+    render(&scratch);
 }
 
 void TFuwaForm1::ShowOnScreen() {

@@ -111,6 +111,7 @@ private:
     bool previewKey(QKeyEvent* event);
     void dockBars();
     void coverScreen();
+    void prepareFirstPaint();
     void keepHeadingClear();
 
     std::unordered_map<std::string, Entry, Hash, std::equal_to<>> elements_;

@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "fonts.h"
+#include "mascot.h"
 
 namespace fuwa {
 
@@ -10,6 +11,7 @@ int RunProgram(QApplication& app, Clock& clock, Sound& sound, OpenMusicFn openMu
     // The splash first: the font check and the main window are built in
     // its pause.
     const ShownSplash splash = ShowSplash(hooks.startup);
+    app.setWindowIcon(MascotIcon());  // the splash has none
     CheckJapaneseFont();
     TFuwaForm1 form(clock, sound, std::move(openMusic));
     form.FormCreate(hooks.startup, splash);
