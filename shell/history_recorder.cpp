@@ -1,9 +1,12 @@
 #include "history_recorder.h"
 
+#include <QTimer>
+
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <ctime>
+#include <system_error>
 
 namespace fuwa {
 
@@ -78,10 +81,26 @@ HistoryRecorder::~HistoryRecorder() {
 
 void HistoryRecorder::drillEnded(history::DrillRecord record) {
     record.localTime = LocalTimeNow();
+    // The results were just set; a zero timer runs after their paint.
+    QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable { enqueue(std::move(record)); });
+}
+
+void HistoryRecorder::enqueue(history::DrillRecord record) {
     {
         std::lock_guard lock(mutex_);
+        if (unavailable_) return;
         waiting_.push_back(std::move(record));
-        if (!writer_.joinable()) writer_ = std::thread([this] { run(); });
+        if (!writer_.joinable()) {
+            try {
+                writer_ = std::thread([this] { run(); });
+            } catch (const std::system_error& e) {
+                std::fprintf(stderr, "fuwarin: no thread to write the history (%s); playing on without recording\n",
+                             e.what());
+                waiting_.clear();
+                unavailable_ = true;
+                return;
+            }
+        }
     }
     wake_.notify_one();
 }
@@ -94,15 +113,18 @@ void HistoryRecorder::run() {
         history::DrillRecord record = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        if (!file_ && !unavailable_) {
+        if (!file_) {
             std::string why;
             file_ = OpenHistory(programDir_, {}, why);
             if (!file_) {
-                unavailable_ = true;
                 std::fprintf(stderr, "fuwarin: %s; playing on without recording\n", why.c_str());
+                lock.lock();
+                unavailable_ = true;
+                waiting_.clear();
+                return;
             }
         }
-        if (file_) say(file_->record(std::move(record)));
+        say(file_->record(std::move(record)));
         lock.lock();
     }
 }

@@ -3,6 +3,8 @@
 // its own, so that neither start-up nor a key press ever waits for the disk.
 #pragma once
 
+#include <QObject>
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -38,22 +40,26 @@ public:
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
-    // Stamps the local time and hands the drill to the writer.
+    // Stamps the local time and hands the drill to the writer once the
+    // results are painted.
     void drillEnded(history::DrillRecord record) override;
 
 private:
+    void enqueue(history::DrillRecord record);
     void run();
     void say(const std::string& problem);
 
     const std::filesystem::path programDir_;
+    QObject context_;  // drops a hand-off still waiting when this goes
+    std::thread writer_;
+    // Under the mutex:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<history::DrillRecord> waiting_;
     bool stopping_ = false;
-    std::thread writer_;
-    // The writer's own
+    bool unavailable_ = false;  // no module, or no thread: nothing is kept
+    // The writer's own:
     std::unique_ptr<history::HistoryFile> file_;
-    bool unavailable_ = false;
     std::string lastProblem_;
 };
 

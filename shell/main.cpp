@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "history_launch.h"
 #include "history_recorder.h"
+#include "idle_memory.h"
 #include "program.h"
 #include "sound_device.h"
 #include "steady_clock.h"
@@ -22,8 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the audio device stays open after the last sound. Typing keeps it
-// open; at the menu or over a guide it closes and nothing wakes the program.
+// open; at the menu or over a guide it closes, memory the idle program does
+// not need goes back, and nothing wakes the program.
 constexpr int kSoundIdleMs = 3000;
+// Long enough for the menu's first paint, which comes with the window's
+// first exposure.
+constexpr int kMenuDrawnMs = 500;
 
 // The drill's sounds reach the back-end once it is loaded; until then (the
 // splash) there is nothing to play.
@@ -92,18 +97,27 @@ int main(int argc, char** argv) {
     // Outlives the window, so that a drill that has just ended is still written.
     std::unique_ptr<fuwa::HistoryRecorder> recorder;
     if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>(fuwa::ProgramDir());
-    fuwa::ProgramHooks hooks;
-    hooks.onShown = [&](fuwa::TFuwaForm1& form) { form.engine().setDrillListener(recorder.get()); };
     // A single-shot timer: not armed, it costs nothing.
     QTimer idle;
     idle.setSingleShot(true);
     idle.setInterval(kSoundIdleMs);
     QObject::connect(&idle, &QTimer::timeout, [&] {
-        if (sound.device && !sound.device->Sleep()) idle.start();
+        if (sound.device && !sound.device->Sleep()) {
+            idle.start();
+            return;
+        }
+        fuwa::ReleaseIdleMemory();
     });
+    fuwa::ProgramHooks hooks;
+    hooks.onShown = [&](fuwa::TFuwaForm1& form) {
+        form.engine().setDrillListener(recorder.get());
+        // Once the menu is drawn, the fonts it took are cached as glyphs.
+        QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); });
+    };
     // Runs once the splash is painted.
     return fuwa::RunProgram(app, clock, sound, [&]() -> std::string {
         sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
+        idle.start();
         if (!sound.device) return {};
         sound.device->onPlay = [&idle] { idle.start(); };
         const std::string error = sound.device->OpenMusic();
