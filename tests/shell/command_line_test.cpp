@@ -1,6 +1,8 @@
 // The program's own options, picked out from among Qt's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -31,6 +33,9 @@ TEST(CommandLine, OptionsAmongQtsOwn) {
         {{"--export-history", ""}, false, nullptr, true},
         {{"--export-history="}, false, "", true},
         {{"--export-historyx", "a"}, false, nullptr, false},
+        {{"--history"}, false, nullptr, false},
+        {{"-platform", "xcb", "--history"}, false, nullptr, false},
+        {{"--historyx"}, false, nullptr, false},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -38,6 +43,7 @@ TEST(CommandLine, OptionsAmongQtsOwn) {
         SCOPED_TRACE(name);
         const CommandLine got = Parse(c.args);
         EXPECT_EQ(got.noHistory, c.noHistory);
+        EXPECT_EQ(got.history, std::find(c.args.begin(), c.args.end(), std::string_view("--history")) != c.args.end());
         if (c.exportTo) {
             ASSERT_TRUE(got.exportHistory);
             EXPECT_EQ(*got.exportHistory, c.exportTo);
