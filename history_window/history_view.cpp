@@ -232,11 +232,14 @@ void HistoryView::fillExam() {
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const GradeBand& b = bands[i];
         const double lo = b.from - 1, hi = b.to;
-        auto* upper = new QLineSeries;
-        auto* lower = new QLineSeries;
+        // The area does not own its edges: they are its children instead.
+        auto* area = new QAreaSeries;
+        auto* upper = new QLineSeries(area);
+        auto* lower = new QLineSeries(area);
         upper->append({QPointF(double(x0), hi), QPointF(double(x1), hi)});
         lower->append({QPointF(double(x0), lo), QPointF(double(x1), lo)});
-        auto* area = new QAreaSeries(upper, lower);
+        area->setUpperSeries(upper);
+        area->setLowerSeries(lower);
         area->setName(Q(b.grade));
         // Lighter for the lower grades; the bands alternate so that each shows.
         QColor c = QColor::fromHsvF(0.58f, 0.12f + 0.4f * float(i) / float(bands.size()), i % 2 ? 0.97f : 1.0f);
