@@ -182,7 +182,7 @@ void PracticeEngine::ActOKExecute() {
     // usable otherwise.
     if (!KeyPool.empty()) {
         KeyStats.fill(KeyStat{});
-        WrongKeys.fill(WrongCounts{});
+        WrongKeys.assign(kLastCode - kFirstCode + 1, WrongCounts{});
         s.setEnabled(el::OKButton1, false);
     }
     QuestionCount = -1;
@@ -269,8 +269,11 @@ void PracticeEngine::Judge(char32_t key) {
     ++MissCount;
     if (CurrentKey >= kFirstCode && CurrentKey <= kLastCode) {
         ++stat(CurrentKey).Misses;
-        std::uint16_t& n = WrongKeys[CurrentKey - kFirstCode][key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
-        if (n < UINT16_MAX) ++n;
+        if (!WrongKeys.empty()) {
+            std::uint16_t& n = WrongKeys[CurrentKey - kFirstCode]
+                                           [key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
+            if (n < UINT16_MAX) ++n;
+        }
     }
     const Utf8Char typed = EncodeUtf8(key);
     s.setText(el::Label2, typed.view());
@@ -341,6 +344,13 @@ void PracticeEngine::Timer3Timer() {
     TellListener(history::EndedBy::Clock);
 }
 
+std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
+    const int row = static_cast<unsigned char>(asked) - kFirstCode;
+    if (row < 0 || static_cast<std::size_t>(row) >= WrongKeys.size()) return 0;
+    if (typed >= kWrongCodes) typed = static_cast<unsigned char>(history::kOtherKey);
+    return WrongKeys[static_cast<std::size_t>(row)][typed];
+}
+
 void PracticeEngine::TellListener(history::EndedBy endedBy) {
     if (listener_ != nullptr) listener_->drillEnded(MakeRecord(endedBy));
 }
@@ -375,7 +385,8 @@ history::DrillRecord PracticeEngine::MakeRecord(history::EndedBy endedBy) const 
         k.totalMs = st.TotalMs;
         k.misses = st.Misses;
         for (int typed = 0; typed < kWrongCodes; ++typed)
-            if (const std::uint16_t n = WrongKeys[row][static_cast<std::size_t>(typed)]) k.wrong[static_cast<char>(typed)] = n;
+            if (const std::uint16_t n = wrongCount(static_cast<char>(code), static_cast<char32_t>(typed)))
+                k.wrong[static_cast<char>(typed)] = n;
         r.keys.push_back(std::move(k));
     }
     return r;

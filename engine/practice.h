@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "history/record.h"
 #include "platform.h"
@@ -85,7 +86,9 @@ public:
     // Counts saturate.
     static constexpr int kWrongCodes = 128;
     using WrongCounts = std::array<std::uint16_t, kWrongCodes>;
-    std::array<WrongCounts, kLastCode - kFirstCode + 1> WrongKeys{};
+    // Made with the first drill, so that the menu does not carry it.
+    std::vector<WrongCounts> WrongKeys;
+    std::uint16_t wrongCount(char asked, char32_t typed) const;
 
     // The drill just ended as the history keeps it (without the local time).
     history::DrillRecord MakeRecord(history::EndedBy endedBy) const;

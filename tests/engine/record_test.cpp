@@ -180,7 +180,8 @@ TEST(Record, WithoutAListenerTheCountsAreKeptAllTheSame) {
     h.hit(300);
     h.press(U' ');
     EXPECT_EQ(h.engine.stat(asked).Misses, 2u);
-    EXPECT_EQ(h.engine.WrongKeys[static_cast<std::size_t>(asked - PracticeEngine::kFirstCode)]['!'], 2);
+    EXPECT_EQ(h.engine.wrongCount(asked, U'!'), 2);
+    EXPECT_EQ(h.engine.wrongCount(asked, U'?'), 0);
     EXPECT_EQ(h.text(el::Label9), "間違数　2");
 }
 
