@@ -3,20 +3,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "guide_elements.h"
+
 namespace fuwa::test {
 
 FakeScreen::FakeScreen() {
-    for (const ElementInfo& info : kMainElements) {
-        State& s = add(info.id.name, info.kind, info.parent.name, info.left, info.top, info.width,
+    for (const ElementInfo& info : DescribeWindow()) {
+        State& s = add(info.name.name, info.kind, info.parent.name, info.left, info.top, info.width,
                        info.height);
         s.text = std::string(info.text);
+        s.hint = std::string(info.hint);
         s.visible = info.visible;
+        s.colour = info.fill.value_or(Rgb{});
+        s.textColour = info.textColour.value_or(Rgb{});
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
+        if (info.kind == Kind::RadioGroup) s.itemIndex = info.itemIndex;
     }
-    state(el::ModeSelect.name).itemIndex = kModeStart;
-    state(el::KeySelect.name).itemIndex = kKeyStart;
-    state(el::SoundSelect.name).itemIndex = kSoundStart;
 }
 
 FakeScreen::State& FakeScreen::add(std::string_view name, Kind kind, std::string_view parent,
