@@ -15,11 +15,15 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "midi_check.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,6 +254,158 @@ Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
     return chunk;
 }
 
+
+// ------------------------------------------------------------ the tune cache
+// The tune, rendered once by the same synthesizer with the same settings, is
+// kept as raw 16-bit stereo in the user's cache folder. While a rendering
+// that matches the tune, the soundfont and the settings is there, the
+// synthesizer and its samples (most of the program's private memory, and
+// almost all of its CPU during a drill) are never loaded.
+
+constexpr char kCacheMagic[8] = {'F', 'U', 'W', 'A', 'T', 'U', 'N', 'E'};
+struct CacheHeader {
+    char magic[8];
+    std::uint64_t key;
+    std::uint64_t frames;
+    std::uint32_t rate;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(CacheHeader) == 32);
+
+fluid_settings_t* newSynthSettings(int rate) {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings != nullptr) {
+        fluid_settings_setnum(settings, "synth.sample-rate", rate);
+        fluid_settings_setnum(settings, "synth.gain", 0.6);
+        fluid_settings_setstr(settings, "player.timing-source", "sample");
+        fluid_settings_setint(settings, "synth.polyphony", 64);
+    }
+    return settings;
+}
+
+// Everything the rendering depends on; a change to any of it renders anew.
+std::uint64_t cacheKey(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixText = [&mix](const std::string& t) { mix(t.data(), t.size() + 1); };
+    mixText("tune 1; gain 0.6; polyphony 64; timing sample");
+    mixText(fluid_version_str());
+    mix(&rate, sizeof rate);
+    mix(tune.data(), tune.size());
+    std::error_code ec;
+    mixText(fs::weakly_canonical(font, ec).string());
+    struct stat st {};
+    if (::stat(font.c_str(), &st) == 0) {
+        mix(&st.st_size, sizeof st.st_size);
+        mix(&st.st_mtim, sizeof st.st_mtim);
+        mix(&st.st_ino, sizeof st.st_ino);
+    }
+    return h;
+}
+
+fs::path cacheFile(const fs::path& dir, std::uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tune-%016llx.pcm", static_cast<unsigned long long>(key));
+    return dir / name;
+}
+
+// An open descriptor on a complete rendering for `key`, or -1.
+int openCache(const fs::path& file, std::uint64_t key, int rate, std::uint64_t& frames) {
+    int fd = -1;
+    if (!openRegular(file, fd).empty()) return -1;
+    CacheHeader h{};
+    struct stat st {};
+    const bool good = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+                      std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) == 0 && h.key == key &&
+                      h.rate == static_cast<std::uint32_t>(rate) && ::fstat(fd, &st) == 0 &&
+                      static_cast<std::uint64_t>(st.st_size) == sizeof h + h.frames * 4;
+    if (!good) {
+        ::close(fd);
+        return -1;
+    }
+    frames = h.frames;
+    return fd;
+}
+
+void toS16(const float* left, const float* right, int n, Sint16* out) {
+    for (int i = 0; i < n; ++i) {
+        *out++ = static_cast<Sint16>(std::lrint(std::clamp(left[i], -1.0f, 1.0f) * 32767.0f));
+        *out++ = static_cast<Sint16>(std::lrint(std::clamp(right[i], -1.0f, 1.0f) * 32767.0f));
+    }
+}
+
+// The tune has ended when the player is past its last event and no voice
+// sounds; the player itself reports the end only after a grace of two seconds.
+bool tuneEnded(fluid_player_t* player, fluid_synth_t* synth) {
+    const int total = fluid_player_get_total_ticks(player);
+    const bool ended = fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
+                       (total > 0 && fluid_player_get_current_tick(player) >= total);
+    return ended && fluid_synth_get_active_voice_count(synth) == 0;
+}
+
+// Renders the tune exactly as the audio thread would (slices of the device's
+// buffer, the same end) into `file`, through a temporary name so that a
+// rendering cut short is never taken for a whole one. False if stopped or
+// anything fails; nothing is reported, the live synthesizer plays on.
+bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate, std::uint64_t key,
+                 const fs::path& file, const std::atomic<bool>& stop) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path part = file.string() + ".part" + std::to_string(::getpid());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    fluid_settings_t* settings = newSynthSettings(rate);
+    fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
+    fluid_player_t* player = nullptr;
+    bool ok = synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+    if (ok) {
+        player = new_fluid_player(synth);
+        ok = player != nullptr && fluid_player_add_mem(player, tune.data(), tune.size()) == FLUID_OK &&
+             fluid_player_play(player) == FLUID_OK;
+    }
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+    h.key = key;
+    h.rate = static_cast<std::uint32_t>(rate);
+    ok = ok && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+    constexpr int kSlice = SdlSound::kBufferFrames;
+    std::vector<float> left(kSlice), right(kSlice);
+    std::vector<Sint16> pcm(2 * kSlice);
+    // Bounded: a tune that never ends is not cached.
+    const std::uint64_t limit = static_cast<std::uint64_t>(rate) * 60 * 30;
+    off_t at = sizeof h;
+    while (ok && !stop.load(std::memory_order_relaxed)) {
+        fluid_synth_write_float(synth, kSlice, left.data(), 0, 1, right.data(), 0, 1);
+        toS16(left.data(), right.data(), kSlice, pcm.data());
+        const auto bytes = static_cast<ssize_t>(pcm.size() * sizeof(Sint16));
+        ok = ::pwrite(fd, pcm.data(), static_cast<std::size_t>(bytes), at) == bytes;
+        at += bytes;
+        h.frames += kSlice;
+        if (tuneEnded(player, synth)) break;
+        ok = ok && h.frames < limit;
+    }
+    ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (player != nullptr) delete_fluid_player(player);
+    if (synth != nullptr) delete_fluid_synth(synth);
+    if (settings != nullptr) delete_fluid_settings(settings);
+    if (ok) ok = ::rename(part.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    // Renderings of older tunes or soundfonts are of no more use.
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path() != file && name.rfind("tune-", 0) == 0 && name.size() == file.filename().string().size())
+            fs::remove(entry.path(), ec);
+    }
+    return true;
+}
+
 }  // namespace
 
 // The tune is played by FluidSynth directly rather than through the mixer's
@@ -274,30 +430,88 @@ struct SdlSound::Impl {
     std::atomic<bool> finished{false};  // the tune and its last notes have died away
     std::vector<float> left, right;    // render() scratch, audio thread only
 
+    // The tune from the cache: no synthesizer, no samples.
+    fs::path cacheDir;           // empty: never cache
+    int cacheFd = -1;            // the rendering played, if any
+    std::uint64_t cacheFrames = 0;
+    std::uint64_t cachePos = 0;  // frames played; the audio thread's while hooked
+    std::uint64_t cacheKeyNow = 0;
+    fs::path fontNow;
+    std::thread renderer;        // writes the cache the first time
+    std::atomic<bool> stopRender{false};
+    std::atomic<bool> rendered{false};
+
     // Runs on the audio thread with the mixer locked, before the effects are
     // mixed on top; the stream arrives silent.
     static void render(void* self, Uint8* stream, int bytes) {
         auto& s = *static_cast<Impl*>(self);
         if (s.finished.load(std::memory_order_relaxed)) return;
+        if (s.cacheFd >= 0) {
+            s.stream(stream, bytes);
+            return;
+        }
         auto* out = reinterpret_cast<Sint16*>(stream);
         int frames = bytes / 4;  // 16-bit stereo, as opened
         while (frames > 0) {
             const int n = std::min(frames, kRenderFrames);
             fluid_synth_write_float(s.synth, n, s.left.data(), 0, 1, s.right.data(), 0, 1);
-            for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-                *out++ = static_cast<Sint16>(std::lrint(std::clamp(s.left[i], -1.0f, 1.0f) * 32767.0f));
-                *out++ = static_cast<Sint16>(std::lrint(std::clamp(s.right[i], -1.0f, 1.0f) * 32767.0f));
-            }
+            toS16(s.left.data(), s.right.data(), n, out);
+            out += 2 * n;
             frames -= n;
         }
-        // The player itself reports the end only after a grace of two seconds.
-        const int total = fluid_player_get_total_ticks(s.player);
-        const bool ended = fluid_player_get_status(s.player) == FLUID_PLAYER_DONE ||
-                           (total > 0 && fluid_player_get_current_tick(s.player) >= total);
-        if (ended && fluid_synth_get_active_voice_count(s.synth) == 0) {
-            s.finished.store(true, std::memory_order_relaxed);
-        }
+        if (tuneEnded(s.player, s.synth)) s.finished.store(true, std::memory_order_relaxed);
     }
+
+    void stream(Uint8* out, int bytes) {
+        const std::uint64_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(bytes) / 4, cacheFrames - cachePos);
+        const ssize_t got = ::pread(cacheFd, out, want * 4, static_cast<off_t>(sizeof(CacheHeader) + cachePos * 4));
+        if (got > 0) cachePos += static_cast<std::uint64_t>(got) / 4;
+        if (got <= 0 || cachePos >= cacheFrames) finished.store(true, std::memory_order_relaxed);
+    }
+
+    // Plays from the cache from now on and lets the synthesizer go. Only
+    // while the tune is not playing.
+    bool adoptCache() {
+        std::uint64_t frames = 0;
+        const int fd = openCache(cacheFile(cacheDir, cacheKeyNow), cacheKeyNow, rate, frames);
+        if (fd < 0) return false;
+        closeMusic();
+        cacheFd = fd;
+        cacheFrames = frames;
+        cachePos = 0;
+        finished.store(false);
+        malloc_trim(0);  // the samples were most of the heap
+        return true;
+    }
+
+    // After the first rendering has been written: the next time the tune is
+    // at rest, switch to it.
+    void adoptRenderedCache() {
+        if (cacheFd >= 0 || !rendered.load() || (hooked && !finished.load())) return;
+        rendered.store(false);
+        if (renderer.joinable()) renderer.join();
+        unhook();
+        adoptCache();
+    }
+
+    void startRenderer() {
+        if (cacheDir.empty() || renderer.joinable()) return;
+        renderer = std::thread([this, tune = this->tune, font = fontNow, rate = this->rate, key = cacheKeyNow,
+                                dir = cacheDir] {
+            // Once, the first time: it must not compete with the drill.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+            if (renderCache(tune, font, rate, key, cacheFile(dir, key), stopRender)) rendered.store(true);
+        });
+    }
+
+    void stopRenderer() {
+        stopRender.store(true);
+        if (renderer.joinable()) renderer.join();
+        stopRender.store(false);
+        rendered.store(false);
+    }
+
+    bool tuneOpen() const { return player != nullptr || cacheFd >= 0; }
 
     bool newPlayer() {
         player = new_fluid_player(synth);
@@ -319,6 +533,12 @@ struct SdlSound::Impl {
 
     void rewind() {
         if (!played) return;
+        if (cacheFd >= 0) {
+            cachePos = 0;
+            played = false;
+            finished.store(false);
+            return;
+        }
         delete_fluid_player(player);
         player = nullptr;
         fluid_synth_system_reset(synth);  // silences what still sounds, resets the channels
@@ -355,12 +575,16 @@ struct SdlSound::Impl {
         settings = nullptr;
         played = false;
         tune.clear();
+        if (cacheFd >= 0) ::close(cacheFd);
+        cacheFd = -1;
     }
 };
 
-SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Impl>()) {
+SdlSound::SdlSound(std::filesystem::path programDir, std::filesystem::path cacheDir)
+    : impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     s.programDir = std::move(programDir);
+    s.cacheDir = std::move(cacheDir);
     // SDL's audio brings up its event system, which would otherwise take over
     // SIGINT and SIGTERM and leave the window program impossible to stop.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -388,6 +612,7 @@ SdlSound::SdlSound(std::filesystem::path programDir) : impl_(std::make_unique<Im
 
 SdlSound::~SdlSound() {
     Impl& s = *impl_;
+    s.stopRenderer();
     if (s.device) {
         s.closeMusic();
         if (s.open) Mix_HaltChannel(-1);  // the mixer has no channels while asleep
@@ -401,6 +626,7 @@ SdlSound::~SdlSound() {
 
 std::string SdlSound::OpenMusic() {
     Impl& s = *impl_;
+    s.stopRenderer();
     s.closeMusic();
 
     // The build tree and a copied program keep the tune beside the program;
@@ -427,14 +653,11 @@ std::string SdlSound::OpenMusic() {
     routeSynthLog();
     const fs::path font = soundFontPath();
     if (std::string problem = soundFontProblem(font); !problem.empty()) return problem;
-    s.settings = new_fluid_settings();
-    if (s.settings != nullptr) {
-        fluid_settings_setnum(s.settings, "synth.sample-rate", s.rate);
-        fluid_settings_setnum(s.settings, "synth.gain", 0.6);
-        fluid_settings_setstr(s.settings, "player.timing-source", "sample");
-        fluid_settings_setint(s.settings, "synth.polyphony", 64);
-        s.synth = new_fluid_synth(s.settings);
-    }
+    s.fontNow = font;
+    s.cacheKeyNow = cacheKey(bytes, font, s.rate);
+    if (!s.cacheDir.empty() && s.adoptCache()) return {};
+    s.settings = newSynthSettings(s.rate);
+    if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
     if (s.synth == nullptr) {
         s.closeMusic();
         return "曲を鳴らす準備ができません（FluidSynth を起動できません）。";
@@ -459,6 +682,7 @@ std::string SdlSound::OpenMusic() {
     }
     s.left.resize(kRenderFrames);
     s.right.resize(kRenderFrames);
+    s.startRenderer();
     return {};
 }
 
@@ -476,10 +700,12 @@ void SdlSound::PlayMissSound() {
 
 void SdlSound::StartMusic() {
     Impl& s = *impl_;
-    if (s.player == nullptr || (s.hooked && !s.finished.load())) return;
+    s.adoptRenderedCache();
+    if (!s.tuneOpen() || (s.hooked && !s.finished.load())) return;
     s.unhook();
     s.rewind();  // only if it ran to its end without a StopMusic
-    if (s.player == nullptr || !s.wake() || fluid_player_play(s.player) != FLUID_OK) return;
+    if (!s.tuneOpen() || !s.wake()) return;
+    if (s.cacheFd < 0 && fluid_player_play(s.player) != FLUID_OK) return;
     s.played = true;
     Mix_HookMusic(&Impl::render, &s);
     s.hooked = true;
@@ -488,13 +714,15 @@ void SdlSound::StartMusic() {
 
 void SdlSound::StopMusic() {
     Impl& s = *impl_;
-    if (s.player == nullptr) return;
+    if (!s.tuneOpen()) return;
     s.unhook();
     s.rewind();
+    s.adoptRenderedCache();
 }
 
 bool SdlSound::Sleep() {
     Impl& s = *impl_;
+    s.adoptRenderedCache();
     if (!s.open) return true;
     if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
     s.unhook();
@@ -512,7 +740,15 @@ std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir)
 bool SdlSound::hasDevice() const { return impl_->device; }
 bool SdlSound::awake() const { return impl_->open; }
 bool SdlSound::effectPlaying() const { return impl_->open && Mix_Playing(kEffectChannel) != 0; }
-bool SdlSound::musicOpen() const { return impl_->player != nullptr; }
+bool SdlSound::musicOpen() const { return impl_->tuneOpen(); }
+bool SdlSound::musicFromCache() const { return impl_->cacheFd >= 0; }
+bool SdlSound::waitForCache() {
+    Impl& s = *impl_;
+    if (s.renderer.joinable()) s.renderer.join();
+    const bool written = s.rendered.load();
+    s.adoptRenderedCache();
+    return written;
+}
 bool SdlSound::musicPlaying() const { return impl_->hooked && !impl_->finished.load(); }
 
 }  // namespace fuwa

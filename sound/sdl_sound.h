@@ -17,7 +17,9 @@ public:
     // ("key.wav", "miss.wav": the current directory first, then programDir,
     // then DataDir(programDir)).
     // With no device it writes one line to standard error and stays silent.
-    explicit SdlSound(std::filesystem::path programDir);
+    // With a cacheDir the tune, once rendered there, plays from that file
+    // without loading the synthesizer.
+    explicit SdlSound(std::filesystem::path programDir, std::filesystem::path cacheDir = {});
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -48,6 +50,10 @@ public:
     bool effectPlaying() const;
     bool musicOpen() const;
     bool musicPlaying() const;
+    bool musicFromCache() const;
+    // Until the first rendering is written (or has failed), then plays from it
+    // if the tune is at rest; true if it was written.
+    bool waitForCache();
     static constexpr int kRate = 44100;
     static constexpr int kBufferFrames = 512;
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";

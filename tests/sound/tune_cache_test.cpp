@@ -1,0 +1,136 @@
+// The tune rendered once into the cache folder plays exactly as the live
+// synthesizer does, and anything that would change the rendering (another
+// tune, a changed soundfont, a damaged cache file) is never taken from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "sound_fixture.h"
+
+namespace fuwa::test {
+namespace {
+
+class TuneCache : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        writeEffects(programDir);
+    }
+
+    fs::path cacheDir() const { return dir / "cache"; }
+
+    void openCached() {
+        sound = std::make_unique<SdlSound>(programDir, cacheDir());
+        openMusicOrFail();
+    }
+
+    std::vector<fs::path> cacheFiles() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(cacheDir(), ec)) out.push_back(e.path());
+        return out;
+    }
+
+    // The tune once through, from its first sound to its last.
+    std::vector<std::int16_t> playOnce() {
+        sound->StartMusic();
+        waitForTuneEnd();
+        auto left = finish();
+        const auto loud = [](std::int16_t v) { return v != 0; };
+        left.erase(left.begin(), std::find_if(left.begin(), left.end(), loud));
+        left.erase(std::find_if(left.rbegin(), left.rend(), loud).base(), left.end());
+        return left;
+    }
+};
+
+TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) {
+    writeTune(300, 400);
+    open();
+    openMusicOrFail();
+    const auto live = playOnce();
+    ASSERT_GT(live.size(), kRate / 4);
+
+    openCached();
+    EXPECT_FALSE(sound->musicFromCache()) << "nothing rendered yet: the synthesizer plays";
+    ASSERT_TRUE(sound->waitForCache());
+    EXPECT_TRUE(sound->musicFromCache()) << "taken over while the tune is at rest";
+    EXPECT_EQ(playOnce(), live);
+    ASSERT_EQ(cacheFiles().size(), 1u);
+
+    openCached();
+    EXPECT_TRUE(sound->musicFromCache()) << "a later start plays from the file at once";
+    sound->StartMusic();
+    sound->StopMusic();
+    EXPECT_EQ(playOnce(), live) << "a rewind starts the file again";
+}
+
+struct Change {
+    const char* name;
+    std::function<void(TuneCache&, const fs::path& cached)> apply;
+};
+
+class CacheChange : public TuneCache, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(CacheChange, RendersAnewAndStillPlays) {
+    writeTune(300, 400);
+    openCached();
+    ASSERT_TRUE(sound->waitForCache());
+    const fs::path cached = cacheFiles().at(0);
+    sound.reset();
+
+    GetParam().apply(*this, cached);
+    openCached();
+    EXPECT_FALSE(sound->musicFromCache());
+    ASSERT_TRUE(sound->waitForCache());
+    EXPECT_TRUE(sound->musicFromCache());
+    EXPECT_EQ(cacheFiles().size(), 1u) << "renderings of what is gone are removed";
+    EXPECT_GT(playOnce().size(), kRate / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, CacheChange,
+    ::testing::Values(Change{"AnotherTune", [](TuneCache& t, const fs::path&) { t.writeTune(500, 600); }},
+                      Change{"CutShort", [](TuneCache&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+                      Change{"Garbage",
+                             [](TuneCache&, const fs::path& f) {
+                                 const auto size = fs::file_size(f);
+                                 assets::writeFile(f, assets::Bytes(size, 0x55));
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TuneCache, AChangedSoundFontIsLoadedAndItsFaultReported) {
+    const fs::path font = dir / "font.sf2";
+    std::ifstream in(SdlSound::kDefaultSoundFont, std::ios::binary);
+    assets::Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    assets::writeFile(font, bytes);
+    setenv("FUWA_SOUNDFONT", font.c_str(), 1);
+    writeTune(300, 400);
+    openCached();
+    ASSERT_TRUE(sound->waitForCache());
+    sound.reset();
+
+    bytes.resize(bytes.size() / 10);  // the header still says SoundFont
+    assets::writeFile(font, bytes);
+    sound = std::make_unique<SdlSound>(programDir, cacheDir());
+    testing::internal::CaptureStderr();
+    const std::string error = sound->OpenMusic();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find("SoundFont (.sf2) が壊れています"), std::string::npos) << error;
+    EXPECT_FALSE(sound->musicOpen());
+}
+
+TEST_F(TuneCache, AnUnusableCacheFolderLeavesTheSynthesizerPlaying) {
+    assets::writeFile(cacheDir(), assets::Bytes(10, 1));  // a file where the folder would be
+    writeTune(300, 400);
+    testing::internal::CaptureStderr();
+    openCached();
+    EXPECT_FALSE(sound->waitForCache());
+    EXPECT_FALSE(sound->musicFromCache());
+    EXPECT_GT(playOnce().size(), kRate / 4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace fuwa::test
