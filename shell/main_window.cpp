@@ -104,8 +104,8 @@ void TFuwaForm1::FormCreate(const StartupOptions& options) {
     auto* splash = new TForm3();
     if (options.onSplashCreated) options.onSplashCreated(*splash);
     const QRect screenRect = PrimaryScreenRect();
-    splash->move(screenRect.x() + centred(screenRect.width(), splash->width()),
-                 screenRect.y() + centred(screenRect.height(), splash->height()));
+    splash->move(screenRect.x() + Centred(screenRect.width(), splash->width()),
+                 screenRect.y() + Centred(screenRect.height(), splash->height()));
     splash->show();
     // Each step is due at a fixed time from the first paint, so that what
     // start-up does meanwhile (the sound back-end and the tune, loaded once

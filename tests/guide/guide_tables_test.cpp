@@ -36,7 +36,7 @@ const KeyCap& keyWithCaption(const KeyGuide& g, std::string_view caption) {
 
 std::vector<std::string> names(const LitKeys& lit) {
     std::vector<std::string> out;
-    for (const KeyMapEntry* e : lit) out.emplace_back(e->InnerPanel.name);
+    for (const KeyMapEntry* e : lit) out.emplace_back(e->innerPanel.name);
     return out;
 }
 
@@ -58,7 +58,7 @@ TEST_P(EachGuide, KeysAreNumberedInCaptionOrderRowByRow) {
             EXPECT_EQ(k.Position, pos);
             EXPECT_EQ(k.CaptionLabel.name, prefix() + "K" + std::to_string(number));
             EXPECT_EQ(k.InnerPanel.name, prefix() + "KP" + std::to_string(number));
-            EXPECT_EQ(g.map[i].InnerPanel, k.InnerPanel);
+            EXPECT_EQ(g.map[i].innerPanel, k.InnerPanel);
         }
     }
     EXPECT_EQ(i, g.keys.size());
@@ -92,7 +92,7 @@ TEST_P(EachGuide, OnlyPrintableAsciiLightsAnything) {
 TEST(JapaneseGuide, ZeroKeyHasNoShiftedFace) {
     const KeyCap& zero = JapaneseKeyCaps[9];
     ASSERT_EQ(zero.InnerPanel.name, "KP10");
-    EXPECT_FALSE(JapaneseKeyMap[9].Shifted.has_value());
+    EXPECT_FALSE(JapaneseKeyMap[9].shifted.has_value());
     EXPECT_EQ(zero.ShiftCaption, "");
     EXPECT_EQ(zero.ShiftHint, "");
     EXPECT_EQ(zero.UnshiftHint, "右小指");
@@ -109,7 +109,7 @@ TEST_P(EachGuide, OnlyFAndJAreHomeKeysAndReturnToOlive) {
         SCOPED_TRACE(k.CaptionLabel.name);
         const bool home = k.Caption == "f" || k.Caption == "j";
         EXPECT_EQ(k.Home, home);
-        EXPECT_EQ(g.map[i].ReturnColour, home ? colour::olive : colour::black);
+        EXPECT_EQ(g.map[i].returnColour, home ? colour::olive : colour::black);
         const auto inner = std::find_if(description.begin(), description.end(),
                                         [&](const ElementInfo& e) { return e.name == k.InnerPanel; });
         ASSERT_NE(inner, description.end());
@@ -170,19 +170,19 @@ TEST_P(EachGuide, CaptionsAgreeWithTheKeyMap) {
         if (k.Caption == "＼") {
             ++fullWidth;
             EXPECT_EQ(k.CaptionLabel, g.backslashLabel);
-            EXPECT_EQ(m.Unshifted, '\\');
+            EXPECT_EQ(m.unshifted, '\\');
         } else {
-            EXPECT_EQ(k.Caption, std::string(1, m.Unshifted));
+            EXPECT_EQ(k.Caption, std::string(1, m.unshifted));
         }
         if (k.ShiftCaption == "&&") {
             ++ampersands;
-            EXPECT_EQ(m.Shifted, '&');
+            EXPECT_EQ(m.shifted, '&');
         } else if (k.ShiftCaption.empty()) {
             ++blanks;
-            EXPECT_FALSE(m.Shifted.has_value());
+            EXPECT_FALSE(m.shifted.has_value());
         } else {
-            ASSERT_TRUE(m.Shifted.has_value());
-            EXPECT_EQ(k.ShiftCaption, std::string(1, *m.Shifted));
+            ASSERT_TRUE(m.shifted.has_value());
+            EXPECT_EQ(k.ShiftCaption, std::string(1, *m.shifted));
         }
     }
     EXPECT_EQ(fullWidth, 1);

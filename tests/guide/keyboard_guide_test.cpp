@@ -328,7 +328,7 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     // One pause per pass of the queue, not one per key.
     EXPECT_EQ(screen.sleptMs, passes * kFlashMs);
     EXPECT_LT(passes, kKeys / kPerPass + 2);
-    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.InnerPanel.name).colour, k.ReturnColour);
+    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.innerPanel.name).colour, k.returnColour);
 }
 
 TEST_F(FeedbackTest, ShiftClickDuringAFlashKeepsTheKeyAlreadyChosen) {
