@@ -393,10 +393,12 @@ void FuwaTimer::setManual(bool manual) {
         timer_.start(interval_);
 }
 
+// Whether a tick counts is the handler's to decide (the engine drops a tick
+// that was already under way when its timer was switched off), so every tick
+// is handed on.
 bool FuwaTimer::fire() {
-    if (!on_) return false;
     if (onTick_) onTick_();
-    return true;
+    return on_;
 }
 
 // ---------------------------------------------------------------- stacking

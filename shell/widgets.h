@@ -191,7 +191,7 @@ public:
     int intervalMs() const { return interval_; }
     void setManual(bool manual);
     bool isManual() const { return manual_; }
-    // Runs one tick if the timer is on; returns whether it did.
+    // Runs one tick as the system timer would; returns whether the timer is on.
     bool fire();
     const QTimer& systemTimer() const { return timer_; }
 

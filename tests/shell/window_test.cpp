@@ -382,8 +382,10 @@ private slots:
         s.setTimer(el::Timer3, false);
         QVERIFY(!t3.isActive());
         QVERIFY(!s.timerOn(el::Timer3));
-        // a timer that is off does not tick
+        // a tick of a timer that is off changes nothing
+        const int before = s.position(el::ProgressBar1);
         QVERIFY(!form.screen().timer(el::Timer1).fire());
+        QCOMPARE(s.position(el::ProgressBar1), before);
     }
 
     void exitButtonEndsTheProgram() {
