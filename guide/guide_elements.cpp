@@ -5,8 +5,15 @@ namespace fuwa {
 namespace {
 
 ElementInfo Panel(Element name, Element parent, Box at, Rgb fill) {
-    return {.name = name, .kind = Kind::Panel, .parent = parent, .left = at.left, .top = at.top,
-            .width = at.width, .height = at.height, .fill = fill, .textColour = colour::black};
+    return {.name = name,
+            .kind = Kind::Panel,
+            .parent = parent,
+            .left = at.left,
+            .top = at.top,
+            .width = at.width,
+            .height = at.height,
+            .fill = fill,
+            .textColour = colour::black};
 }
 
 }  // namespace
@@ -21,21 +28,35 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
 
     for (const KeyCap& k : g.keys) {
         out.push_back(Panel(k.FramePanel, k.Row, FramePlace(g, k), FingerColour(k.Finger)));
-        ElementInfo inner = Panel(k.InnerPanel, k.FramePanel, kInnerPlace, k.Home ? colour::olive : colour::black);
+        ElementInfo inner =
+            Panel(k.InnerPanel, k.FramePanel, kInnerPlace, k.Home ? colour::olive : colour::black);
         inner.hint = k.Hint;
         out.push_back(inner);
-        out.push_back({.name = k.CaptionLabel, .kind = Kind::Label, .parent = k.InnerPanel,
-                       .left = k.CaptionLeft, .top = kCaptionTop, .text = k.Caption,
-                       .font = kKeyCaptionFont, .transparent = true, .textColour = colour::white,
+        out.push_back({.name = k.CaptionLabel,
+                       .kind = Kind::Label,
+                       .parent = k.InnerPanel,
+                       .left = k.CaptionLeft,
+                       .top = kCaptionTop,
+                       .text = k.Caption,
+                       .font = kKeyCaptionFont,
+                       .transparent = true,
+                       .textColour = colour::white,
                        .hint = k.LabelHint});
     }
 
-    out.push_back({.name = g.note, .kind = Kind::Label, .parent = g.keyboardPanel, .left = g.noteLeft,
-                   .top = g.noteTop, .text = g.noteText, .font = kNoteFont, .fill = colour::black,
-                   .textColour = colour::aqua, .handCursor = true});
+    out.push_back({.name = g.note,
+                   .kind = Kind::Label,
+                   .parent = g.keyboardPanel,
+                   .left = g.noteLeft,
+                   .top = g.noteTop,
+                   .text = g.noteText,
+                   .font = kNoteFont,
+                   .fill = colour::black,
+                   .textColour = colour::aqua,
+                   .handCursor = true});
 
-    const auto button = [&](Element frame, Box framePlace, Rgb frameColour, Element name,
-                            Rgb textColour, std::string_view text, std::string_view hint) {
+    const auto button = [&](Element frame, Box framePlace, Rgb frameColour, Element name, Rgb textColour,
+                            std::string_view text, std::string_view hint) {
         out.push_back(Panel(frame, g.keyboardPanel, framePlace, frameColour));
         ElementInfo b = Panel(name, frame, kButtonPlace, colour::black);
         b.textColour = textColour;
@@ -47,8 +68,8 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
     };
     button(g.shiftFrame, g.shiftFramePlace, colour::blue, g.shiftButton, colour::aqua, kShiftText,
            kShiftHintUnshifted);
-    button(g.returnFrame, g.returnFramePlace, colour::white, g.returnButton, colour::fuchsia,
-           kReturnText, kReturnHint);
+    button(g.returnFrame, g.returnFramePlace, colour::white, g.returnButton, colour::fuchsia, kReturnText,
+           kReturnHint);
     return out;
 }
 

@@ -172,7 +172,8 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
             if (!panel) throw std::logic_error("only panels take clicks: " + std::string(e.name.name));
             QObject::connect(panel, &FuwaPanel::clicked, &window, run);
         }
-        if (auto it = handlers.press.find(e.name.name); it != handlers.press.end()) new PressFilter(w, it->second);
+        if (auto it = handlers.press.find(e.name.name); it != handlers.press.end())
+            new PressFilter(w, it->second);
     }
 }
 
