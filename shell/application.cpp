@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "fonts.h"
-#include "mascot.h"
 #include "widgets.h"
 
 namespace fuwa {
@@ -64,7 +63,6 @@ void SetUpApplication(QApplication& app) {
     QGuiApplication::setDesktopFileName(QStringLiteral(FUWA_DESKTOP_ID));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     InstallFontSubstitutions();
-    app.setWindowIcon(MascotIcon());
 }
 
 FuwaApplication::FuwaApplication(int& argc, char** argv) : QApplication(argc, argv) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "application.h"
+#include "idle_memory.h"
 #include "program.h"
 #include "sound_device.h"
 #include "steady_clock.h"
@@ -19,8 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the audio device stays open after the last sound. Typing keeps it
-// open; at the menu or over a guide it closes and nothing wakes the program.
+// open; at the menu or over a guide it closes, memory the idle program does
+// not need goes back, and nothing wakes the program.
 constexpr int kSoundIdleMs = 3000;
+// Long enough for the menu's first paint, which comes with the window's
+// first exposure.
+constexpr int kMenuDrawnMs = 500;
 
 // The drill's sounds reach the back-end once it is loaded; until then (the
 // splash) there is nothing to play.
@@ -80,15 +85,23 @@ int main(int argc, char** argv) {
     idle.setSingleShot(true);
     idle.setInterval(kSoundIdleMs);
     QObject::connect(&idle, &QTimer::timeout, [&] {
-        if (sound.device && !sound.device->Sleep()) idle.start();
+        if (sound.device && !sound.device->Sleep()) {
+            idle.start();
+            return;
+        }
+        fuwa::ReleaseIdleMemory();
     });
+    fuwa::ProgramHooks hooks;
+    // Once the menu is drawn, the fonts it took are cached as glyphs.
+    hooks.onShown = [](fuwa::TFuwaForm1&) { QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); }); };
     // Runs once the splash is painted.
     return fuwa::RunProgram(app, clock, sound, [&]() -> std::string {
         sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
+        idle.start();
         if (!sound.device) return {};
         sound.device->onPlay = [&idle] { idle.start(); };
         const std::string error = sound.device->OpenMusic();
         idle.start();
         return error;
-    });
+    }, hooks);
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -99,46 +100,66 @@ void TFuwaForm1::buildElements() {
 
 // ------------------------------------------------------------------ start-up
 
-void TFuwaForm1::FormCreate(const StartupOptions& options) {
-    // The splash, centred on the screen, through its 101 steps.
+ShownSplash ShowSplash(const StartupOptions& options) {
     auto* splash = new TForm3();
     if (options.onSplashCreated) options.onSplashCreated(*splash);
     const QRect screenRect = PrimaryScreenRect();
     splash->move(screenRect.x() + Centred(screenRect.width(), splash->width()),
                  screenRect.y() + Centred(screenRect.height(), splash->height()));
     splash->show();
+    QCoreApplication::processEvents();
+    splash->setProgress(0);
+    splash->repaint();
+    if (options.onSplashStep) options.onSplashStep(*splash, 0);
+    return {splash, std::chrono::steady_clock::now()};
+}
+
+void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
+    // The splash, centred on the screen, through its 101 steps.
+    if (shown.splash == nullptr) shown = ShowSplash(options);
+    TForm3* splash = shown.splash;
     // Each step is due at a fixed time from the first paint, so that what
-    // start-up does meanwhile (the sound back-end and the tune, loaded once
-    // the splash is on the screen) takes nothing from the pause's length.
-    const auto first = std::chrono::steady_clock::now();
-    const auto due = [&](int step) { return first + std::chrono::milliseconds(step * options.splashStepMs); };
+    // start-up does meanwhile (building this window, the sound back-end and
+    // the tune, loaded once the splash is on the screen) takes nothing from
+    // the pause's length.
+    const auto due = [&](int step) { return shown.first + std::chrono::milliseconds(step * options.splashStepMs); };
     std::string musicError;
-    for (int v = 0; v <= 100; ++v) {
-        QCoreApplication::processEvents();
-        if (v > 0) std::this_thread::sleep_until(due(v));
-        splash->setProgress(v);
-        splash->repaint();
-        if (options.onSplashStep) options.onSplashStep(*splash, v);
-        // A tune that will not open is reported after the splash, and
-        // start-up goes on without it.
-        if (v == 0 && openMusic_) Guarded([&] { musicError = openMusic_(); });
-    }
-    std::this_thread::sleep_until(due(101));
+    // A tune that will not open is reported after the splash, and start-up
+    // goes on without it.
+    if (openMusic_) Guarded([&] { musicError = openMusic_(); });
 
+    // The window is made ready while the splash pauses, so that the menu
+    // follows the pause at once. Nothing of it shows before it is shown.
     exeDir_ = ProgramFolder();
-    if (!musicError.empty()) ReportError(ToQString(musicError));
-
     // No caption and the whole primary screen; nothing global is touched, so
     // nothing needs restoring however the program ends.
     coverScreen();
-
     Guarded([&] { engine_->FormCreate(); });
-
     docked_ = true;
     dockBars();
+    prepareFirstPaint();
+
+    for (int v = 1; v <= 100; ++v) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_until(due(v));
+        splash->setProgress(v);
+        splash->repaint();
+        if (options.onSplashStep) options.onSplashStep(*splash, v);
+    }
+    std::this_thread::sleep_until(due(101));
+
+    if (!musicError.empty()) ReportError(ToQString(musicError));
 
     // Released: it goes once the event loop runs, after the window is shown.
     splash->deleteLater();
+}
+
+// Polishes every element and draws the window once off the screen, so that
+// styles, font engines and glyphs are ready before the first real paint.
+void TFuwaForm1::prepareFirstPaint() {
+    ensurePolished();
+    QPixmap scratch(size());
+    render(&scratch);
 }
 
 void TFuwaForm1::ShowOnScreen() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,17 @@ struct StartupOptions {
     std::function<void(TForm3& splash, int step)> onSplashStep;
 };
 
+// The splash on the screen with its first step painted, and when that was.
+struct ShownSplash {
+    TForm3* splash = nullptr;
+    std::chrono::steady_clock::time_point first;
+};
+
+// Creates, centres and shows the splash and paints its first step. The
+// program does this before anything else, so that the first window comes as
+// soon as the libraries are loaded; the main window is built in its pause.
+ShownSplash ShowSplash(const StartupOptions& options);
+
 class TFuwaForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +56,8 @@ public:
     // Start-up, before the window is shown: the splash (the music opens once it
     // is painted, during the pause), the program's folder,
     // the music, the window over the whole screen, the first arrangement.
-    void FormCreate(const StartupOptions& options = {});
+    // A splash already shown by ShowSplash goes on from its first step.
+    void FormCreate(const StartupOptions& options = {}, ShownSplash shown = {});
     // Shows the window over the whole primary screen and makes it active.
     void ShowOnScreen();
 
@@ -74,6 +87,7 @@ private:
     bool previewKey(QKeyEvent* event);
     void dockBars();
     void coverScreen();
+    void prepareFirstPaint();
     void keepHeadingClear();
 
     Sound& sound_;

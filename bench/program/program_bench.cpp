@@ -1051,14 +1051,37 @@ void Bench::report() {
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
 }
 
+// Where the program keeps its rendered tune: the user's cache folder.
+std::string tuneCacheDir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/fuwarin";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.cache/fuwarin";
+}
+
+bool tuneRendered() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(tuneCacheDir(), ec))
+        if (e.path().extension() == ".pcm") return true;
+    return false;
+}
+
 void Bench::run() {
     std::printf("program: %s (run in %s, SDL_AUDIODRIVER=%s)\n", opt_.program.c_str(),
                 launchFor(opt_.program, opt_.audio).cwd.c_str(), opt_.audio.c_str());
     std::printf("display %s, 1024x768x24, no window manager; %ld cores; load average %s\n", display_.c_str(),
                 sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
     std::fflush(stdout);
-    // A first start fills the caches; it is not counted.
+    // A first start fills the caches; it is not counted. A program started
+    // for the first time renders its tune into the user's cache folder, and
+    // plays it from there at every later start: that is waited for here, so
+    // that the runs measure the program as it starts every day.
+    const bool rendered = tuneRendered();
     startProgram(launchFor(opt_.program, opt_.audio), true);
+    const auto deadline = Clock::now() + 60s;
+    while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
+    std::printf("tune rendering in %s: %s\n", tuneCacheDir().c_str(),
+                rendered ? "there before" : tuneRendered() ? "written by the first start" : "none (the tune plays live)");
     stopApp();
     for (int i = 0; i < opt_.runs; ++i) session(i + 1);
     if (opt_.starts > 0) {
