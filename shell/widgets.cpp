@@ -71,7 +71,8 @@ void FuwaPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), fill_);
     if (bevelled_) {
         const QColor shadow(160, 160, 160), light(Qt::white);
-        const QRect r = rect().adjusted(0, 0, -1, -1);
+        // rect() already ends on the last pixel row and column
+        const QRect r = rect();
         // lowered outer line, raised inner line
         p.setPen(shadow);
         p.drawLine(r.topLeft(), r.topRight());
