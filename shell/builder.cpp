@@ -38,7 +38,9 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         bool pressed;
         switch (event->type()) {
-            case QEvent::MouseButtonPress: pressed = true; break;
+            // A double click's second press arrives as its own event type.
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: pressed = true; break;
             case QEvent::MouseButtonRelease: pressed = false; break;
             default: return false;
         }

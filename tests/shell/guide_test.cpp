@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -441,6 +442,27 @@ private slots:
         // a double click ends in the normal look too
         QTest::mouseDClick(g.window(), Qt::LeftButton, {}, onNote);
         g.release(onNote);
+        expectNormal();
+        // The second press of a double click arrives as a double-click event;
+        // it shows the pressed look like any other left press.
+        const QPointF local = QRectF(note->rect()).center();
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QMouseEvent e(type, local, note->mapToGlobal(local), Qt::LeftButton, held, {});
+            QApplication::sendEvent(note, &e);
+        };
+        auto expectPressed = [&] {
+            QCOMPARE(note->text(), QStringLiteral("Windows の場合"));
+            QCOMPARE(note->textColour(), C(colour::fuchsia));
+            QCOMPARE(key->text(), QStringLiteral("\\"));
+            QCOMPARE(key->textColour(), C(colour::fuchsia));
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        expectPressed();
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        expectNormal();
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        expectPressed();
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
         expectNormal();
     }
 
