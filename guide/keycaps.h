@@ -423,9 +423,6 @@ inline constexpr KeyGuide EnglishGuide{
     EnglishKeyMap,
 };
 
-// The guide of a layout choice: 0 is Japanese, anything else English.
-constexpr const KeyGuide& GuideFor(int layout) { return layout == 0 ? JapaneseGuide : EnglishGuide; }
-
 // ---------------------------------------------------------------- lookups
 
 enum class Face : std::uint8_t { Unshifted, Shifted };

@@ -67,7 +67,6 @@ public:
     void Panel5Click();
 
     void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
-    TAboutBox* aboutBox() const { return aboutBox_; }
 
     QAction* actOK() const { return actOK_; }
     PracticeEngine& engine() { return *engine_; }

@@ -212,10 +212,7 @@ FuwaRadioGroup::FuwaRadioGroup(QWidget* parent) : QGroupBox(parent) {
     setFocusPolicy(Qt::NoFocus);
     // A window of its own: what lies beneath never shows through it.
     setAutoFillBackground(true);
-    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        updateTabStops();
-        if (checked) emit itemIndexChanged(id);
-    });
+    connect(&group_, &QButtonGroup::idToggled, this, [this] { updateTabStops(); });
 }
 
 void FuwaRadioGroup::setItems(const QStringList& items) {
