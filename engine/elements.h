@@ -1,10 +1,15 @@
-// The elements of the main window that the logic names, with their design
-// values. The shell builds its widgets from this table and the fake screen of
-// the tests seeds itself from it, so both start from the same place.
+// Every element of the main window as data: its name for the logic, and its
+// design place, size, font, colours, texts, hint and pointer. The shell builds
+// its widgets from this table (and the guides' insides from guide_elements.h)
+// with one builder; the fake screen of the tests seeds itself from the same
+// descriptions, so both start from the same place.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "screen.h"
@@ -13,16 +18,52 @@ namespace fuwa {
 
 enum class Kind : std::uint8_t { Window, Panel, Label, Image, RadioGroup, ProgressBar, Timer };
 
-struct ElementInfo {
-    Element id;
-    Kind kind;
-    Element parent;        // empty name: a top-level window
-    int left, top;         // design place inside the parent
-    int width, height;     // 0 for labels, which size themselves to their text
-    std::string_view text; // design text or caption
-    bool visible;          // design visibility (start-up rearranges it)
-    int max;               // progress bars: top of the range; timers: interval in ms
+// The four faces the screens are designed in (the shell maps each to an
+// installed font of the same kind).
+inline constexpr std::string_view kPGothic = "ＭＳ Ｐゴシック";
+inline constexpr std::string_view kGothic = "ＭＳ ゴシック";
+inline constexpr std::string_view kPMincho = "ＭＳ Ｐ明朝";
+inline constexpr std::string_view kMincho = "ＭＳ 明朝";
+
+struct Font {
+    std::string_view face{};  // empty: the window's own font
+    int pixelHeight = 0;    // character height in pixels
+    bool bold = false;
+    bool italic = false;
+    friend constexpr bool operator==(const Font&, const Font&) = default;
 };
+
+// The window's own font and the colours the system would give.
+inline constexpr Font kWindowFont{kPGothic, 12};
+inline constexpr Rgb kButtonFace{240, 240, 240};
+inline constexpr Rgb kWindowText{0, 0, 0};
+
+// One element of a screen as designed: everything the shell needs to build it
+// and the test screen needs to stand in for it.
+struct ElementInfo {
+    Element name{};
+    Kind kind = Kind::Panel;
+    Element parent{};        // empty name: a top-level window
+    int left = 0, top = 0;   // design place inside the parent
+    int width = 0, height = 0;  // 0 for labels, which size themselves to their text
+    std::string_view text{};  // caption, title or label text; "&&" draws one "&"
+    bool visible = true;     // at start-up, before the engine arranges the screen
+    int max = 0;             // progress bars: top of the range; timers: interval in ms
+    std::span<const std::string_view> items{};  // radio groups: the items...
+    int itemIndex = -1;      // ...and the one selected at start-up
+    bool blocks = false;     // a progress bar drawn in blocks
+    Font font{};
+    // A panel's colour or a label's background; none: the system's button
+    // face for a panel, the parent's colour behind a label.
+    std::optional<Rgb> fill{};
+    bool transparent = false;  // a label that lets its parent show behind the text
+    std::optional<Rgb> textColour{};  // none: the system's window text
+    std::string_view hint{};  // "short|long"; empty: no tooltip at all
+    bool handCursor = false;  // the elements that act as buttons
+};
+
+// The short text of a hint: what comes before "|".
+constexpr std::string_view ShortHint(std::string_view hint) { return hint.substr(0, hint.find('|')); }
 
 namespace el {
 #define FUWA_ELEMENT(n) inline constexpr Element n{#n}
@@ -83,64 +124,84 @@ FUWA_ELEMENT(Timer3);
 
 inline constexpr Element kNoParent{""};
 
-// Design values of the main window, parents before children.
-inline constexpr std::array kMainElements{
-    // clang-format off
-    ElementInfo{el::FuwaForm1,   Kind::Window,      kNoParent,       0,   0, 903, 642, "ふわりん先生", true, 0},
-    ElementInfo{el::Panel1,      Kind::Panel,       el::FuwaForm1,  30,  30, 102,  36, "", true, 0},
-    ElementInfo{el::OKButton1,   Kind::Panel,       el::Panel1,      1,   1, 100,  34, "O  K", true, 0},
-    ElementInfo{el::Panel2,      Kind::Panel,       el::FuwaForm1, 168,  30, 102,  36, "", true, 0},
-    ElementInfo{el::ExitButton1, Kind::Panel,       el::Panel2,      1,   1, 100,  34, "終  了", true, 0},
-    ElementInfo{el::Panel3,      Kind::Panel,       el::FuwaForm1, 370,  30, 350,  36, "", true, 0},
-    ElementInfo{el::Panel4,      Kind::Panel,       el::Panel3,      1,   1, 200,  34, "ふわりん先生", true, 0},
-    ElementInfo{el::Panel5,      Kind::Panel,       el::Panel3,    200,   1, 149,  34, "モルン工房", true, 0},
-    ElementInfo{el::ModeSelect,  Kind::RadioGroup,  el::FuwaForm1,  32,  96, 150, 180, " モードの選択", true, 0},
-    ElementInfo{el::KeySelect,   Kind::RadioGroup,  el::FuwaForm1, 208, 104, 120,  60, " キーボード", true, 0},
-    ElementInfo{el::SoundSelect, Kind::RadioGroup,  el::FuwaForm1, 232, 488, 120,  80, " 音の選択 ", true, 0},
-    ElementInfo{el::Label3,      Kind::Label,       el::FuwaForm1, 200, 120,   0,   0, "", true, 0},
-    ElementInfo{el::Label6,      Kind::Label,       el::FuwaForm1, 270, 120,   0,   0, "", true, 0},
-    ElementInfo{el::Label12,     Kind::Label,       el::FuwaForm1, 736,  90,   0,   0, "", false, 0},
-    ElementInfo{el::Panel6,      Kind::Panel,       el::FuwaForm1, 328,  88, 140, 140, "", true, 0},
-    ElementInfo{el::Panel7,      Kind::Panel,       el::Panel6,      1,   1, 138, 138, "", true, 0},
-    ElementInfo{el::Label1,      Kind::Label,       el::Panel7,     30,   2,   0,   0, "K", true, 0},
-    ElementInfo{el::Label2,      Kind::Label,       el::FuwaForm1, 572, 310,   0,   0, "L", true, 0},
-    ElementInfo{el::fuwa,        Kind::Image,       el::FuwaForm1, 400, 296,  33,  41, "", true, 0},
-    ElementInfo{el::ProgressBar1,Kind::ProgressBar, el::FuwaForm1,  32, 500, 150,  17, "", true, 100},
-    ElementInfo{el::ProgressBar2,Kind::ProgressBar, el::FuwaForm1,  32, 536, 150,  17, "", true, 60},
-    ElementInfo{el::Label5,      Kind::Label,       el::FuwaForm1,  50, 250,   0,   0, "", true, 0},
-    ElementInfo{el::Panel8,      Kind::Panel,       el::FuwaForm1,  40, 300, 150, 100, "", true, 0},
-    ElementInfo{el::Panel9,      Kind::Panel,       el::Panel8,      1,   1, 148,  98, "", true, 0},
-    ElementInfo{el::Label7,      Kind::Label,       el::Panel9,     10,  10,   0,   0, "出題数 9999", true, 0},
-    ElementInfo{el::Label8,      Kind::Label,       el::Panel9,     10,  40,   0,   0, "正解数 9999", true, 0},
-    ElementInfo{el::Label9,      Kind::Label,       el::Panel9,     10,  70,   0,   0, "間違数 9999", true, 0},
-    ElementInfo{el::PanelNigate, Kind::Panel,       el::FuwaForm1, 240, 272, 150, 125, "", true, 0},
-    ElementInfo{el::Panel11,     Kind::Panel,       el::PanelNigate, 1,   1, 148, 123, "", true, 0},
-    ElementInfo{el::Label4,      Kind::Label,       el::Panel11,    16,  10,   0,   0, "苦手・キー", true, 0},
-    ElementInfo{el::Nigate,      Kind::Label,       el::Panel11,    16,  35,   0,   0, "K", true, 0},
-    ElementInfo{el::NigateFuwa,  Kind::Image,       el::Panel11,    95,  70,  35,  40, "", true, 0},
-    ElementInfo{el::PanelTokui,  Kind::Panel,       el::FuwaForm1, 700, 270, 150, 125, "", true, 0},
-    ElementInfo{el::Panel13,     Kind::Panel,       el::PanelTokui,  1,   1, 148, 123, "", true, 0},
-    ElementInfo{el::Label10,     Kind::Label,       el::Panel13,    16,  10,   0,   0, "得意・キー", true, 0},
-    ElementInfo{el::Tokui,       Kind::Label,       el::Panel13,    16,  35,   0,   0, "K", true, 0},
-    ElementInfo{el::TokuiFuwa,   Kind::Image,       el::Panel13,   103,  70,  35,  40, "", true, 0},
-    ElementInfo{el::KP,          Kind::Panel,       el::FuwaForm1, 528,  80, 200, 150, "", true, 0},
-    ElementInfo{el::kentei,      Kind::Panel,       el::KP,          1,   1, 198, 148, "", true, 0},
-    ElementInfo{el::Label11,     Kind::Label,       el::kentei,     30,  15,   0,   0, "ふわりん検定", true, 0},
-    ElementInfo{el::kyu,         Kind::Label,       el::kentei,     60,  56,   0,   0, "七 級", true, 0},
-    ElementInfo{el::mojisuu,     Kind::Label,       el::kentei,     24, 104,   0,   0, "mojisuu", true, 0},
-    ElementInfo{el::KeyPanel,    Kind::Panel,       el::FuwaForm1,  90, 128, 800, 330, "", false, 0},
-    ElementInfo{el::EKeyPanel,   Kind::Panel,       el::FuwaForm1,  10, 104, 850, 330, "", false, 0},
-    ElementInfo{el::Timer1,      Kind::Timer,       el::FuwaForm1,   0,   0,   0,   0, "", false, 1000},
-    ElementInfo{el::Timer2,      Kind::Timer,       el::FuwaForm1,   0,   0,   0,   0, "", false, 1000},
-    ElementInfo{el::Timer3,      Kind::Timer,       el::FuwaForm1,   0,   0,   0,   0, "", false, 1000},
-    // clang-format on
-};
-
 // Items of the three radio groups and the index each starts with.
 inline constexpr std::array<std::string_view, 7> kModeItems{
     "最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"};
 inline constexpr std::array<std::string_view, 2> kKeyItems{"日本語", "英語"};
 inline constexpr std::array<std::string_view, 3> kSoundItems{"KEY+BGM", "KEY", "なし"};
 inline constexpr int kModeStart = 2, kKeyStart = 0, kSoundStart = 0;
+
+// The main window, parents before children. A new element is one line here.
+inline constexpr auto kMainElements = [] {
+    using enum Kind;
+    using namespace colour;
+    using namespace el;
+    constexpr std::string_view versionHint = "バージョン情報|バージョン情報を表示します。";
+    // clang-format off
+    return std::array{
+    // menu
+    ElementInfo{.name = FuwaForm1, .kind = Window, .parent = kNoParent, .width = 903, .height = 642, .text = "ふわりん先生", .fill = black},
+    ElementInfo{.name = Panel1, .parent = FuwaForm1, .left = 30, .top = 30, .width = 102, .height = 36, .fill = lime},
+    ElementInfo{.name = OKButton1, .parent = Panel1, .left = 1, .top = 1, .width = 100, .height = 34, .text = "O  K", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = "開始|開始します。", .handCursor = true},
+    ElementInfo{.name = Panel2, .parent = FuwaForm1, .left = 168, .top = 30, .width = 102, .height = 36, .fill = lime},
+    ElementInfo{.name = ExitButton1, .parent = Panel2, .left = 1, .top = 1, .width = 100, .height = 34, .text = "終  了", .font = {kPGothic, 20, true}, .fill = black, .textColour = red, .hint = "終了|終了します。", .handCursor = true},
+    ElementInfo{.name = Panel3, .parent = FuwaForm1, .left = 370, .top = 30, .width = 350, .height = 36, .fill = blue},
+    ElementInfo{.name = Panel4, .parent = Panel3, .left = 1, .top = 1, .width = 200, .height = 34, .text = "ふわりん先生", .font = {kPGothic, 20, true}, .fill = black, .textColour = yellow, .hint = versionHint, .handCursor = true},
+    ElementInfo{.name = Panel5, .parent = Panel3, .left = 200, .top = 1, .width = 149, .height = 34, .text = "モルン工房", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = versionHint, .handCursor = true},
+    ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 150, .height = 180, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
+    ElementInfo{.name = KeySelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 208, .top = 104, .width = 120, .height = 60, .text = " キーボード", .items = kKeyItems, .itemIndex = kKeyStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
+    ElementInfo{.name = SoundSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 232, .top = 488, .width = 120, .height = 80, .text = " 音の選択 ", .items = kSoundItems, .itemIndex = kSoundStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
+    ElementInfo{.name = Label3, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 120, .font = {kGothic, 27}, .textColour = aqua},
+    ElementInfo{.name = Label6, .kind = Label, .parent = FuwaForm1, .left = 270, .top = 120, .font = {kGothic, 27}, .textColour = aqua},
+    ElementInfo{.name = Label12, .kind = Label, .parent = FuwaForm1, .left = 736, .top = 90, .visible = false, .font = {kPMincho, 27, true}, .textColour = lime},
+    // drill display
+    ElementInfo{.name = Panel6, .parent = FuwaForm1, .left = 328, .top = 88, .width = 140, .height = 140, .fill = fuchsia},
+    ElementInfo{.name = Panel7, .parent = Panel6, .left = 1, .top = 1, .width = 138, .height = 138, .fill = black},
+    ElementInfo{.name = Label1, .kind = Label, .parent = Panel7, .left = 30, .top = 2, .text = "K", .font = {kPGothic, 133}, .fill = black, .textColour = white},
+    ElementInfo{.name = Label2, .kind = Label, .parent = FuwaForm1, .left = 572, .top = 310, .text = "L", .font = {kPGothic, 133}, .fill = black, .textColour = olive},
+    ElementInfo{.name = el::fuwa, .kind = Image, .parent = FuwaForm1, .left = 400, .top = 296, .width = 33, .height = 41},
+    ElementInfo{.name = ProgressBar1, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 500, .width = 150, .height = 17, .max = 100},
+    ElementInfo{.name = ProgressBar2, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 536, .width = 150, .height = 17, .max = 60, .blocks = true},
+    // results
+    ElementInfo{.name = Label5, .kind = Label, .parent = FuwaForm1, .left = 50, .top = 250, .font = {kPMincho, 40}, .textColour = yellow},
+    ElementInfo{.name = Panel8, .parent = FuwaForm1, .left = 40, .top = 300, .width = 150, .height = 100, .fill = yellow},
+    ElementInfo{.name = Panel9, .parent = Panel8, .left = 1, .top = 1, .width = 148, .height = 98, .fill = black},
+    ElementInfo{.name = Label7, .kind = Label, .parent = Panel9, .left = 10, .top = 10, .text = "出題数 9999", .font = {kMincho, 20, true}, .fill = black, .textColour = lime},
+    ElementInfo{.name = Label8, .kind = Label, .parent = Panel9, .left = 10, .top = 40, .text = "正解数 9999", .font = {kMincho, 20, true}, .textColour = aqua},
+    ElementInfo{.name = Label9, .kind = Label, .parent = Panel9, .left = 10, .top = 70, .text = "間違数 9999", .font = {kMincho, 20, true}, .textColour = red},
+    ElementInfo{.name = PanelNigate, .parent = FuwaForm1, .left = 240, .top = 272, .width = 150, .height = 125, .fill = red},
+    ElementInfo{.name = Panel11, .parent = PanelNigate, .left = 1, .top = 1, .width = 148, .height = 123, .fill = black},
+    ElementInfo{.name = Label4, .kind = Label, .parent = Panel11, .left = 16, .top = 10, .text = "苦手・キー", .font = {kMincho, 20, true}, .textColour = fuchsia},
+    ElementInfo{.name = Nigate, .kind = Label, .parent = Panel11, .left = 16, .top = 35, .text = "K", .font = {kPGothic, 80}, .textColour = white},
+    ElementInfo{.name = NigateFuwa, .kind = Image, .parent = Panel11, .left = 95, .top = 70, .width = 35, .height = 40},
+    ElementInfo{.name = PanelTokui, .parent = FuwaForm1, .left = 700, .top = 270, .width = 150, .height = 125, .fill = aqua},
+    ElementInfo{.name = Panel13, .parent = PanelTokui, .left = 1, .top = 1, .width = 148, .height = 123, .fill = black},
+    ElementInfo{.name = Label10, .kind = Label, .parent = Panel13, .left = 16, .top = 10, .text = "得意・キー", .font = {kMincho, 20, true}, .textColour = aqua},
+    ElementInfo{.name = Tokui, .kind = Label, .parent = Panel13, .left = 16, .top = 35, .text = "K", .font = {kPGothic, 80}, .textColour = white},
+    ElementInfo{.name = TokuiFuwa, .kind = Image, .parent = Panel13, .left = 103, .top = 70, .width = 35, .height = 40},
+    ElementInfo{.name = KP, .parent = FuwaForm1, .left = 528, .top = 80, .width = 200, .height = 150, .fill = lime},
+    ElementInfo{.name = kentei, .parent = KP, .left = 1, .top = 1, .width = 198, .height = 148, .fill = black},
+    ElementInfo{.name = Label11, .kind = Label, .parent = kentei, .left = 30, .top = 15, .text = "ふわりん検定", .font = {kPMincho, 23, true}, .textColour = fuchsia},
+    ElementInfo{.name = kyu, .kind = Label, .parent = kentei, .left = 60, .top = 56, .text = "七 級", .font = {kPMincho, 29, true}, .textColour = yellow},
+    ElementInfo{.name = mojisuu, .kind = Label, .parent = kentei, .left = 24, .top = 104, .text = "mojisuu", .font = {kPGothic, 20}, .textColour = white},
+    // keyboard guides: the panels; what is inside comes from the guide's key tables
+    ElementInfo{.name = KeyPanel, .parent = FuwaForm1, .left = 90, .top = 128, .width = 800, .height = 330, .visible = false, .fill = white},
+    ElementInfo{.name = EKeyPanel, .parent = FuwaForm1, .left = 10, .top = 104, .width = 850, .height = 330, .visible = false, .fill = white},
+    // never drawn
+    ElementInfo{.name = Timer1, .kind = Timer, .parent = FuwaForm1, .visible = false, .max = 1000},
+    ElementInfo{.name = Timer2, .kind = Timer, .parent = FuwaForm1, .visible = false, .max = 1000},
+    ElementInfo{.name = Timer3, .kind = Timer, .parent = FuwaForm1, .visible = false, .max = 1000},
+    };
+    // clang-format on
+}();
+
+// The main window's description of an element; a name it lacks fails to compile
+// where constant, and throws otherwise.
+constexpr const ElementInfo& MainElement(Element e) {
+    for (const ElementInfo& info : kMainElements)
+        if (info.name == e) return info;
+    throw std::out_of_range("not a main window element");
+}
+
 
 }  // namespace fuwa

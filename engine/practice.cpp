@@ -114,28 +114,28 @@ void PracticeEngine::FormCreate() {
     s.hide(el::PanelNigate);
     s.hide(el::PanelTokui);
 
-    s.setLeft(el::KP, centred(sw, s.width(el::KP)));
-    s.setTop(el::KP, centred(sh, s.height(el::KP)));
+    s.setLeft(el::KP, Centred(sw, s.width(el::KP)));
+    s.setTop(el::KP, Centred(sh, s.height(el::KP)));
     s.hide(el::KP);
 
     s.setLeft(el::Panel1, 50);
     s.setLeft(el::Panel2, 200);
 
-    s.setLeft(el::KeyPanel, centred(sw, s.width(el::KeyPanel)));
-    s.setTop(el::KeyPanel, centred(sh, s.height(el::KeyPanel)));
-    s.setLeft(el::EKeyPanel, centred(sw, s.width(el::EKeyPanel)));
-    s.setTop(el::EKeyPanel, centred(sh, s.height(el::EKeyPanel)));
+    s.setLeft(el::KeyPanel, Centred(sw, s.width(el::KeyPanel)));
+    s.setTop(el::KeyPanel, Centred(sh, s.height(el::KeyPanel)));
+    s.setLeft(el::EKeyPanel, Centred(sw, s.width(el::EKeyPanel)));
+    s.setTop(el::EKeyPanel, Centred(sh, s.height(el::EKeyPanel)));
 
     // The truncating division comes before the shift of 100.
-    s.setLeft(el::PanelNigate, centred(sw, s.width(el::PanelNigate)) - 100);
+    s.setLeft(el::PanelNigate, Centred(sw, s.width(el::PanelNigate)) - 100);
     s.setTop(el::PanelNigate, 350);
-    s.setLeft(el::PanelTokui, centred(sw, s.width(el::PanelTokui)) + 100);
+    s.setLeft(el::PanelTokui, Centred(sw, s.width(el::PanelTokui)) + 100);
     s.setTop(el::PanelTokui, 350);
 
     s.setText(el::Label1, "");
     s.setText(el::Label2, "");
     s.setText(el::Label3, kMenuPrompt);
-    s.setLeft(el::Label3, centred(sw, s.width(el::Label3)));
+    s.setLeft(el::Label3, Centred(sw, s.width(el::Label3)));
     s.show(el::Label3);
 
     s.hide(el::Label6);
@@ -173,7 +173,7 @@ void PracticeEngine::ActOKExecute() {
         s.hide(el::Panel1);
         s.hide(el::Panel2);
         s.setText(el::Label12, kGuidePrompt);
-        s.setLeft(el::Label12, centred(s.screenWidth(), s.width(el::Label12)));
+        s.setLeft(el::Label12, Centred(s.screenWidth(), s.width(el::Label12)));
         s.show(el::Label12);
         return;
     }
@@ -188,8 +188,8 @@ void PracticeEngine::ActOKExecute() {
     QuestionCount = -1;
     MissCount = 0;
 
-    s.setLeft(el::Panel6, centred(s.screenWidth(), s.width(el::Panel6)));
-    s.setTop(el::Panel6, centred(s.screenHeight(), s.height(el::Panel6)));
+    s.setLeft(el::Panel6, Centred(s.screenWidth(), s.width(el::Panel6)));
+    s.setTop(el::Panel6, Centred(s.screenHeight(), s.height(el::Panel6)));
     s.show(el::Panel6);
 
     s.show(el::Label1);
@@ -198,7 +198,7 @@ void PracticeEngine::ActOKExecute() {
     s.hide(el::Label12);
 
     s.setText(el::Label3, kStartPrompt);
-    s.setLeft(el::Label3, centred(s.screenWidth(), s.width(el::Label3)));
+    s.setLeft(el::Label3, Centred(s.screenWidth(), s.width(el::Label3)));
     s.show(el::Label3);
 }
 
@@ -241,8 +241,8 @@ void PracticeEngine::NextQuestion() {
     CurrentKey = static_cast<std::uint8_t>(c);
 
     s.setText(el::Label1, std::string_view(&c, 1));
-    s.setLeft(el::Label1, centred(s.width(el::Panel7), s.width(el::Label1)));
-    s.setTop(el::Label1, centred(s.height(el::Panel7), s.height(el::Label1)));
+    s.setLeft(el::Label1, Centred(s.width(el::Panel7), s.width(el::Label1)));
+    s.setTop(el::Label1, Centred(s.height(el::Panel7), s.height(el::Label1)));
     s.setText(el::Label2, "");
     s.hide(el::fuwa);
     s.setPosition(el::ProgressBar1, 0);
@@ -277,7 +277,7 @@ void PracticeEngine::Judge(char32_t key) {
     }
     const Utf8Char typed = EncodeUtf8(key);
     s.setText(el::Label2, typed.view());
-    const int left = centred(s.width(el::FuwaForm1), s.width(el::Label2));
+    const int left = Centred(s.width(el::FuwaForm1), s.width(el::Label2));
     const int top = s.top(el::Panel6) + 140;
     s.setLeft(el::Label2, left);
     s.setTop(el::Label2, top);
@@ -292,23 +292,36 @@ void PracticeEngine::Judge(char32_t key) {
 void PracticeEngine::ShowMenuPrompt() {
     Screen& s = screen_;
     s.setText(el::Label6, kMenuPrompt);
-    s.setLeft(el::Label6, centred(s.screenWidth(), s.width(el::Label6)));
+    s.setLeft(el::Label6, Centred(s.screenWidth(), s.width(el::Label6)));
     s.show(el::Label6);
 }
 
-void PracticeEngine::EndBySpace() {
+void PracticeEngine::BackToMenu(MenuFrom from) {
     Screen& s = screen_;
     Running = false;
-    s.setPosition(el::ProgressBar1, 0);
-    s.setPosition(el::ProgressBar2, 0);
     s.setTimer(el::Timer1, false);
-    s.setTimer(el::Timer3, false);
+    if (from == MenuFrom::Space) s.setTimer(el::Timer3, false);
     s.setEnabled(el::OKButton1, true);
     s.show(el::ModeSelect);
     s.show(el::KeySelect);
     s.show(el::SoundSelect);
-    for (Element e : {el::Panel6, el::Label2, el::Label3, el::Label12, el::fuwa}) s.hide(e);
+    s.hide(el::Panel6);
+    if (from == MenuFrom::Guide) {
+        s.show(el::Panel1);
+        s.show(el::Panel2);
+    }
+    s.hide(el::Label2);
+    s.hide(el::Label3);
+    if (from != MenuFrom::Clock) s.hide(el::Label12);
+    s.hide(el::fuwa);
     ShowMenuPrompt();
+}
+
+void PracticeEngine::EndBySpace() {
+    Screen& s = screen_;
+    s.setPosition(el::ProgressBar1, 0);
+    s.setPosition(el::ProgressBar2, 0);
+    BackToMenu(MenuFrom::Space);
     ShowResults();
     TellListener(history::EndedBy::Space);
 }
@@ -328,14 +341,7 @@ void PracticeEngine::Timer3Timer() {
     if (ElapsedSeconds < static_cast<std::uint32_t>(kDrillSeconds)) return;
 
     s.setTimer(el::Timer2, true);
-    Running = false;
-    s.setTimer(el::Timer1, false);
-    s.setEnabled(el::OKButton1, true);
-    s.show(el::ModeSelect);
-    s.show(el::KeySelect);
-    s.show(el::SoundSelect);
-    for (Element e : {el::Panel6, el::Label2, el::Label3, el::fuwa}) s.hide(e);
-    ShowMenuPrompt();
+    BackToMenu(MenuFrom::Clock);
     // The space that ends a practice drill is counted as a press; a drill
     // ended by the clock gets the same count without it.
     if (s.itemIndex(el::ModeSelect) != kModeExam) ++QuestionCount;
@@ -403,13 +409,13 @@ void PracticeEngine::ShowResults() {
         const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
         const std::string_view grade = GradeFor(static_cast<std::int32_t>(d));
         const int inner = s.width(el::kentei);
-        s.setLeft(el::Label11, centred(inner, s.width(el::Label11)));
+        s.setLeft(el::Label11, Centred(inner, s.width(el::Label11)));
         Text count;
         count << "１分間 " << (d + 1) << " 文字";
         s.setText(el::mojisuu, count.view());
-        s.setLeft(el::mojisuu, centred(inner, s.width(el::mojisuu)));
+        s.setLeft(el::mojisuu, Centred(inner, s.width(el::mojisuu)));
         s.setText(el::kyu, grade);
-        s.setLeft(el::kyu, centred(inner, s.width(el::kyu)));
+        s.setLeft(el::kyu, Centred(inner, s.width(el::kyu)));
         s.show(el::KP);
         return;
     }
@@ -419,7 +425,7 @@ void PracticeEngine::ShowResults() {
         Text line;
         line << "正解率    " << accuracy << "％";
         s.setText(el::Label5, line.view());
-        s.setLeft(el::Label5, centred(s.width(el::FuwaForm1), s.width(el::Label5)));
+        s.setLeft(el::Label5, Centred(s.width(el::FuwaForm1), s.width(el::Label5)));
         s.show(el::Label5);
     }
 

@@ -65,9 +65,12 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
-    // Label6 with the menu prompt, centred on the screen; also the last step of
-    // the guide's return buttons.
-    void ShowMenuPrompt();
+    // Back to the menu: the drill stops, the choices and the prompt come
+    // back. Each way back differs a little: space also stops the clock, the
+    // clock leaves the guide's heading alone, and a guide's return button
+    // (which hides its own panel first) also brings back OK and Exit.
+    enum class MenuFrom : std::uint8_t { Space, Clock, Guide };
+    void BackToMenu(MenuFrom from);
 
     KeyStat& stat(std::uint8_t code) { return KeyStats[code - kFirstCode]; }
 
@@ -98,6 +101,8 @@ private:
     void NextQuestion();
     void Judge(char32_t key);
     void EndBySpace();
+    // Label6 with the menu prompt, centred on the screen.
+    void ShowMenuPrompt();
     void ShowResults();
     void TellListener(history::EndedBy endedBy);
 

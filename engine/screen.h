@@ -91,6 +91,6 @@ public:
 };
 
 // (container - element) / 2, truncating toward zero.
-constexpr int centred(int container, int element) { return (container - element) / 2; }
+constexpr int Centred(int container, int element) { return (container - element) / 2; }
 
 }  // namespace fuwa

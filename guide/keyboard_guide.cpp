@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "elements.h"
 
 namespace fuwa {
 
@@ -24,8 +23,8 @@ void KeyboardGuide::Light(const KeyGuide& guide, char32_t key) {
     if (lit.empty()) return;
     // Keys lit together share their return colour (checked on the tables).
     std::array<Element, kMaxLitKeys> squares{};
-    for (std::size_t i = 0; i < lit.count; ++i) squares[i] = lit.keys[i]->InnerPanel;
-    FlashKey(std::span<const Element>(squares.data(), lit.count), lit.keys[0]->ReturnColour);
+    for (std::size_t i = 0; i < lit.count; ++i) squares[i] = lit.keys[i]->innerPanel;
+    FlashKey(std::span<const Element>(squares.data(), lit.count), lit.keys[0]->returnColour);
 }
 
 void KeyboardGuide::FlashKey(std::span<const Element> squares, Rgb back) {
@@ -115,20 +114,7 @@ void KeyboardGuide::EOwariClick() { BackToMenu(EnglishGuide); }
 
 void KeyboardGuide::BackToMenu(const KeyGuide& g) {
     screen_.hide(g.panel);
-    engine_.Running = false;
-    screen_.setTimer(el::Timer1, false);
-    screen_.setEnabled(el::OKButton1, true);
-    screen_.show(el::ModeSelect);
-    screen_.show(el::KeySelect);
-    screen_.show(el::SoundSelect);
-    screen_.hide(el::Panel6);
-    screen_.show(el::Panel1);
-    screen_.show(el::Panel2);
-    screen_.hide(el::Label2);
-    screen_.hide(el::Label3);
-    screen_.hide(el::Label12);
-    screen_.hide(el::fuwa);
-    engine_.ShowMenuPrompt();
+    engine_.BackToMenu(PracticeEngine::MenuFrom::Guide);
 }
 
 }  // namespace fuwa

@@ -46,9 +46,9 @@ inline constexpr std::array<FingerInfo, 8> kFingers{{
     {Finger::RightLittle, "右小指", colour::red},
 }};
 
-constexpr const FingerInfo& fingerInfo(Finger f) { return kFingers[static_cast<std::size_t>(f)]; }
-constexpr std::string_view FingerHint(Finger f) { return fingerInfo(f).hint; }
-constexpr Rgb FingerColour(Finger f) { return fingerInfo(f).frame; }
+constexpr const FingerInfo& FingerInfoOf(Finger f) { return kFingers[static_cast<std::size_t>(f)]; }
+constexpr std::string_view FingerHint(Finger f) { return FingerInfoOf(f).hint; }
+constexpr Rgb FingerColour(Finger f) { return FingerInfoOf(f).frame; }
 
 // ---------------------------------------------------------------- elements
 
@@ -113,7 +113,7 @@ namespace keycap_detail {
 
 inline constexpr std::string_view kCapitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-constexpr std::string_view capital(std::string_view letter) {
+constexpr std::string_view Capital(std::string_view letter) {
     return kCapitals.substr(static_cast<std::size_t>(letter[0] - 'a'), 1);
 }
 
@@ -127,13 +127,13 @@ struct Place {
 constexpr KeyCap Letter(Place p, Finger f, std::string_view c) {
     const std::string_view hint = FingerHint(f);
     return {p.row, p.position, p.frame, p.inner, p.label, f, false,
-            c, hint, hint, 16, capital(c), std::nullopt, std::nullopt, std::nullopt};
+            c, hint, hint, 16, Capital(c), std::nullopt, std::nullopt, std::nullopt};
 }
 
 // A home letter: the same, on an olive square, its hint marking the home position.
 constexpr KeyCap HomeLetter(Place p, Finger f, std::string_view c, std::string_view hint) {
     return {p.row, p.position, p.frame, p.inner, p.label, f, true,
-            c, hint, hint, 16, capital(c), std::nullopt, std::nullopt, std::nullopt};
+            c, hint, hint, 16, Capital(c), std::nullopt, std::nullopt, std::nullopt};
 }
 
 // A digit shows its finger unshifted and its symbol's name shifted.
@@ -293,65 +293,40 @@ inline constexpr std::array<KeyCap, 47> EnglishKeyCaps = [] {
 // ---------------------------------------------------------------- key maps
 
 // Which typed character lights a key in each face, and the colour the key's
-// square goes back to afterwards. Kept apart from the captions because the
-// two differ: the full-width "＼" keys are lit by the ASCII backslash, "&&"
-// is lit by "&", and the Japanese "0" has no shifted character.
+// square goes back to afterwards, read off the key tables: the captions name
+// the characters, except that the full-width "＼" keys are lit by the ASCII
+// backslash, "&&" by "&", and an empty face (the Japanese "0" shifted) by none.
 struct KeyMapEntry {
-    Element InnerPanel;
-    char Unshifted;
-    std::optional<char> Shifted;
-    Rgb ReturnColour;
+    Element innerPanel;
+    char unshifted;
+    std::optional<char> shifted;
+    Rgb returnColour;
 };
 
-// clang-format off
-inline constexpr std::array<KeyMapEntry, 48> JapaneseKeyMap = [] {
-    constexpr Rgb k = colour::black, o = colour::olive;
-    return std::array<KeyMapEntry, 48>{{
-        {{"KP1"}, '1', '!', k},   {{"KP2"}, '2', '"', k},   {{"KP3"}, '3', '#', k},
-        {{"KP4"}, '4', '$', k},   {{"KP5"}, '5', '%', k},   {{"KP6"}, '6', '&', k},
-        {{"KP7"}, '7', '\'', k},  {{"KP8"}, '8', '(', k},   {{"KP9"}, '9', ')', k},
-        {{"KP10"}, '0', std::nullopt, k},
-        {{"KP11"}, '-', '=', k},  {{"KP12"}, '^', '~', k},
-        {{"KP13"}, '\\', '|', k},  // with KP48: both carry the same byte
-        {{"KP14"}, 'q', 'Q', k},  {{"KP15"}, 'w', 'W', k},  {{"KP16"}, 'e', 'E', k},
-        {{"KP17"}, 'r', 'R', k},  {{"KP18"}, 't', 'T', k},  {{"KP19"}, 'y', 'Y', k},
-        {{"KP20"}, 'u', 'U', k},  {{"KP21"}, 'i', 'I', k},  {{"KP22"}, 'o', 'O', k},
-        {{"KP23"}, 'p', 'P', k},  {{"KP24"}, '@', '`', k},  {{"KP25"}, '[', '{', k},
-        {{"KP26"}, 'a', 'A', k},  {{"KP27"}, 's', 'S', k},  {{"KP28"}, 'd', 'D', k},
-        {{"KP29"}, 'f', 'F', o},  {{"KP30"}, 'g', 'G', k},  {{"KP31"}, 'h', 'H', k},
-        {{"KP32"}, 'j', 'J', o},  {{"KP33"}, 'k', 'K', k},  {{"KP34"}, 'l', 'L', k},
-        {{"KP35"}, ';', '+', k},  {{"KP36"}, ':', '*', k},  {{"KP37"}, ']', '}', k},
-        {{"KP38"}, 'z', 'Z', k},  {{"KP39"}, 'x', 'X', k},  {{"KP40"}, 'c', 'C', k},
-        {{"KP41"}, 'v', 'V', k},  {{"KP42"}, 'b', 'B', k},  {{"KP43"}, 'n', 'N', k},
-        {{"KP44"}, 'm', 'M', k},  {{"KP45"}, ',', '<', k},  {{"KP46"}, '.', '>', k},
-        {{"KP47"}, '/', '?', k},
-        {{"KP48"}, '\\', '_', k},
-    }};
-}();
 
-inline constexpr std::array<KeyMapEntry, 47> EnglishKeyMap = [] {
-    constexpr Rgb k = colour::black, o = colour::olive;
-    return std::array<KeyMapEntry, 47>{{
-        {{"EKP0"}, '`', '~', k},
-        {{"EKP1"}, '1', '!', k},  {{"EKP2"}, '2', '@', k},  {{"EKP3"}, '3', '#', k},
-        {{"EKP4"}, '4', '$', k},  {{"EKP5"}, '5', '%', k},  {{"EKP6"}, '6', '^', k},
-        {{"EKP7"}, '7', '&', k},  {{"EKP8"}, '8', '*', k},  {{"EKP9"}, '9', '(', k},
-        {{"EKP10"}, '0', ')', k}, {{"EKP11"}, '-', '_', k}, {{"EKP12"}, '=', '+', k},
-        {{"EKP14"}, 'q', 'Q', k}, {{"EKP15"}, 'w', 'W', k}, {{"EKP16"}, 'e', 'E', k},
-        {{"EKP17"}, 'r', 'R', k}, {{"EKP18"}, 't', 'T', k}, {{"EKP19"}, 'y', 'Y', k},
-        {{"EKP20"}, 'u', 'U', k}, {{"EKP21"}, 'i', 'I', k}, {{"EKP22"}, 'o', 'O', k},
-        {{"EKP23"}, 'p', 'P', k}, {{"EKP24"}, '[', '{', k}, {{"EKP25"}, ']', '}', k},
-        {{"EKP26"}, 'a', 'A', k}, {{"EKP27"}, 's', 'S', k}, {{"EKP28"}, 'd', 'D', k},
-        {{"EKP29"}, 'f', 'F', o}, {{"EKP30"}, 'g', 'G', k}, {{"EKP31"}, 'h', 'H', k},
-        {{"EKP32"}, 'j', 'J', o}, {{"EKP33"}, 'k', 'K', k}, {{"EKP34"}, 'l', 'L', k},
-        {{"EKP35"}, ';', ':', k}, {{"EKP36"}, '\'', '"', k}, {{"EKP37"}, '\\', '|', k},
-        {{"EKP38"}, 'z', 'Z', k}, {{"EKP39"}, 'x', 'X', k}, {{"EKP40"}, 'c', 'C', k},
-        {{"EKP41"}, 'v', 'V', k}, {{"EKP42"}, 'b', 'B', k}, {{"EKP43"}, 'n', 'N', k},
-        {{"EKP44"}, 'm', 'M', k}, {{"EKP45"}, ',', '<', k}, {{"EKP46"}, '.', '>', k},
-        {{"EKP47"}, '/', '?', k},
-    }};
-}();
-// clang-format on
+namespace keycap_detail {
+// The character that lights a key showing this caption: "&&" draws one "&",
+// the full-width "＼" is typed as the ASCII backslash, an empty face has none.
+constexpr std::optional<char> LitBy(std::string_view caption) {
+    if (caption.empty()) return std::nullopt;
+    if (caption == "&&") return '&';
+    if (caption == "＼") return '\\';
+    return caption[0];
+}
+
+template <std::size_t N>
+constexpr std::array<KeyMapEntry, N> MapOf(const std::array<KeyCap, N>& keys) {
+    std::array<KeyMapEntry, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const KeyCap& k = keys[i];
+        out[i] = {k.InnerPanel, *LitBy(k.Caption), LitBy(k.ShiftCaption), k.Home ? colour::olive : colour::black};
+    }
+    return out;
+}
+}  // namespace keycap_detail
+
+inline constexpr auto JapaneseKeyMap = keycap_detail::MapOf(JapaneseKeyCaps);
+inline constexpr auto EnglishKeyMap = keycap_detail::MapOf(EnglishKeyCaps);
 
 // ---------------------------------------------------------------- guides
 
@@ -448,9 +423,6 @@ inline constexpr KeyGuide EnglishGuide{
     EnglishKeyMap,
 };
 
-// The guide of a layout choice: 0 is Japanese, anything else English.
-constexpr const KeyGuide& GuideFor(int layout) { return layout == 0 ? JapaneseGuide : EnglishGuide; }
-
 // ---------------------------------------------------------------- lookups
 
 enum class Face : std::uint8_t { Unshifted, Shifted };
@@ -493,7 +465,7 @@ constexpr LitKeys KeysLitBy(std::span<const KeyMapEntry> map, Face face, char32_
     const char c = static_cast<char>(typed);
     for (const KeyMapEntry& e : map) {
         const std::optional<char> holds =
-            face == Face::Unshifted ? std::optional<char>(e.Unshifted) : e.Shifted;
+            face == Face::Unshifted ? std::optional<char>(e.unshifted) : e.shifted;
         if (holds == c && lit.count < kMaxLitKeys) lit.keys[lit.count++] = &e;
     }
     return lit;
@@ -503,33 +475,33 @@ namespace keycap_detail {
 // Every character lights at most kMaxLitKeys keys, and keys lit together go
 // back to the same colour, so one flash can take them all. (Indices, not
 // pointers: the sanitizer build cannot compare pointers at compile time.)
-constexpr bool litTogetherAgree(std::span<const KeyMapEntry> map) {
+constexpr bool LitTogetherAgree(std::span<const KeyMapEntry> map) {
     for (const Face face : {Face::Unshifted, Face::Shifted}) {
         for (char32_t c = 0x21; c <= 0x7E; ++c) {
             std::size_t n = 0, first = 0;
             for (std::size_t i = 0; i < map.size(); ++i) {
                 const KeyMapEntry& e = map[i];
                 const std::optional<char> holds =
-                    face == Face::Unshifted ? std::optional<char>(e.Unshifted) : e.Shifted;
+                    face == Face::Unshifted ? std::optional<char>(e.unshifted) : e.shifted;
                 if (holds != static_cast<char>(c)) continue;
                 if (n == 0) first = i;
-                if (++n > kMaxLitKeys || !(map[first].ReturnColour == e.ReturnColour)) return false;
+                if (++n > kMaxLitKeys || !(map[first].returnColour == e.returnColour)) return false;
             }
         }
     }
     return true;
 }
 
-constexpr bool hasKey(const KeyGuide& g, Element label) {
+constexpr bool HasKey(const KeyGuide& g, Element label) {
     for (const KeyCap& k : g.keys)
         if (k.CaptionLabel == label) return true;
     return false;
 }
 }  // namespace keycap_detail
 
-static_assert(keycap_detail::litTogetherAgree(JapaneseKeyMap));
-static_assert(keycap_detail::litTogetherAgree(EnglishKeyMap));
-static_assert(keycap_detail::hasKey(JapaneseGuide, JapaneseGuide.backslashLabel));
-static_assert(keycap_detail::hasKey(EnglishGuide, EnglishGuide.backslashLabel));
+static_assert(keycap_detail::LitTogetherAgree(JapaneseKeyMap));
+static_assert(keycap_detail::LitTogetherAgree(EnglishKeyMap));
+static_assert(keycap_detail::HasKey(JapaneseGuide, JapaneseGuide.backslashLabel));
+static_assert(keycap_detail::HasKey(EnglishGuide, EnglishGuide.backslashLabel));
 
 }  // namespace fuwa

@@ -73,7 +73,7 @@ void TAboutBox::showModeless() {
     if (isVisible()) return;
     if (!placed_) {
         const QRect r = PrimaryScreenRect();
-        move(r.x() + centred(r.width(), width()), r.y() + centred(r.height(), height()));
+        move(r.x() + Centred(r.width(), width()), r.y() + Centred(r.height(), height()));
         placed_ = true;
     }
     show();

@@ -1,17 +1,15 @@
-// The four faces the screens are designed in. None of them ships with Linux,
-// so each maps to the IPA font of the same kind, or to any Japanese font.
+// The four faces the screens are designed in (elements.h). None of them
+// ships with Linux, so each maps to the IPA font of the same kind, or to any
+// Japanese font.
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <string_view>
 
-namespace fuwa {
+#include "elements.h"
 
-inline constexpr std::string_view kPGothic = "ＭＳ Ｐゴシック";
-inline constexpr std::string_view kGothic = "ＭＳ ゴシック";
-inline constexpr std::string_view kPMincho = "ＭＳ Ｐ明朝";
-inline constexpr std::string_view kMincho = "ＭＳ 明朝";
+namespace fuwa {
 
 // Registers the substitutions once per process; call after the application
 // object exists.
@@ -20,6 +18,7 @@ void InstallFontSubstitutions();
 // A font by face and character height in pixels (the em height, without the
 // internal leading), in logical pixels.
 QFont MakeFont(std::string_view face, int pixelHeight, bool bold = false, bool italic = false);
+inline QFont MakeFont(const Font& f) { return MakeFont(f.face, f.pixelHeight, f.bold, f.italic); }
 
 // The characters of a few of the program's own texts that the installed fonts
 // cannot draw in the four faces (fallbacks included); empty when all can.

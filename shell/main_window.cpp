@@ -15,9 +15,9 @@
 #include "about_box.h"
 #include "application.h"
 #include "fonts.h"
-#include "guide_panels.h"
+#include "builder.h"
+#include "guide_elements.h"
 #include "keyboard_guide.h"
-#include "looks.h"
 #include "mascot.h"
 #include "qt_screen.h"
 #include "splash.h"
@@ -26,24 +26,6 @@
 namespace fuwa {
 
 namespace {
-
-QStringList ItemsOf(Element group) {
-    QStringList out;
-    auto add = [&](const auto& items) {
-        for (std::string_view item : items) out << ToQString(item);
-    };
-    if (group == el::ModeSelect) add(kModeItems);
-    if (group == el::KeySelect) add(kKeyItems);
-    if (group == el::SoundSelect) add(kSoundItems);
-    return out;
-}
-
-int StartIndexOf(Element group) {
-    if (group == el::ModeSelect) return kModeStart;
-    if (group == el::KeySelect) return kKeyStart;
-    if (group == el::SoundSelect) return kSoundStart;
-    return -1;
-}
 
 // The program's folder as start-up keeps it: characters of code 32 or lower
 // trimmed from both ends, a separator at the end.
@@ -63,22 +45,15 @@ TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidge
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       sound_(sound),
       openMusic_(std::move(openMusic)) {
-    setObjectName(QStringLiteral("FuwaForm1"));
     // Raw keys even with an input method running: nothing here takes text.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setWindowIcon(MascotIcon());
-    setFont(MakeFont(kPGothic, kDefaultPixelHeight));
 
     screen_ = std::make_unique<QtScreen>(*this);
     engine_ = std::make_unique<PracticeEngine>(*screen_, clock, sound_, random_);
-    buildElements();
-
     guide_ = std::make_unique<KeyboardGuide>(*screen_, *engine_);
     engine_->setKeyFeedback(guide_.get());
-    for (const KeyGuide* g : {&JapaneseGuide, &EnglishGuide}) {
-        BuildGuidePanel(*this, *g);
-        ConnectGuidePanel(*this, *g, *guide_);
-    }
+    buildElements();
     StackGraphicsUnderneath(*this);
 
     actOK_ = new QAction(QStringLiteral("O K"), this);
@@ -96,160 +71,31 @@ TFuwaForm1::~TFuwaForm1() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-Screen& TFuwaForm1::screen() { return *screen_; }
-
+// Which handler each element's click or tick runs.
 void TFuwaForm1::buildElements() {
-    for (const ElementInfo& info : kMainElements) {
-        const QString name = ToQString(info.id.name);
-        if (info.kind == Kind::Window) {
-            setWindowTitle(ToQString(info.text));
-            resize(info.width, info.height);
-            addElement(info.id.name, Kind::Window, this);
-            if (const Look* look = LookFor(info.id.name); look && look->fill) {
-                QPalette pal = palette();
-                pal.setColor(QPalette::Window, ToQColor(*look->fill));
-                setPalette(pal);
-                setAutoFillBackground(true);
-            }
-            continue;
-        }
-        if (info.kind == Kind::Timer) {
-            const Element id = info.id;
-            auto* t = new FuwaTimer(this, info.max, [this, id] {
-                Guarded([&] {
-                    if (id == el::Timer1) engine_->Timer1Timer();
-                    else if (id == el::Timer2) engine_->Timer2Timer();
-                    else if (id == el::Timer3) engine_->Timer3Timer();
-                });
-            });
-            t->setObjectName(name);
-            t->setOn(info.visible);
-            addElement(info.id.name, Kind::Timer, t);
-            continue;
-        }
-
-        QWidget* parent = widget(info.parent.name);
-        QWidget* w = nullptr;
-        switch (info.kind) {
-            case Kind::Panel: {
-                auto* p = new FuwaPanel(parent);
-                p->setCaption(ToQString(info.text));
-                p->setGeometry(info.left, info.top, info.width, info.height);
-                w = p;
-                break;
-            }
-            case Kind::Label: {
-                auto* l = new FuwaLabel(parent);
-                l->move(info.left, info.top);
-                w = l;
-                break;
-            }
-            case Kind::Image: {
-                auto* i = new FuwaImage(parent);
-                i->setPixmap(MascotPixmap());
-                i->setGeometry(info.left, info.top, info.width, info.height);
-                w = i;
-                break;
-            }
-            case Kind::RadioGroup: {
-                auto* g = new FuwaRadioGroup(parent);
-                g->setTitle(ToQString(info.text));
-                g->setGeometry(info.left, info.top, info.width, info.height);
-                w = g;
-                break;
-            }
-            case Kind::ProgressBar: {
-                auto* b = new FuwaProgressBar(parent, info.id == el::ProgressBar2);
-                b->setRange(0, info.max);
-                b->setGeometry(info.left, info.top, info.width, info.height);
-                w = b;
-                break;
-            }
-            case Kind::Window:
-            case Kind::Timer:
-                break;
-        }
-        w->setObjectName(name);
-        w->setAttribute(Qt::WA_InputMethodEnabled, false);
-        applyLook(info, w);
-        // after the font, so that a label takes its size from its own font
-        if (info.kind == Kind::Label) static_cast<FuwaLabel*>(w)->setText(ToQString(info.text));
-        if (info.kind == Kind::RadioGroup) {
-            auto* g = static_cast<FuwaRadioGroup*>(w);
-            g->setItems(ItemsOf(info.id));
-            g->setItemIndex(StartIndexOf(info.id));
-        }
-        w->setVisible(info.visible);
-        addElement(info.id.name, info.kind, w);
-    }
-}
-
-void TFuwaForm1::applyLook(const ElementInfo& info, QWidget* w) {
-    const Look* look = LookFor(info.id.name);
-    if (look && !look->face.empty())
-        w->setFont(MakeFont(look->face, look->pixelHeight, look->bold, look->italic));
-    const QColor text = ToQColor(look && look->text ? *look->text : kWindowText);
-
-    // What shows behind a label that has no colour of its own: its parent's.
-    auto parentFill = [&]() -> QColor {
-        const Look* p = LookFor(info.parent.name);
-        return ToQColor(p && p->fill ? *p->fill : kButtonFace);
+    PracticeEngine& engine = *engine_;
+    KeyboardGuide& guide = *guide_;
+    Handlers h;
+    h.click = {
+        {el::OKButton1.name, [this] { ActOKExecute(); }},
+        {el::ExitButton1.name, [this] { ExitButton1Click(); }},
+        {el::Panel4.name, [this] { Panel5Click(); }},
+        {el::Panel5.name, [this] { Panel5Click(); }},
+        {el::Timer1.name, [&engine] { engine.Timer1Timer(); }},
+        {el::Timer2.name, [&engine] { engine.Timer2Timer(); }},
+        {el::Timer3.name, [&engine] { engine.Timer3Timer(); }},
+        {JapaneseGuide.shiftButton.name, [&guide] { guide.ShiftButtonClick(); }},
+        {JapaneseGuide.returnButton.name, [&guide] { guide.OwariClick(); }},
+        {EnglishGuide.shiftButton.name, [&guide] { guide.EShiftClick(); }},
+        {EnglishGuide.returnButton.name, [&guide] { guide.EOwariClick(); }},
     };
-
-    if (auto* panel = qobject_cast<FuwaPanel*>(w)) {
-        panel->setFill(ToQColor(look && look->fill ? *look->fill : kButtonFace));
-        panel->setTextColour(text);
-    } else if (auto* label = qobject_cast<FuwaLabel*>(w)) {
-        label->setTextColour(text);
-        label->setBackground(look && look->fill ? ToQColor(*look->fill) : parentFill());
-    } else if (auto* group = qobject_cast<FuwaRadioGroup*>(w)) {
-        QPalette pal = group->palette();
-        pal.setColor(QPalette::WindowText, text);
-        pal.setColor(QPalette::Window, look && look->fill ? ToQColor(*look->fill) : parentFill());
-        group->setPalette(pal);
-    }
-    if (look && !look->hint.empty()) w->setToolTip(ToQString(ShortHint(look->hint)));
-    if (look && look->button) {
-        auto* panel = qobject_cast<FuwaPanel*>(w);
-        panel->setButtonLike(true);
-        const Element id = info.id;
-        connect(panel, &FuwaPanel::clicked, this, [this, id] {
-            if (id == el::OKButton1) ActOKExecute();
-            else if (id == el::ExitButton1) ExitButton1Click();
-            else if (id == el::Panel4 || id == el::Panel5) Panel5Click();
-        });
-    }
-}
-
-void TFuwaForm1::addElement(std::string_view name, Kind kind, QObject* object) {
-    auto [it, fresh] = elements_.try_emplace(std::string(name), Entry{kind, object});
-    if (!fresh) throw std::logic_error("element added twice: " + std::string(name));
-    order_.emplace_back(name);
-}
-
-const TFuwaForm1::Entry& TFuwaForm1::entry(std::string_view name) const {
-    auto it = elements_.find(name);
-    if (it == elements_.end()) throw std::out_of_range("no element named " + std::string(name));
-    return it->second;
-}
-
-QWidget* TFuwaForm1::widget(std::string_view name) const {
-    return qobject_cast<QWidget*>(entry(name).object);
-}
-
-FuwaTimer& TFuwaForm1::timer(Element t) const {
-    auto* timer = qobject_cast<FuwaTimer*>(entry(t.name).object);
-    if (!timer) throw std::invalid_argument(std::string(t.name) + " is not a timer");
-    return *timer;
-}
-
-bool TFuwaForm1::has(std::string_view name) const { return elements_.find(name) != elements_.end(); }
-
-std::vector<std::string> TFuwaForm1::elementNames() const { return order_; }
-
-void TFuwaForm1::setManualTimers(bool manual) {
-    for (const auto& [name, e] : elements_)
-        if (e.kind == Kind::Timer) static_cast<FuwaTimer*>(e.object)->setManual(manual);
+    h.press = {
+        {JapaneseGuide.note.name,
+         [&guide](MouseButton b, bool down) { down ? guide.Label13MouseDown(b) : guide.Label13MouseUp(b); }},
+        {EnglishGuide.note.name,
+         [&guide](MouseButton b, bool down) { down ? guide.Label14MouseDown(b) : guide.Label14MouseUp(b); }},
+    };
+    BuildElements(*this, *screen_, DescribeWindow(), h);
 }
 
 // ------------------------------------------------------------------ start-up
@@ -258,8 +104,8 @@ ShownSplash ShowSplash(const StartupOptions& options) {
     auto* splash = new TForm3();
     if (options.onSplashCreated) options.onSplashCreated(*splash);
     const QRect screenRect = PrimaryScreenRect();
-    splash->move(screenRect.x() + centred(screenRect.width(), splash->width()),
-                 screenRect.y() + centred(screenRect.height(), splash->height()));
+    splash->move(screenRect.x() + Centred(screenRect.width(), splash->width()),
+                 screenRect.y() + Centred(screenRect.height(), splash->height()));
     splash->show();
     QCoreApplication::processEvents();
     splash->setProgress(0);
@@ -339,7 +185,7 @@ void TFuwaForm1::resizeEvent(QResizeEvent* event) {
 void TFuwaForm1::dockBars() {
     int bottom = height();
     for (Element bar : {el::ProgressBar1, el::ProgressBar2}) {
-        QWidget* w = widget(bar.name);
+        QWidget* w = screen_->widget(bar.name);
         const int h = w->height();
         bottom -= h;
         w->setGeometry(0, bottom, width(), h);
@@ -349,7 +195,7 @@ void TFuwaForm1::dockBars() {
 // ------------------------------------------------------------------ handlers
 
 void TFuwaForm1::ActOKExecute() {
-    if (!widget(el::OKButton1.name)->isEnabled()) return;
+    if (!screen_->widget(el::OKButton1.name)->isEnabled()) return;
     Guarded([&] { engine_->ActOKExecute(); });
     keepHeadingClear();
 }
@@ -357,10 +203,10 @@ void TFuwaForm1::ActOKExecute() {
 // The keyboard guide stands centred on the screen; on a short screen that
 // would hide its heading, so there it stands just below the heading instead.
 void TFuwaForm1::keepHeadingClear() {
-    const QWidget* heading = widget(el::Label12.name);
+    const QWidget* heading = screen_->widget(el::Label12.name);
     if (heading->isHidden()) return;
     for (Element panel : {el::KeyPanel, el::EKeyPanel}) {
-        QWidget* w = widget(panel.name);
+        QWidget* w = screen_->widget(panel.name);
         if (!w->isHidden() && w->geometry().intersects(heading->geometry()))
             w->move(w->x(), heading->geometry().bottom() + 1);
     }

@@ -1,5 +1,5 @@
-// The main window: every element of the main screen as a named widget, the
-// key preview that hands each typed character to the practice engine first,
+// The main window: it owns the widgets of both screens and their handlers,
+// the key preview that hands each typed character to the practice engine first,
 // the OK action with its F1 shortcut, the timers, and the start-up steps.
 #pragma once
 
@@ -11,20 +11,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "elements.h"
 #include "platform.h"
 #include "practice.h"
+#include "qt_screen.h"
 
 class QAction;
 
 namespace fuwa {
 
-class FuwaTimer;
 class KeyboardGuide;
-class QtScreen;
 class TAboutBox;
 class TForm3;
 
@@ -70,29 +67,13 @@ public:
     void Panel5Click();
 
     void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
-    TAboutBox* aboutBox() const { return aboutBox_; }
-
-    // The elements by name. Unknown names throw std::out_of_range.
-    struct Entry {
-        Kind kind;
-        QObject* object;
-    };
-    const Entry& entry(std::string_view name) const;
-    QWidget* widget(std::string_view name) const;  // null for timers
-    FuwaTimer& timer(Element timer) const;
-    bool has(std::string_view name) const;
-    // Registers a widget built elsewhere (the keyboard guides' keys).
-    void addElement(std::string_view name, Kind kind, QObject* object);
-    std::vector<std::string> elementNames() const;
-
-    // Tests drive the timers by hand; see FuwaTimer::fire.
-    void setManualTimers(bool manual);
 
     QAction* actOK() const { return actOK_; }
     PracticeEngine& engine() { return *engine_; }
     // Both keyboard guides' handlers; the engine hands it every typed character.
     KeyboardGuide& guide() { return *guide_; }
-    Screen& screen();
+    // The elements by name, and the engine's operations on them.
+    QtScreen& screen() { return *screen_; }
     // The program's own folder with a trailing separator, set by start-up.
     const QString& ExeDir() const { return exeDir_; }
 
@@ -101,21 +82,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     void buildElements();
-    void applyLook(const ElementInfo& info, QWidget* w);
     bool previewKey(QKeyEvent* event);
     void dockBars();
     void coverScreen();
     void prepareFirstPaint();
     void keepHeadingClear();
 
-    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> elements_;
-    std::vector<std::string> order_;
     Sound& sound_;
     OpenMusicFn openMusic_;
     Random random_;

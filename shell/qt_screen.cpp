@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QWidget>
 
 #include <stdexcept>
 #include <string>
 
-#include "main_window.h"
 #include "widgets.h"
 
 namespace fuwa {
@@ -17,19 +17,54 @@ namespace {
     throw std::invalid_argument(std::string(e.name) + ": " + what);
 }
 
-template <class T>
-T& As(QWidget& w, Element e, const char* what) {
-    if (auto* t = qobject_cast<T*>(&w)) return *t;
-    NotFor(e, what);
-}
-
 }  // namespace
 
+// ------------------------------------------------------------------ registry
+
+void QtScreen::add(std::string_view name, Kind kind, QObject* object) {
+    auto [it, fresh] = elements_.try_emplace(std::string(name), Entry{kind, object});
+    if (!fresh) throw std::logic_error("element added twice: " + std::string(name));
+    order_.emplace_back(name);
+}
+
+const QtScreen::Entry& QtScreen::entry(std::string_view name) const {
+    auto it = elements_.find(name);
+    if (it == elements_.end()) throw std::out_of_range("no element named " + std::string(name));
+    return it->second;
+}
+
+bool QtScreen::has(std::string_view name) const { return elements_.find(name) != elements_.end(); }
+
+QWidget* QtScreen::widget(std::string_view name) const {
+    const Entry& e = entry(name);
+    return e.kind == Kind::Timer ? nullptr : static_cast<QWidget*>(e.object);
+}
+
+FuwaTimer& QtScreen::timer(Element t) const {
+    const Entry& e = entry(t.name);
+    if (e.kind != Kind::Timer) NotFor(t, "not a timer");
+    return *static_cast<FuwaTimer*>(e.object);
+}
+
+void QtScreen::setManualTimers(bool manual) {
+    for (const auto& [name, e] : elements_)
+        if (e.kind == Kind::Timer) static_cast<FuwaTimer*>(e.object)->setManual(manual);
+}
+
 QWidget& QtScreen::widget(Element e) const {
-    QWidget* w = form_.widget(e.name);
+    QWidget* w = widget(e.name);
     if (!w) NotFor(e, "not a visible element");
     return *w;
 }
+
+template <class T>
+T& QtScreen::as(Element e, Kind kind, const char* what) const {
+    const Entry& entry = this->entry(e.name);
+    if (entry.kind != kind) NotFor(e, what);
+    return *static_cast<T*>(entry.object);
+}
+
+// ------------------------------------------------------------------ operations
 
 void QtScreen::show(Element e) { widget(e).show(); }
 
@@ -37,34 +72,33 @@ void QtScreen::show(Element e) { widget(e).show(); }
 // passing the focus on to the next group.
 void QtScreen::hide(Element e) {
     QWidget& w = widget(e);
-    if (QWidget* f = form_.focusWidget(); f && (f == &w || w.isAncestorOf(f))) f->clearFocus();
+    if (QWidget* f = window_.focusWidget(); f && (f == &w || w.isAncestorOf(f))) f->clearFocus();
     w.hide();
 }
 
 bool QtScreen::isVisible(Element e) const { return !widget(e).isHidden(); }
 
 void QtScreen::setText(Element e, std::string_view utf8) {
-    QWidget& w = widget(e);
+    const Entry& en = entry(e.name);
     const QString text = ToQString(utf8);
-    if (auto* label = qobject_cast<FuwaLabel*>(&w))
-        label->setText(text);
-    else if (auto* panel = qobject_cast<FuwaPanel*>(&w))
-        panel->setCaption(text);
-    else if (auto* group = qobject_cast<FuwaRadioGroup*>(&w))
-        group->setTitle(text);
-    else if (w.isWindow())
-        w.setWindowTitle(text);
-    else
-        NotFor(e, "has no text");
+    switch (en.kind) {
+        case Kind::Label: static_cast<FuwaLabel*>(en.object)->setText(text); return;
+        case Kind::Panel: static_cast<FuwaPanel*>(en.object)->setCaption(text); return;
+        case Kind::RadioGroup: static_cast<FuwaRadioGroup*>(en.object)->setTitle(text); return;
+        case Kind::Window: static_cast<QWidget*>(en.object)->setWindowTitle(text); return;
+        default: NotFor(e, "has no text");
+    }
 }
 
 std::string QtScreen::text(Element e) const {
-    QWidget& w = widget(e);
-    if (auto* label = qobject_cast<FuwaLabel*>(&w)) return ToUtf8(label->text());
-    if (auto* panel = qobject_cast<FuwaPanel*>(&w)) return ToUtf8(panel->caption());
-    if (auto* group = qobject_cast<FuwaRadioGroup*>(&w)) return ToUtf8(group->title());
-    if (w.isWindow()) return ToUtf8(w.windowTitle());
-    NotFor(e, "has no text");
+    const Entry& en = entry(e.name);
+    switch (en.kind) {
+        case Kind::Label: return ToUtf8(static_cast<FuwaLabel*>(en.object)->text());
+        case Kind::Panel: return ToUtf8(static_cast<FuwaPanel*>(en.object)->caption());
+        case Kind::RadioGroup: return ToUtf8(static_cast<FuwaRadioGroup*>(en.object)->title());
+        case Kind::Window: return ToUtf8(static_cast<QWidget*>(en.object)->windowTitle());
+        default: NotFor(e, "has no text");
+    }
 }
 
 int QtScreen::left(Element e) const { return widget(e).x(); }
@@ -82,49 +116,53 @@ void QtScreen::setTop(Element e, int y) {
 
 void QtScreen::setColour(Element e, Rgb c) {
     QWidget& w = widget(e);
-    if (auto* panel = qobject_cast<FuwaPanel*>(&w)) {
-        panel->setFill(ToQColor(c));
-    } else if (auto* label = qobject_cast<FuwaLabel*>(&w)) {
-        label->setBackground(ToQColor(c));
-    } else {
-        QPalette pal = w.palette();
-        pal.setColor(QPalette::Window, ToQColor(c));
-        w.setPalette(pal);
-        w.setAutoFillBackground(true);
+    switch (entry(e.name).kind) {
+        case Kind::Panel: static_cast<FuwaPanel&>(w).setFill(ToQColor(c)); return;
+        case Kind::Label: static_cast<FuwaLabel&>(w).setBackground(ToQColor(c)); return;
+        default: {
+            QPalette pal = w.palette();
+            pal.setColor(QPalette::Window, ToQColor(c));
+            w.setPalette(pal);
+            w.setAutoFillBackground(true);
+        }
     }
 }
 
 Rgb QtScreen::colour(Element e) const {
     QWidget& w = widget(e);
-    if (auto* panel = qobject_cast<FuwaPanel*>(&w)) return ToRgb(panel->fill());
-    if (auto* label = qobject_cast<FuwaLabel*>(&w); label && label->background())
-        return ToRgb(*label->background());
+    switch (entry(e.name).kind) {
+        case Kind::Panel: return ToRgb(static_cast<FuwaPanel&>(w).fill());
+        case Kind::Label:
+            if (const auto back = static_cast<FuwaLabel&>(w).background()) return ToRgb(*back);
+            break;
+        default: break;
+    }
     return ToRgb(w.palette().color(QPalette::Window));
 }
 
 void QtScreen::setTextColour(Element e, Rgb c) {
     QWidget& w = widget(e);
-    if (auto* panel = qobject_cast<FuwaPanel*>(&w)) {
-        panel->setTextColour(ToQColor(c));
-    } else if (auto* label = qobject_cast<FuwaLabel*>(&w)) {
-        label->setTextColour(ToQColor(c));
-    } else {
-        QPalette pal = w.palette();
-        pal.setColor(QPalette::WindowText, ToQColor(c));
-        w.setPalette(pal);
+    switch (entry(e.name).kind) {
+        case Kind::Panel: static_cast<FuwaPanel&>(w).setTextColour(ToQColor(c)); return;
+        case Kind::Label: static_cast<FuwaLabel&>(w).setTextColour(ToQColor(c)); return;
+        default: {
+            QPalette pal = w.palette();
+            pal.setColor(QPalette::WindowText, ToQColor(c));
+            w.setPalette(pal);
+        }
     }
 }
 
 Rgb QtScreen::textColour(Element e) const {
     QWidget& w = widget(e);
-    if (auto* panel = qobject_cast<FuwaPanel*>(&w)) return ToRgb(panel->textColour());
-    if (auto* label = qobject_cast<FuwaLabel*>(&w)) return ToRgb(label->textColour());
-    return ToRgb(w.palette().color(QPalette::WindowText));
+    switch (entry(e.name).kind) {
+        case Kind::Panel: return ToRgb(static_cast<FuwaPanel&>(w).textColour());
+        case Kind::Label: return ToRgb(static_cast<FuwaLabel&>(w).textColour());
+        default: return ToRgb(w.palette().color(QPalette::WindowText));
+    }
 }
 
-void QtScreen::setHint(Element e, std::string_view utf8) {
-    widget(e).setToolTip(ToQString(utf8.substr(0, utf8.find('|'))));
-}
+void QtScreen::setHint(Element e, std::string_view utf8) { widget(e).setToolTip(ToQString(ShortHint(utf8))); }
 
 void QtScreen::setEnabled(Element e, bool on) { widget(e).setEnabled(on); }
 
@@ -132,19 +170,19 @@ void QtScreen::setEnabled(Element e, bool on) { widget(e).setEnabled(on); }
 bool QtScreen::isEnabled(Element e) const { return !widget(e).testAttribute(Qt::WA_ForceDisabled); }
 
 void QtScreen::setPosition(Element bar, int pos) {
-    As<FuwaProgressBar>(widget(bar), bar, "not a progress bar").setClampedValue(pos);
+    as<FuwaProgressBar>(bar, Kind::ProgressBar, "not a progress bar").setClampedValue(pos);
 }
 
 int QtScreen::position(Element bar) const {
-    return As<FuwaProgressBar>(widget(bar), bar, "not a progress bar").value();
+    return as<FuwaProgressBar>(bar, Kind::ProgressBar, "not a progress bar").value();
 }
 
-void QtScreen::setTimer(Element timer, bool on) { form_.timer(timer).setOn(on); }
-bool QtScreen::timerOn(Element timer) const { return form_.timer(timer).isOn(); }
-void QtScreen::setInterval(Element timer, int ms) { form_.timer(timer).setIntervalMs(ms); }
+void QtScreen::setTimer(Element t, bool on) { timer(t).setOn(on); }
+bool QtScreen::timerOn(Element t) const { return timer(t).isOn(); }
+void QtScreen::setInterval(Element t, int ms) { timer(t).setIntervalMs(ms); }
 
 int QtScreen::itemIndex(Element group) const {
-    return As<FuwaRadioGroup>(widget(group), group, "not a radio group").itemIndex();
+    return as<FuwaRadioGroup>(group, Kind::RadioGroup, "not a radio group").itemIndex();
 }
 
 int QtScreen::screenWidth() const { return PrimaryScreenRect().width(); }

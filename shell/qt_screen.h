@@ -1,17 +1,43 @@
-// The engine's screen operations carried out on the main window's widgets.
+// The engine's screen operations carried out on widgets, and the registry
+// that finds each widget by its element name. Every entry keeps the kind its
+// description gave it, and each operation goes by that kind.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "elements.h"
 #include "screen.h"
 
+class QObject;
 class QWidget;
 
 namespace fuwa {
 
-class TFuwaForm1;
+class FuwaTimer;
 
 class QtScreen final : public Screen {
 public:
-    explicit QtScreen(TFuwaForm1& form) : form_(form) {}
+    // `window` is the top-level window the elements live in.
+    explicit QtScreen(QWidget& window) : window_(window) {}
+
+    struct Entry {
+        Kind kind;
+        QObject* object;
+    };
+    // Unknown names throw std::out_of_range; a name added twice, std::logic_error.
+    void add(std::string_view name, Kind kind, QObject* object);
+    const Entry& entry(std::string_view name) const;
+    bool has(std::string_view name) const;
+    QWidget* widget(std::string_view name) const;  // null for timers
+    FuwaTimer& timer(Element timer) const;
+    // In the order they were added: parents before children.
+    const std::vector<std::string>& names() const { return order_; }
+    // Tests drive the timers by hand; see FuwaTimer::fire.
+    void setManualTimers(bool manual);
 
     void show(Element e) override;
     void hide(Element e) override;
@@ -43,9 +69,18 @@ public:
     void sleepMs(int ms) override;
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // The widget of an element the given kind allows; throws otherwise.
+    template <class T>
+    T& as(Element e, Kind kind, const char* what) const;
     QWidget& widget(Element e) const;
 
-    TFuwaForm1& form_;
+    QWidget& window_;
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> elements_;
+    std::vector<std::string> order_;
 };
 
 }  // namespace fuwa

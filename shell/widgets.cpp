@@ -71,7 +71,8 @@ void FuwaPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), fill_);
     if (bevelled_) {
         const QColor shadow(160, 160, 160), light(Qt::white);
-        const QRect r = rect().adjusted(0, 0, -1, -1);
+        // rect() already ends on the last pixel row and column
+        const QRect r = rect();
         // lowered outer line, raised inner line
         p.setPen(shadow);
         p.drawLine(r.topLeft(), r.topRight());
@@ -211,10 +212,7 @@ FuwaRadioGroup::FuwaRadioGroup(QWidget* parent) : QGroupBox(parent) {
     setFocusPolicy(Qt::NoFocus);
     // A window of its own: what lies beneath never shows through it.
     setAutoFillBackground(true);
-    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        updateTabStops();
-        if (checked) emit itemIndexChanged(id);
-    });
+    connect(&group_, &QButtonGroup::idToggled, this, [this] { updateTabStops(); });
 }
 
 void FuwaRadioGroup::setItems(const QStringList& items) {
@@ -393,10 +391,12 @@ void FuwaTimer::setManual(bool manual) {
         timer_.start(interval_);
 }
 
+// Whether a tick counts is the handler's to decide (the engine drops a tick
+// that was already under way when its timer was switched off), so every tick
+// is handed on.
 bool FuwaTimer::fire() {
-    if (!on_) return false;
     if (onTick_) onTick_();
-    return true;
+    return on_;
 }
 
 // ---------------------------------------------------------------- stacking

@@ -128,9 +128,6 @@ public:
     int itemIndex() const;
     void setItemIndex(int index);
 
-signals:
-    void itemIndexChanged(int index);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
@@ -190,8 +187,7 @@ public:
     void setIntervalMs(int ms);
     int intervalMs() const { return interval_; }
     void setManual(bool manual);
-    bool isManual() const { return manual_; }
-    // Runs one tick if the timer is on; returns whether it did.
+    // Runs one tick as the system timer would; returns whether the timer is on.
     bool fire();
     const QTimer& systemTimer() const { return timer_; }
 

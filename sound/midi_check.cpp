@@ -14,7 +14,7 @@ std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
     return be16(b, at) << 16 | be16(b, at + 2);
 }
 
-bool tagIs(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
+bool TagIs(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
     for (std::size_t i = 0; i < 4; ++i) {
         if (b[at + i] != static_cast<std::uint8_t>(tag[i])) return false;
     }
@@ -35,7 +35,7 @@ std::optional<std::uint32_t> varLen(std::span<const std::uint8_t> b, std::size_t
 
 enum class TrackFault { None, Cut, BadEvent, NoEnd };
 
-TrackFault checkTrack(std::span<const std::uint8_t> t) {
+TrackFault CheckTrack(std::span<const std::uint8_t> t) {
     std::size_t at = 0;
     std::uint8_t running = 0;
     while (at < t.size()) {
@@ -81,8 +81,8 @@ TrackFault checkTrack(std::span<const std::uint8_t> t) {
 
 }  // namespace
 
-std::string midiProblem(std::span<const std::uint8_t> file) {
-    if (file.size() < 14 || !tagIs(file, 0, "MThd")) return "MIDI ファイルではありません";
+std::string MidiProblem(std::span<const std::uint8_t> file) {
+    if (file.size() < 14 || !TagIs(file, 0, "MThd")) return "MIDI ファイルではありません";
     const std::uint32_t headerLen = be32(file, 4);
     const std::uint32_t format = be16(file, 8);
     const std::uint32_t tracks = be16(file, 10);
@@ -105,8 +105,8 @@ std::string midiProblem(std::span<const std::uint8_t> file) {
         if (file.size() - at < 8) return which + " が途中で切れています";
         const std::uint32_t len = be32(file, at + 4);
         if (len > file.size() - at - 8) return which + " が途中で切れています";
-        if (tagIs(file, at, "MTrk")) {
-            switch (checkTrack(file.subspan(at + 8, len))) {
+        if (TagIs(file, at, "MTrk")) {
+            switch (CheckTrack(file.subspan(at + 8, len))) {
             case TrackFault::None: break;
             case TrackFault::Cut: return which + " が途中で切れています";
             case TrackFault::BadEvent: return which + " のデータが不正です";

@@ -13,6 +13,6 @@ namespace fuwa {
 // present in full, every event complete, each track closed by its end marker.
 // Otherwise a short description of the first fault, in Japanese, for the
 // error box.
-std::string midiProblem(std::span<const std::uint8_t> file);
+std::string MidiProblem(std::span<const std::uint8_t> file);
 
 }  // namespace fuwa

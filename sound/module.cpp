@@ -7,7 +7,7 @@
 namespace {
 
 // $XDG_CACHE_HOME/fuwarin, else ~/.cache/fuwarin; none without a home.
-std::filesystem::path cacheDir() {
+std::filesystem::path CacheDir() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "fuwarin";
     const char* home = std::getenv("HOME");
@@ -18,5 +18,5 @@ std::filesystem::path cacheDir() {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) fuwa::SoundDevice* fuwa_new_sound(const char* programDir) {
-    return new fuwa::SdlSound(programDir, cacheDir());
+    return new fuwa::SdlSound(programDir, CacheDir());
 }

@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 constexpr int kEffectChannel = 0;
 constexpr int kRenderFrames = 1024;  // the synthesizer renders the music in slices of this
 
-std::string quoted(const fs::path& p) { return "「" + p.string() + "」"; }
+std::string Quoted(const fs::path& p) { return "「" + p.string() + "」"; }
 
-fs::path soundFontPath() {
+fs::path SoundFontPath() {
     const char* env = std::getenv("FUWA_SOUNDFONT");
     if (env != nullptr && *env != '\0') return env;
     return SdlSound::kDefaultSoundFont;
@@ -73,7 +73,7 @@ private:
 // Where the program's files are looked for, in order. A path that names the
 // same file as an earlier one is left out, so a broken file is tried and
 // reported once even when the current folder is the program's folder.
-std::vector<fs::path> candidates(std::initializer_list<fs::path> dirs, const char* name) {
+std::vector<fs::path> Candidates(std::initializer_list<fs::path> dirs, const char* name) {
     std::vector<fs::path> out;
     for (const fs::path& dir : dirs) {
         const fs::path p = (dir / name).lexically_normal();
@@ -87,7 +87,7 @@ std::vector<fs::path> candidates(std::initializer_list<fs::path> dirs, const cha
 }
 
 // What a path holds when it is not a regular file, in words for the user.
-std::string notRegular(mode_t mode) {
+std::string NotRegular(mode_t mode) {
     if (S_ISDIR(mode)) return "通常のファイルではなく、フォルダーです";
     if (S_ISFIFO(mode)) return "通常のファイルではなく、名前付きパイプです";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "通常のファイルではなく、デバイスです";
@@ -95,7 +95,7 @@ std::string notRegular(mode_t mode) {
     return "通常のファイルではありません";
 }
 
-std::string systemError(int error) {
+std::string SystemError(int error) {
     if (error == EACCES || error == EPERM) return "読む権限がありません";
     if (error == ENOENT) return "リンク先が見つかりません";  // the path itself was there
     return std::strerror(error);
@@ -105,15 +105,15 @@ std::string systemError(int error) {
 // would block the start for ever, a device may never end) is refused before
 // it is opened, and the opened descriptor is checked again in case the path
 // was swapped in between.
-std::string openRegular(const fs::path& path, int& fd) {
+std::string OpenRegular(const fs::path& path, int& fd) {
     fd = -1;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return systemError(errno);
-    if (!S_ISREG(st.st_mode)) return notRegular(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0) return SystemError(errno);
+    if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return systemError(errno);
+    if (fd < 0) return SystemError(errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const std::string why = S_ISREG(st.st_mode) ? systemError(errno) : notRegular(st.st_mode);
+        const std::string why = S_ISREG(st.st_mode) ? SystemError(errno) : NotRegular(st.st_mode);
         ::close(fd);
         fd = -1;
         return why;
@@ -122,14 +122,14 @@ std::string openRegular(const fs::path& path, int& fd) {
 }
 
 // Reads up to `limit` bytes of an open descriptor; empty on success.
-std::string readAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
+std::string ReadAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
     std::uint8_t buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n == 0) return {};
         if (n < 0) {
             if (errno == EINTR) continue;
-            return systemError(errno);
+            return SystemError(errno);
         }
         if (out.size() + static_cast<std::size_t>(n) > limit) return "大きすぎます";
         out.insert(out.end(), buf, buf + n);
@@ -138,18 +138,18 @@ std::string readAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
 
 // The whole of a regular file, or why it cannot be read. Our sound files are
 // small; anything far larger is not one of them.
-std::string readRegularFile(const fs::path& path, std::vector<std::uint8_t>& out, std::size_t limit = 64u << 20) {
+std::string ReadRegularFile(const fs::path& path, std::vector<std::uint8_t>& out, std::size_t limit = 64u << 20) {
     out.clear();
     int fd = -1;
-    std::string why = openRegular(path, fd);
+    std::string why = OpenRegular(path, fd);
     if (why.empty()) {
-        why = readAll(fd, out, limit);
+        why = ReadAll(fd, out, limit);
         ::close(fd);
     }
     return why;
 }
 
-bool debugSound() {
+bool DebugSound() {
     const char* env = std::getenv("FUWA_DEBUG_SOUND");
     return env != nullptr && *env != '\0' && std::strcmp(env, "0") != 0;
 }
@@ -160,31 +160,31 @@ std::atomic<bool> synthDetails{false};
 
 // FluidSynth's own lines are details behind our one line per fault; they are
 // shown only when asked for with FUWA_DEBUG_SOUND=1.
-void synthLog(int level, const char* message, void*) {
+void SynthLog(int level, const char* message, void*) {
     if (!synthDetails.load(std::memory_order_relaxed)) return;
     static const char* const names[] = {"panic", "error", "warning", "info", "debug"};
     const char* name = level >= 0 && level <= FLUID_DBG ? names[level] : "?";
     std::fprintf(stderr, "fuwarin: FluidSynth %s: %s\n", name, message);
 }
 
-void routeSynthLog() {
-    synthDetails.store(debugSound());
+void RouteSynthLog() {
+    synthDetails.store(DebugSound());
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, synthLog, nullptr);
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, SynthLog, nullptr);
     });
 }
 
 // Why the soundfont cannot be used, or empty. Checked here rather than left
 // to the synthesizer: it would block on a pipe, and for a file that is no
 // soundfont it tries its other loaders, which print GLib assertions.
-std::string soundFontProblem(const fs::path& font) {
+std::string SoundFontProblem(const fs::path& font) {
     constexpr const char* hint = "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(font, ec))) return "音色ファイル" + quoted(font) + "が見つかりません。" + hint;
+    if (!fs::exists(fs::symlink_status(font, ec))) return "音色ファイル" + Quoted(font) + "が見つかりません。" + hint;
     int fd = -1;
-    if (const std::string why = openRegular(font, fd); !why.empty()) {
-        return "音色ファイル" + quoted(font) + "を読めません（" + why + "）。" + hint;
+    if (const std::string why = OpenRegular(font, fd); !why.empty()) {
+        return "音色ファイル" + Quoted(font) + "を読めません（" + why + "）。" + hint;
     }
     std::uint8_t head[12] = {};
     std::size_t got = 0;
@@ -196,47 +196,47 @@ std::string soundFontProblem(const fs::path& font) {
     }
     ::close(fd);
     if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
-        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
+        return "音色ファイル" + Quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
     }
     return {};
 }
 
 // A wave effect from memory, so the mixer never opens a path itself; or the
 // line that says what is wrong with the file.
-Mix_Chunk* loadWave(const fs::path& path, std::string& fault) {
+Mix_Chunk* LoadWave(const fs::path& path, std::string& fault) {
     std::vector<std::uint8_t> bytes;
-    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
-        fault = "効果音のファイル" + quoted(path) + "を読めません（" + why + "）。";
+    if (const std::string why = ReadRegularFile(path, bytes); !why.empty()) {
+        fault = "効果音のファイル" + Quoted(path) + "を読めません（" + why + "）。";
         return nullptr;
     }
     if (bytes.empty()) {
-        fault = "効果音のファイル" + quoted(path) + "が壊れています（空のファイルです）。";
+        fault = "効果音のファイル" + Quoted(path) + "が壊れています（空のファイルです）。";
         return nullptr;
     }
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE ファイルではありません）。";
+        fault = "効果音のファイル" + Quoted(path) + "が壊れています（WAVE ファイルではありません）。";
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (chunk == nullptr) {
-        fault = "効果音のファイル" + quoted(path) + "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
-        if (debugSound()) std::fprintf(stderr, "fuwarin: SDL_mixer: %s\n", Mix_GetError());
+        fault = "効果音のファイル" + Quoted(path) + "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
+        if (DebugSound()) std::fprintf(stderr, "fuwarin: SDL_mixer: %s\n", Mix_GetError());
     }
     return chunk;
 }
 
 // The first candidate that loads. A file that is there but does not load is
 // reported, and the next place is tried; one line per fault.
-Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
+Mix_Chunk* LoadEffect(const char* name, const fs::path& programDir) {
     std::error_code ec;
     const std::vector<fs::path> places =
-        candidates({fs::current_path(ec), programDir, SdlSound::DataDir(programDir)}, name);
+        Candidates({fs::current_path(ec), programDir, SdlSound::DataDir(programDir)}, name);
     std::vector<std::string> faults;
     Mix_Chunk* chunk = nullptr;
     for (const fs::path& p : places) {
         if (!fs::exists(fs::symlink_status(p, ec))) continue;
         std::string fault;
-        chunk = loadWave(p, fault);
+        chunk = LoadWave(p, fault);
         if (chunk != nullptr) break;
         faults.push_back(fault);
     }
@@ -247,7 +247,7 @@ Mix_Chunk* loadEffect(const char* name, const fs::path& programDir) {
     }
     if (chunk == nullptr && faults.empty()) {
         std::string where;
-        for (const fs::path& p : places) where += quoted(p.parent_path());
+        for (const fs::path& p : places) where += Quoted(p.parent_path());
         std::fprintf(stderr, "fuwarin: 効果音のファイル %s が見つかりません（%sを探しました）。この音は鳴りません。\n",
                      name, where.c_str());
     }
@@ -272,7 +272,7 @@ struct CacheHeader {
 };
 static_assert(sizeof(CacheHeader) == 32);
 
-fluid_settings_t* newSynthSettings(int rate) {
+fluid_settings_t* NewSynthSettings(int rate) {
     fluid_settings_t* settings = new_fluid_settings();
     if (settings != nullptr) {
         fluid_settings_setnum(settings, "synth.sample-rate", rate);
@@ -306,16 +306,16 @@ std::uint64_t cacheKey(const std::vector<std::uint8_t>& tune, const fs::path& fo
     return h;
 }
 
-fs::path cacheFile(const fs::path& dir, std::uint64_t key) {
+fs::path CacheFile(const fs::path& dir, std::uint64_t key) {
     char name[32];
     std::snprintf(name, sizeof name, "tune-%016llx.pcm", static_cast<unsigned long long>(key));
     return dir / name;
 }
 
 // An open descriptor on a complete rendering for `key`, or -1.
-int openCache(const fs::path& file, std::uint64_t key, int rate, std::uint64_t& frames) {
+int OpenCache(const fs::path& file, std::uint64_t key, int rate, std::uint64_t& frames) {
     int fd = -1;
-    if (!openRegular(file, fd).empty()) return -1;
+    if (!OpenRegular(file, fd).empty()) return -1;
     CacheHeader h{};
     struct stat st {};
     const bool good = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
@@ -330,7 +330,7 @@ int openCache(const fs::path& file, std::uint64_t key, int rate, std::uint64_t& 
     return fd;
 }
 
-void toS16(const float* left, const float* right, int n, Sint16* out) {
+void ToS16(const float* left, const float* right, int n, Sint16* out) {
     for (int i = 0; i < n; ++i) {
         *out++ = static_cast<Sint16>(std::lrint(std::clamp(left[i], -1.0f, 1.0f) * 32767.0f));
         *out++ = static_cast<Sint16>(std::lrint(std::clamp(right[i], -1.0f, 1.0f) * 32767.0f));
@@ -339,7 +339,7 @@ void toS16(const float* left, const float* right, int n, Sint16* out) {
 
 // The tune has ended when the player is past its last event and no voice
 // sounds; the player itself reports the end only after a grace of two seconds.
-bool tuneEnded(fluid_player_t* player, fluid_synth_t* synth) {
+bool TuneEnded(fluid_player_t* player, fluid_synth_t* synth) {
     const int total = fluid_player_get_total_ticks(player);
     const bool ended = fluid_player_get_status(player) == FLUID_PLAYER_DONE ||
                        (total > 0 && fluid_player_get_current_tick(player) >= total);
@@ -357,7 +357,7 @@ bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
     const fs::path part = file.string() + ".part" + std::to_string(::getpid());
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    fluid_settings_t* settings = newSynthSettings(rate);
+    fluid_settings_t* settings = NewSynthSettings(rate);
     fluid_synth_t* synth = settings ? new_fluid_synth(settings) : nullptr;
     fluid_player_t* player = nullptr;
     bool ok = synth != nullptr && fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
@@ -379,12 +379,12 @@ bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
     off_t at = sizeof h;
     while (ok && !stop.load(std::memory_order_relaxed)) {
         fluid_synth_write_float(synth, kSlice, left.data(), 0, 1, right.data(), 0, 1);
-        toS16(left.data(), right.data(), kSlice, pcm.data());
+        ToS16(left.data(), right.data(), kSlice, pcm.data());
         const auto bytes = static_cast<ssize_t>(pcm.size() * sizeof(Sint16));
         ok = ::pwrite(fd, pcm.data(), static_cast<std::size_t>(bytes), at) == bytes;
         at += bytes;
         h.frames += kSlice;
-        if (tuneEnded(player, synth)) break;
+        if (TuneEnded(player, synth)) break;
         ok = ok && h.frames < limit;
     }
     ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && ::fsync(fd) == 0;
@@ -455,11 +455,11 @@ struct SdlSound::Impl {
         while (frames > 0) {
             const int n = std::min(frames, kRenderFrames);
             fluid_synth_write_float(s.synth, n, s.left.data(), 0, 1, s.right.data(), 0, 1);
-            toS16(s.left.data(), s.right.data(), n, out);
+            ToS16(s.left.data(), s.right.data(), n, out);
             out += 2 * n;
             frames -= n;
         }
-        if (tuneEnded(s.player, s.synth)) s.finished.store(true, std::memory_order_relaxed);
+        if (TuneEnded(s.player, s.synth)) s.finished.store(true, std::memory_order_relaxed);
     }
 
     void stream(Uint8* out, int bytes) {
@@ -473,7 +473,7 @@ struct SdlSound::Impl {
     // while the tune is not playing.
     bool adoptCache() {
         std::uint64_t frames = 0;
-        const int fd = openCache(cacheFile(cacheDir, cacheKeyNow), cacheKeyNow, rate, frames);
+        const int fd = OpenCache(CacheFile(cacheDir, cacheKeyNow), cacheKeyNow, rate, frames);
         if (fd < 0) return false;
         closeMusic();
         cacheFd = fd;
@@ -500,7 +500,7 @@ struct SdlSound::Impl {
                                 dir = cacheDir] {
             // Once, the first time: it must not compete with the drill.
             setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-            if (renderCache(tune, font, rate, key, cacheFile(dir, key), stopRender)) rendered.store(true);
+            if (renderCache(tune, font, rate, key, CacheFile(dir, key), stopRender)) rendered.store(true);
         });
     }
 
@@ -606,8 +606,8 @@ SdlSound::SdlSound(std::filesystem::path programDir, std::filesystem::path cache
     s.device = s.open = true;
     Mix_QuerySpec(&s.rate, nullptr, nullptr);
     Mix_AllocateChannels(1);
-    s.key = loadEffect("key.wav", s.programDir);
-    s.miss = loadEffect("miss.wav", s.programDir);
+    s.key = LoadEffect("key.wav", s.programDir);
+    s.miss = LoadEffect("miss.wav", s.programDir);
 }
 
 SdlSound::~SdlSound() {
@@ -631,32 +631,32 @@ std::string SdlSound::OpenMusic() {
 
     // The build tree and a copied program keep the tune beside the program;
     // an installed one finds it in its data folder.
-    const std::vector<fs::path> places = candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
+    const std::vector<fs::path> places = Candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
     std::error_code ec;
     const auto found = std::find_if(places.begin(), places.end(),
                                     [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); });
     if (found == places.end()) {
         std::string also;
-        for (std::size_t i = 1; i < places.size(); ++i) also += quoted(places[i]);
-        return "曲のファイル" + quoted(places.front()) + "が見つかりません" + (also.empty() ? "" : "（" + also + "にもありません）") + "。";
+        for (std::size_t i = 1; i < places.size(); ++i) also += Quoted(places[i]);
+        return "曲のファイル" + Quoted(places.front()) + "が見つかりません" + (also.empty() ? "" : "（" + also + "にもありません）") + "。";
     }
     const fs::path path = *found;
     std::vector<std::uint8_t> bytes;
-    if (const std::string why = readRegularFile(path, bytes); !why.empty()) {
-        return "曲のファイル" + quoted(path) + "を読めません（" + why + "）。";
+    if (const std::string why = ReadRegularFile(path, bytes); !why.empty()) {
+        return "曲のファイル" + Quoted(path) + "を読めません（" + why + "）。";
     }
-    if (const std::string problem = midiProblem(bytes); !problem.empty()) {
-        return "曲のファイル" + quoted(path) + "が壊れています（" + problem + "）。";
+    if (const std::string problem = MidiProblem(bytes); !problem.empty()) {
+        return "曲のファイル" + Quoted(path) + "が壊れています（" + problem + "）。";
     }
     if (!s.device) return {};  // said once on standard error already; stay silent
 
-    routeSynthLog();
-    const fs::path font = soundFontPath();
-    if (std::string problem = soundFontProblem(font); !problem.empty()) return problem;
+    RouteSynthLog();
+    const fs::path font = SoundFontPath();
+    if (std::string problem = SoundFontProblem(font); !problem.empty()) return problem;
     s.fontNow = font;
     s.cacheKeyNow = cacheKey(bytes, font, s.rate);
     if (!s.cacheDir.empty() && s.adoptCache()) return {};
-    s.settings = newSynthSettings(s.rate);
+    s.settings = NewSynthSettings(s.rate);
     if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
     if (s.synth == nullptr) {
         s.closeMusic();
@@ -672,13 +672,13 @@ std::string SdlSound::OpenMusic() {
     }
     if (loaded == FLUID_FAILED) {
         s.closeMusic();
-        return "音色ファイル" + quoted(font) + "を読み込めません。SoundFont (.sf2) が壊れています。"
+        return "音色ファイル" + Quoted(font) + "を読み込めません。SoundFont (.sf2) が壊れています。"
                "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     }
     s.tune = std::move(bytes);
     if (!s.newPlayer()) {
         s.closeMusic();
-        return "曲のファイル" + quoted(path) + "を開けません。";
+        return "曲のファイル" + Quoted(path) + "を開けません。";
     }
     s.left.resize(kRenderFrames);
     s.right.resize(kRenderFrames);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     bench::ShowQuickly(form);
 
     std::vector<Clock::time_point> ticks;
-    QObject::connect(&form.timer(el::Timer3).systemTimer(), &QTimer::timeout,
+    QObject::connect(&form.screen().timer(el::Timer3).systemTimer(), &QTimer::timeout,
                      [&] { ticks.push_back(Clock::now()); });
     Clock::time_point start;
     QTimer::singleShot(200, [&] {

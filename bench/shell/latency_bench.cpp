@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     bench::ShowQuickly(form);
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     QWindow* window = form.windowHandle();
-    QWidget* target = form.widget("Label1");
+    QWidget* target = form.screen().widget("Label1");
     PaintSeen seen;
     target->installEventFilter(&seen);
 

@@ -67,7 +67,7 @@ int Child(int argc, char** argv, long long t0) {
                 app.quit();
             });
         };
-        form.widget("Label3")->installEventFilter(&seen);
+        form.screen().widget("Label3")->installEventFilter(&seen);
     };
     return RunProgram(app, clock, sound, {}, hooks);
 }

@@ -1,5 +1,5 @@
-// Seeds the fake screen with both guides, exactly as the shell builds them,
-// and wires a guide to a real practice engine.
+// Wires a guide to a real practice engine on the fake screen, which holds
+// both guides as the shell builds them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,25 +13,9 @@
 
 namespace fuwa::test {
 
-inline void SeedGuide(FakeScreen& screen, const KeyGuide& guide) {
-    for (const GuideElement& e : DescribeGuide(guide)) {
-        const std::string_view name = e.name.name;
-        FakeScreen::State& s = screen.has(name) ? screen.state(name)
-                                                : screen.add(name, e.kind, e.parent.name, e.left,
-                                                             e.top, e.width, e.height);
-        s.colour = e.fill;
-        s.textColour = e.textColour;
-        s.text = std::string(e.text);
-        s.hint = std::string(e.hint);
-        s.visible = e.visible;
-    }
-}
-
 class GuideFixture : public testing::Test {
 protected:
     GuideFixture() {
-        SeedGuide(screen, JapaneseGuide);
-        SeedGuide(screen, EnglishGuide);
         engine.setKeyFeedback(&guide);
         screen.clearLog();
     }

@@ -36,7 +36,7 @@ const KeyCap& keyWithCaption(const KeyGuide& g, std::string_view caption) {
 
 std::vector<std::string> names(const LitKeys& lit) {
     std::vector<std::string> out;
-    for (const KeyMapEntry* e : lit) out.emplace_back(e->InnerPanel.name);
+    for (const KeyMapEntry* e : lit) out.emplace_back(e->innerPanel.name);
     return out;
 }
 
@@ -58,7 +58,7 @@ TEST_P(EachGuide, KeysAreNumberedInCaptionOrderRowByRow) {
             EXPECT_EQ(k.Position, pos);
             EXPECT_EQ(k.CaptionLabel.name, prefix() + "K" + std::to_string(number));
             EXPECT_EQ(k.InnerPanel.name, prefix() + "KP" + std::to_string(number));
-            EXPECT_EQ(g.map[i].InnerPanel, k.InnerPanel);
+            EXPECT_EQ(g.map[i].innerPanel, k.InnerPanel);
         }
     }
     EXPECT_EQ(i, g.keys.size());
@@ -92,7 +92,7 @@ TEST_P(EachGuide, OnlyPrintableAsciiLightsAnything) {
 TEST(JapaneseGuide, ZeroKeyHasNoShiftedFace) {
     const KeyCap& zero = JapaneseKeyCaps[9];
     ASSERT_EQ(zero.InnerPanel.name, "KP10");
-    EXPECT_FALSE(JapaneseKeyMap[9].Shifted.has_value());
+    EXPECT_FALSE(JapaneseKeyMap[9].shifted.has_value());
     EXPECT_EQ(zero.ShiftCaption, "");
     EXPECT_EQ(zero.ShiftHint, "");
     EXPECT_EQ(zero.UnshiftHint, "右小指");
@@ -109,9 +109,9 @@ TEST_P(EachGuide, OnlyFAndJAreHomeKeysAndReturnToOlive) {
         SCOPED_TRACE(k.CaptionLabel.name);
         const bool home = k.Caption == "f" || k.Caption == "j";
         EXPECT_EQ(k.Home, home);
-        EXPECT_EQ(g.map[i].ReturnColour, home ? colour::olive : colour::black);
+        EXPECT_EQ(g.map[i].returnColour, home ? colour::olive : colour::black);
         const auto inner = std::find_if(description.begin(), description.end(),
-                                        [&](const GuideElement& e) { return e.name == k.InnerPanel; });
+                                        [&](const ElementInfo& e) { return e.name == k.InnerPanel; });
         ASSERT_NE(inner, description.end());
         EXPECT_EQ(inner->fill, home ? colour::olive : colour::black);
         if (home) { EXPECT_EQ(k.Hint, std::string(FingerHint(k.Finger)) + std::string(kHomeSuffix)); }
@@ -170,19 +170,19 @@ TEST_P(EachGuide, CaptionsAgreeWithTheKeyMap) {
         if (k.Caption == "＼") {
             ++fullWidth;
             EXPECT_EQ(k.CaptionLabel, g.backslashLabel);
-            EXPECT_EQ(m.Unshifted, '\\');
+            EXPECT_EQ(m.unshifted, '\\');
         } else {
-            EXPECT_EQ(k.Caption, std::string(1, m.Unshifted));
+            EXPECT_EQ(k.Caption, std::string(1, m.unshifted));
         }
         if (k.ShiftCaption == "&&") {
             ++ampersands;
-            EXPECT_EQ(m.Shifted, '&');
+            EXPECT_EQ(m.shifted, '&');
         } else if (k.ShiftCaption.empty()) {
             ++blanks;
-            EXPECT_FALSE(m.Shifted.has_value());
+            EXPECT_FALSE(m.shifted.has_value());
         } else {
-            ASSERT_TRUE(m.Shifted.has_value());
-            EXPECT_EQ(k.ShiftCaption, std::string(1, *m.Shifted));
+            ASSERT_TRUE(m.shifted.has_value());
+            EXPECT_EQ(k.ShiftCaption, std::string(1, *m.shifted));
         }
     }
     EXPECT_EQ(fullWidth, 1);
@@ -216,15 +216,15 @@ TEST_P(EachGuide, ShiftedFaceFieldsArePresentExactlyForSymbolsAndDigits) {
 
 // ---------------------------------------------------------------- element list
 
-std::map<std::string, GuideElement> byName(const std::vector<GuideElement>& list) {
-    std::map<std::string, GuideElement> out;
-    for (const GuideElement& e : list) out.emplace(std::string(e.name.name), e);
+std::map<std::string, ElementInfo> byName(const std::vector<ElementInfo>& list) {
+    std::map<std::string, ElementInfo> out;
+    for (const ElementInfo& e : list) out.emplace(std::string(e.name.name), e);
     return out;
 }
 
 TEST(GuideElements, NamesAreUniqueAcrossTheWholeWindow) {
     std::multiset<std::string> seen;
-    for (const ElementInfo& info : kMainElements) seen.emplace(info.id.name);
+    for (const ElementInfo& info : kMainElements) seen.emplace(info.name.name);
     for (const KeyGuide* g : {&JapaneseGuide, &EnglishGuide}) {
         const auto list = DescribeGuide(*g);
         ASSERT_EQ(list.front().name, g->panel);
@@ -237,14 +237,14 @@ TEST(GuideElements, NamesAreUniqueAcrossTheWholeWindow) {
 TEST_P(EachGuide, ElementsComeParentFirstAndTheGuidePanelMatchesTheMainWindow) {
     const auto list = DescribeGuide(g);
     std::set<std::string> made;
-    for (const ElementInfo& info : kMainElements) made.emplace(info.id.name);
-    for (const GuideElement& e : list) {
+    for (const ElementInfo& info : kMainElements) made.emplace(info.name.name);
+    for (const ElementInfo& e : list) {
         EXPECT_TRUE(made.count(std::string(e.parent.name))) << e.name.name << " before " << e.parent.name;
         made.emplace(e.name.name);
     }
-    const GuideElement& panel = list.front();
+    const ElementInfo& panel = list.front();
     const auto main = std::find_if(kMainElements.begin(), kMainElements.end(),
-                                   [&](const ElementInfo& i) { return i.id == g.panel; });
+                                   [&](const ElementInfo& i) { return i.name == g.panel; });
     ASSERT_NE(main, kMainElements.end());
     EXPECT_EQ(panel.parent, main->parent);
     EXPECT_EQ(std::tie(panel.left, panel.top, panel.width, panel.height),
@@ -257,27 +257,27 @@ TEST_P(EachGuide, ElementsComeParentFirstAndTheGuidePanelMatchesTheMainWindow) {
 
 TEST_P(EachGuide, GeometryPlacesKeysOnTheirPitchInsideTheirRows) {
     const auto all = byName(DescribeGuide(g));
-    const GuideElement& board = all.at(std::string(g.keyboardPanel.name));
-    const GuideElement& panel = all.at(std::string(g.panel.name));
+    const ElementInfo& board = all.at(std::string(g.keyboardPanel.name));
+    const ElementInfo& panel = all.at(std::string(g.panel.name));
     EXPECT_EQ(std::make_tuple(board.left, board.top), std::make_tuple(1, 1));
     EXPECT_EQ(board.width, panel.width - 2);
     EXPECT_EQ(board.height, panel.height - 2);
 
-    const auto inside = [](const GuideElement& child, const GuideElement& parent) {
+    const auto inside = [](const ElementInfo& child, const ElementInfo& parent) {
         return child.left >= 0 && child.top >= 0 && child.left + child.width <= parent.width &&
                child.top + child.height <= parent.height;
     };
     for (const GuideRow& r : g.rows) {
-        const GuideElement& row = all.at(std::string(r.name.name));
+        const ElementInfo& row = all.at(std::string(r.name.name));
         EXPECT_EQ(row.parent, g.keyboardPanel);
         EXPECT_EQ(row.height, 60);
         EXPECT_TRUE(inside(row, board)) << r.name.name;
     }
     for (const KeyCap& k : g.keys) {
         SCOPED_TRACE(k.CaptionLabel.name);
-        const GuideElement& frame = all.at(std::string(k.FramePanel.name));
-        const GuideElement& inner = all.at(std::string(k.InnerPanel.name));
-        const GuideElement& label = all.at(std::string(k.CaptionLabel.name));
+        const ElementInfo& frame = all.at(std::string(k.FramePanel.name));
+        const ElementInfo& inner = all.at(std::string(k.InnerPanel.name));
+        const ElementInfo& label = all.at(std::string(k.CaptionLabel.name));
         const int first = k.Row == gel::Esaijyodan ? 9 : 5;
         EXPECT_EQ(frame.parent, k.Row);
         EXPECT_EQ(std::make_tuple(frame.left, frame.top, frame.width, frame.height),
@@ -290,12 +290,12 @@ TEST_P(EachGuide, GeometryPlacesKeysOnTheirPitchInsideTheirRows) {
     }
     // Buttons and the note sit on the board below the keys.
     for (Element frame : {g.shiftFrame, g.returnFrame}) {
-        const GuideElement& f = all.at(std::string(frame.name));
+        const ElementInfo& f = all.at(std::string(frame.name));
         EXPECT_EQ(f.parent, g.keyboardPanel);
         EXPECT_TRUE(inside(f, board));
         EXPECT_GE(f.top, 250);
     }
-    const GuideElement& note = all.at(std::string(g.note.name));
+    const ElementInfo& note = all.at(std::string(g.note.name));
     EXPECT_LE(note.left + 425, board.width);  // the note's drawn width
 }
 
@@ -303,8 +303,8 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
     const auto list = DescribeGuide(g);
     const auto all = byName(list);
     std::set<std::string> hinted, hands;
-    for (const GuideElement& e : list) {
-        if (e.showHint) hinted.emplace(e.name.name);
+    for (const ElementInfo& e : list) {
+        if (!e.hint.empty()) hinted.emplace(e.name.name);
         if (e.handCursor) hands.emplace(e.name.name);
         EXPECT_EQ(e.visible, !(e.name == g.panel)) << e.name.name;
     }
@@ -312,9 +312,9 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
     for (const KeyCap& k : g.keys) {
         expectHinted.emplace(k.InnerPanel.name);
         expectHinted.emplace(k.CaptionLabel.name);
-        const GuideElement& frame = all.at(std::string(k.FramePanel.name));
-        const GuideElement& inner = all.at(std::string(k.InnerPanel.name));
-        const GuideElement& label = all.at(std::string(k.CaptionLabel.name));
+        const ElementInfo& frame = all.at(std::string(k.FramePanel.name));
+        const ElementInfo& inner = all.at(std::string(k.InnerPanel.name));
+        const ElementInfo& label = all.at(std::string(k.CaptionLabel.name));
         EXPECT_EQ(frame.fill, FingerColour(k.Finger));
         EXPECT_EQ(frame.hint, "");
         EXPECT_EQ(inner.hint, k.Hint);
@@ -324,35 +324,32 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
         EXPECT_EQ(label.hint, k.LabelHint);
         EXPECT_TRUE(label.transparent);
         EXPECT_EQ(label.textColour, colour::white);
-        EXPECT_EQ(label.font, FontRole::KeyCaption);
+        EXPECT_EQ(label.font, kKeyCaptionFont);
     }
     EXPECT_EQ(hinted, expectHinted);
     EXPECT_EQ(hands, (std::set<std::string>{std::string(g.shiftButton.name), std::string(g.returnButton.name),
                                             std::string(g.note.name)}));
 
-    const GuideElement& shift = all.at(std::string(g.shiftButton.name));
+    const ElementInfo& shift = all.at(std::string(g.shiftButton.name));
     EXPECT_EQ(std::make_tuple(shift.fill, shift.textColour, std::string(shift.text), std::string(shift.hint), shift.font),
-              std::make_tuple(colour::black, colour::aqua, "Shift"s, "シフト状態にします"s, FontRole::Button));
+              std::make_tuple(colour::black, colour::aqua, "Shift"s, "シフト状態にします"s, kGuideButtonFont));
     EXPECT_EQ(all.at(std::string(g.shiftFrame.name)).fill, colour::blue);
-    const GuideElement& ret = all.at(std::string(g.returnButton.name));
+    const ElementInfo& ret = all.at(std::string(g.returnButton.name));
     EXPECT_EQ(std::make_tuple(ret.fill, ret.textColour, std::string(ret.text), std::string(ret.hint), ret.font),
-              std::make_tuple(colour::black, colour::fuchsia, "戻　る"s, "練習モード選択画面に戻る"s, FontRole::Button));
+              std::make_tuple(colour::black, colour::fuchsia, "戻　る"s, "練習モード選択画面に戻る"s, kGuideButtonFont));
     EXPECT_EQ(all.at(std::string(g.returnFrame.name)).fill, colour::white);
-    const GuideElement& note = all.at(std::string(g.note.name));
+    const ElementInfo& note = all.at(std::string(g.note.name));
     EXPECT_EQ(std::make_tuple(note.kind, note.fill, note.transparent, note.textColour, note.font, std::string(note.hint)),
-              std::make_tuple(Kind::Label, colour::black, false, colour::aqua, FontRole::Note, ""s));
+              std::make_tuple(Kind::Label, colour::black, false, colour::aqua, kNoteFont, ""s));
     EXPECT_EQ(note.text, japanese() ? "下段の [ ＼ ] は Windows では [ \\ ] になります。"
                                     : "中段の [ ＼ ] は Windows では [ \\ ] になります。");
 }
 
-TEST(GuideElements, FontRoles) {
-    const auto fontOf = [](FontRole r) {
-        const FontSpec f = FontFor(r);
-        return std::make_tuple(std::string(f.face), f.pixelHeight, f.bold);
-    };
-    EXPECT_EQ(fontOf(FontRole::KeyCaption), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
-    EXPECT_EQ(fontOf(FontRole::Button), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
-    EXPECT_EQ(fontOf(FontRole::Note), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));
+TEST(GuideElements, Fonts) {
+    const auto fontOf = [](const Font& f) { return std::make_tuple(std::string(f.face), f.pixelHeight, f.bold); };
+    EXPECT_EQ(fontOf(kKeyCaptionFont), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
+    EXPECT_EQ(fontOf(kGuideButtonFont), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
+    EXPECT_EQ(fontOf(kNoteFont), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ void expectFace(const FakeScreen& s, const KeyGuide& g, Face face, bool minusRen
 // Everything a guide's elements show, to compare before and after.
 std::map<std::string, std::string> snapshot(const FakeScreen& s, const KeyGuide& g) {
     std::map<std::string, std::string> out;
-    for (const GuideElement& e : DescribeGuide(g)) {
+    for (const ElementInfo& e : DescribeGuide(g)) {
         const auto& st = s.state(e.name.name);
         out[std::string(e.name.name)] = st.text + '|' + st.hint + '|' + std::to_string(st.left) + '|' +
                                         std::to_string(st.visible) + '|' + std::to_string(st.textColour.r) +
@@ -328,7 +328,7 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     // One pause per pass of the queue, not one per key.
     EXPECT_EQ(screen.sleptMs, passes * kFlashMs);
     EXPECT_LT(passes, kKeys / kPerPass + 2);
-    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.InnerPanel.name).colour, k.ReturnColour);
+    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.innerPanel.name).colour, k.returnColour);
 }
 
 TEST_F(FeedbackTest, ShiftClickDuringAFlashKeepsTheKeyAlreadyChosen) {

@@ -57,6 +57,33 @@ private slots:
         QVERIFY(!box.testAttribute(Qt::WA_QuitOnClose));
     }
 
+    // The panel's bevel runs round all four edges: a lowered outer line (grey
+    // at the top and left, white at the bottom and right) and a raised one
+    // inside it (the other way round).
+    void bevelReachesEveryEdge() {
+        TAboutBox box;
+        auto* panel = box.findChild<FuwaPanel*>(QStringLiteral("Panel1"));
+        QVERIFY(panel);
+        const QImage img = panel->grab().toImage();
+        QCOMPARE(img.size(), QSize(258, 148));
+        const QColor shadow(160, 160, 160), light(Qt::white);
+        const int w = img.width(), h = img.height(), mx = w / 2, my = h / 2;
+        const struct {
+            QPoint at;
+            QColor colour;
+        } pixels[] = {
+            {{mx, 0}, shadow},     {{0, my}, shadow},     {{mx, h - 1}, light},  {{w - 1, my}, light},
+            {{mx, 1}, light},      {{1, my}, light},      {{mx, h - 2}, shadow}, {{w - 2, my}, shadow},
+            {{w - 1, h - 1}, light}, {{w - 2, h - 2}, shadow},
+        };
+        for (const auto& p : pixels)
+            QVERIFY2(img.pixelColor(p.at) == p.colour,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(p.at.x()).arg(p.at.y())));
+        // inside the bevel, the panel's own colour
+        QCOMPARE(img.pixelColor(2, my), panel->fill());
+        QCOMPARE(img.pixelColor(w - 3, my), panel->fill());
+    }
+
     void openAndClose() {
         Fixture f;
         QVERIFY(f.h.start());

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(h.text(el::Nigate).size(), 1);
         QVERIFY(asked.contains(h.text(el::Nigate)[0].toLatin1()));
         QVERIFY(asked.contains(h.text(el::Tokui)[0].toLatin1()));
-        QVERIFY(h.form->timer(el::Timer2).isOn());
+        QVERIFY(h.form->screen().timer(el::Timer2).isOn());
         QCOMPARE(h.form->screen().position(el::ProgressBar1), 0);
 
         // colour cycling: the two key panels in complementary colours
@@ -168,8 +168,8 @@ private slots:
         QCOMPARE(h.form->screen().position(el::ProgressBar2), 59);
         h.fire(el::Timer3);
         QVERIFY(!h.engine().Running);
-        QVERIFY(!h.form->timer(el::Timer3).isOn());
-        QVERIFY(!h.form->timer(el::Timer1).isOn());
+        QVERIFY(!h.form->screen().timer(el::Timer3).isOn());
+        QVERIFY(!h.form->screen().timer(el::Timer1).isOn());
 
         QVERIFY(h.shown(el::KP));
         QCOMPARE(h.w(el::KP)->pos(), QPoint(412, 309));
@@ -182,7 +182,7 @@ private slots:
         for (Element e : {el::Panel8, el::PanelNigate, el::PanelTokui, el::Panel6})
             QVERIFY2(!h.shown(e), e.name.data());
         QCOMPARE(h.form->screen().position(el::ProgressBar2), 0);
-        QVERIFY(h.form->timer(el::Timer2).isOn());
+        QVERIFY(h.form->screen().timer(el::Timer2).isOn());
         const Rgb nigate = h.form->screen().colour(el::PanelNigate);
         h.fire(el::Timer2);
         QVERIFY(h.form->screen().colour(el::KP) != colour::lime);

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -18,7 +19,6 @@
 
 #include "guide_elements.h"
 #include "keyboard_guide.h"
-#include "looks.h"
 #include "shell_test.h"
 
 using namespace fuwa;
@@ -129,19 +129,19 @@ private slots:
     void everyListedElementIsBuilt() {
         QFETCH(const KeyGuide*, guide);
         Harness h;
-        for (const GuideElement& e : DescribeGuide(*guide)) {
+        for (const ElementInfo& e : DescribeGuide(*guide)) {
             const QString name = Q(e.name.name);
-            QVERIFY2(h.form->has(e.name.name), qPrintable(name));
-            QWidget* w = h.form->widget(e.name.name);
+            QVERIFY2(h.form->screen().has(e.name.name), qPrintable(name));
+            QWidget* w = h.form->screen().widget(e.name.name);
             QCOMPARE(w->objectName(), name);
-            QCOMPARE(w->parentWidget(), h.form->widget(e.parent.name));
+            QCOMPARE(w->parentWidget(), h.form->screen().widget(e.parent.name));
             QCOMPARE(h.form->findChildren<QWidget*>(name).size(), 1);
             QCOMPARE(!w->isHidden(), e.visible);
-            QCOMPARE(w->toolTip(), e.showHint ? Q(ShortHint(e.hint)) : QString());
+            QCOMPARE(w->toolTip(), Q(ShortHint(e.hint)));
             QCOMPARE(HandCursor(w), e.handCursor);
             if (e.name != guide->panel) QCOMPARE(w->pos(), QPoint(e.left, e.top));
-            if (e.font != FontRole::None) {
-                const FontSpec want = FontFor(e.font);
+            if (!e.font.face.empty()) {
+                const Font want = e.font;
                 const QFontInfo font(w->font());
                 QCOMPARE(font.family(), QString::fromLatin1(want.face == "ＭＳ Ｐ明朝" ? "IPAPMincho" : "IPAPGothic"));
                 QCOMPARE(font.pixelSize(), want.pixelHeight);
@@ -151,15 +151,15 @@ private slots:
                 auto* p = qobject_cast<FuwaPanel*>(w);
                 QVERIFY2(p, qPrintable(name));
                 QCOMPARE(p->size(), QSize(e.width, e.height));
-                QCOMPARE(p->fill(), C(e.fill));
+                QCOMPARE(p->fill(), C(e.fill.value()));
                 QCOMPARE(p->caption(), Q(e.text));
-                if (!e.text.empty()) QCOMPARE(p->textColour(), C(e.textColour));
+                if (!e.text.empty()) QCOMPARE(p->textColour(), C(e.textColour.value()));
             } else {
                 auto* l = qobject_cast<FuwaLabel*>(w);
                 QVERIFY2(l, qPrintable(name));
                 QCOMPARE(l->text(), Q(e.text));
-                QCOMPARE(l->textColour(), C(e.textColour));
-                QCOMPARE(l->background(), e.transparent ? std::nullopt : std::optional(C(e.fill)));
+                QCOMPARE(l->textColour(), C(e.textColour.value()));
+                QCOMPARE(l->background(), e.transparent ? std::nullopt : std::optional(C(e.fill.value())));
             }
         }
         // the ampersand keys hold "&&" in their shifted face and draw one
@@ -443,6 +443,27 @@ private slots:
         QTest::mouseDClick(g.window(), Qt::LeftButton, {}, onNote);
         g.release(onNote);
         expectNormal();
+        // The second press of a double click arrives as a double-click event;
+        // it shows the pressed look like any other left press.
+        const QPointF local = QRectF(note->rect()).center();
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+            QMouseEvent e(type, local, note->mapToGlobal(local), Qt::LeftButton, held, {});
+            QApplication::sendEvent(note, &e);
+        };
+        auto expectPressed = [&] {
+            QCOMPARE(note->text(), QStringLiteral("Windows の場合"));
+            QCOMPARE(note->textColour(), C(colour::fuchsia));
+            QCOMPARE(key->text(), QStringLiteral("\\"));
+            QCOMPARE(key->textColour(), C(colour::fuchsia));
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        expectPressed();
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        expectNormal();
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        expectPressed();
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        expectNormal();
     }
 
     // The return button hides its guide and brings the menu back with the
@@ -463,7 +484,7 @@ private slots:
         QCOMPARE(g.h.text(el::Label6), QStringLiteral("モードを選択してから\r\n\r\nＯＫをクリックしてね！"));
         QCOMPARE(g.h.w(el::Label6)->x(), (1024 - g.h.w(el::Label6)->width()) / 2);
         QVERIFY(g.h.w(el::OKButton1)->isEnabled());
-        QVERIFY(!g.h.form->timer(el::Timer1).isOn());
+        QVERIFY(!g.h.form->screen().timer(el::Timer1).isOn());
 
         // F1 opens it again, still in the shifted face
         g.h.key(Qt::Key_F1);

@@ -53,7 +53,7 @@ struct Harness {
 
     explicit Harness(OpenMusicFn openMusic = {}) {
         form = std::make_unique<TFuwaForm1>(clock, sound, std::move(openMusic));
-        form->setManualTimers(true);
+        form->screen().setManualTimers(true);
     }
 
     // Start-up without the splash's pauses, then the window on the screen,
@@ -65,10 +65,10 @@ struct Harness {
         return QTest::qWaitForWindowActive(form.get(), 30000);
     }
 
-    QWidget* w(Element e) const { return form->widget(e.name); }
+    QWidget* w(Element e) const { return form->screen().widget(e.name); }
     template <class T>
     T* as(Element e) const {
-        return qobject_cast<T*>(form->widget(e.name));
+        return qobject_cast<T*>(form->screen().widget(e.name));
     }
     QString text(Element e) const { return ToQString(form->screen().text(e)); }
     bool shown(Element e) const { return form->screen().isVisible(e); }
@@ -87,7 +87,7 @@ struct Harness {
         return t.size() == 1 ? static_cast<char>(t[0].toLatin1()) : '\0';
     }
     void fire(Element timer, int times = 1) const {
-        for (int i = 0; i < times; ++i) form->timer(timer).fire();
+        for (int i = 0; i < times; ++i) form->screen().timer(timer).fire();
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include "keyboard_guide.h"
 #include "keycaps.h"
-#include "looks.h"
 #include "shell_test.h"
 
 using namespace fuwa;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "fonts.h"
+#include "guide_elements.h"
 #include "shell_test.h"
 #include "splash.h"
 
@@ -52,8 +53,8 @@ private slots:
     void everyElementExists() {
         Harness h;
         for (const ElementInfo& info : kMainElements) {
-            const QString name = ToQString(info.id.name);
-            QObject* o = h.form->entry(info.id.name).object;
+            const QString name = ToQString(info.name.name);
+            QObject* o = h.form->screen().entry(info.name.name).object;
             QVERIFY2(o, qPrintable(name));
             QCOMPARE(QString::fromLatin1(o->metaObject()->className()), QString::fromLatin1(ClassFor(info.kind)));
             QCOMPARE(o->objectName(), name);
@@ -61,7 +62,11 @@ private slots:
             QCOMPARE(h.form->findChild<QWidget*>(name), static_cast<QWidget*>(o));
             QCOMPARE(static_cast<QWidget*>(o)->parentWidget(), h.w(info.parent));
         }
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, h.form->entry("NoSuchPanel"));
+        // The main screen and both guides, each element once, parents first.
+        std::vector<std::string> described;
+        for (const ElementInfo& e : DescribeWindow()) described.emplace_back(e.name.name);
+        QVERIFY(h.form->screen().names() == described);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, h.form->screen().entry("NoSuchPanel"));
         QVERIFY(h.form->actOK());
         QCOMPARE(h.form->actOK()->objectName(), QStringLiteral("ActOK"));
         QCOMPARE(h.form->actOK()->shortcut(), QKeySequence(Qt::Key_F1));
@@ -116,8 +121,8 @@ private slots:
         QVERIFY(label->isVisible());
         QCOMPARE(h.text(el::Label1), QString());
         QCOMPARE(h.text(el::Label2), QString());
-        QVERIFY(h.form->timer(el::Timer1).isOn() == false);
-        QCOMPARE(h.form->timer(el::Timer1).intervalMs(), 30);
+        QVERIFY(h.form->screen().timer(el::Timer1).isOn() == false);
+        QCOMPARE(h.form->screen().timer(el::Timer1).intervalMs(), 30);
         QVERIFY(h.w(el::OKButton1)->isEnabled());
         QCOMPARE(h.form->windowTitle(), QStringLiteral("ふわりん先生"));
         QVERIFY(h.form->windowFlags() & Qt::FramelessWindowHint);
@@ -184,9 +189,9 @@ private slots:
                                            {"Panel4", "バージョン情報"},
                                            {"Panel5", "バージョン情報"}};
         for (const ElementInfo& info : kMainElements) {
-            QWidget* w = h.w(info.id);
+            QWidget* w = h.w(info.name);
             if (!w) continue;
-            const QString name = ToQString(info.id.name);
+            const QString name = ToQString(info.name.name);
             QCOMPARE(w->toolTip(), tips.value(name));
             const bool hand = tips.contains(name);
             QCOMPARE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor, hand);
@@ -363,7 +368,7 @@ private slots:
         ManualClockHolder holder;
         TFuwaForm1 form(holder.clock, holder.sound);
         Screen& s = form.screen();
-        const QTimer& t3 = form.timer(el::Timer3).systemTimer();
+        const QTimer& t3 = form.screen().timer(el::Timer3).systemTimer();
         QCOMPARE(t3.timerType(), Qt::PreciseTimer);
         s.setTimer(el::Timer3, true);
         QVERIFY(t3.isActive());
@@ -372,13 +377,15 @@ private slots:
         QCOMPARE(t3.timerId(), id);
         QVERIFY(s.timerOn(el::Timer3));
         s.setInterval(el::Timer1, 30);
-        QCOMPARE(form.timer(el::Timer1).systemTimer().interval(), 30);
-        QVERIFY(!form.timer(el::Timer1).systemTimer().isActive());
+        QCOMPARE(form.screen().timer(el::Timer1).systemTimer().interval(), 30);
+        QVERIFY(!form.screen().timer(el::Timer1).systemTimer().isActive());
         s.setTimer(el::Timer3, false);
         QVERIFY(!t3.isActive());
         QVERIFY(!s.timerOn(el::Timer3));
-        // a timer that is off does not tick
-        QVERIFY(!form.timer(el::Timer1).fire());
+        // a tick of a timer that is off changes nothing
+        const int before = s.position(el::ProgressBar1);
+        QVERIFY(!form.screen().timer(el::Timer1).fire());
+        QCOMPARE(s.position(el::ProgressBar1), before);
     }
 
     void exitButtonEndsTheProgram() {

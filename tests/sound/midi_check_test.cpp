@@ -59,7 +59,7 @@ struct MidiCase {
 class MidiCheck : public ::testing::TestWithParam<MidiCase> {};
 
 TEST_P(MidiCheck, Judges) {
-    const std::string problem = midiProblem(GetParam().bytes);
+    const std::string problem = MidiProblem(GetParam().bytes);
     if (*GetParam().expected == '\0') {
         EXPECT_EQ(problem, "");
     } else {
@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MidiCheckTune, OurTuneIsWellFormedAndEveryCutIsCaught) {
     const Bytes tune = builtTune();
     ASSERT_GT(tune.size(), 1000u);
-    EXPECT_EQ(midiProblem(tune), "");
+    EXPECT_EQ(MidiProblem(tune), "");
     for (std::size_t size = 0; size < tune.size(); ++size) {
         const std::span<const std::uint8_t> cut(tune.data(), size);
-        ASSERT_NE(midiProblem(cut), "") << "cut to " << size << " bytes passed";
+        ASSERT_NE(MidiProblem(cut), "") << "cut to " << size << " bytes passed";
     }
 }
 
@@ -118,7 +118,7 @@ TEST(MidiCheckTune, DamagedFilesNeverReadPastTheEnd) {
         for (int i = 0; i < flips; ++i) damaged[rng() % damaged.size()] = static_cast<std::uint8_t>(rng());
         damaged.resize(damaged.size() - rng() % 64);
         Bytes exact(damaged.begin(), damaged.end());  // a buffer of exactly this size, for the sanitizer
-        (void)midiProblem(exact);
+        (void)MidiProblem(exact);
     }
 }
 

@@ -3,20 +3,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "guide_elements.h"
+
 namespace fuwa::test {
 
 FakeScreen::FakeScreen() {
-    for (const ElementInfo& info : kMainElements) {
-        State& s = add(info.id.name, info.kind, info.parent.name, info.left, info.top, info.width,
+    for (const ElementInfo& info : DescribeWindow()) {
+        State& s = add(info.name.name, info.kind, info.parent.name, info.left, info.top, info.width,
                        info.height);
         s.text = std::string(info.text);
+        s.hint = std::string(info.hint);
         s.visible = info.visible;
+        s.colour = info.fill.value_or(Rgb{});
+        s.textColour = info.textColour.value_or(Rgb{});
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
+        if (info.kind == Kind::RadioGroup) s.itemIndex = info.itemIndex;
     }
-    state(el::ModeSelect.name).itemIndex = kModeStart;
-    state(el::KeySelect.name).itemIndex = kKeyStart;
-    state(el::SoundSelect.name).itemIndex = kSoundStart;
 }
 
 FakeScreen::State& FakeScreen::add(std::string_view name, Kind kind, std::string_view parent,
@@ -58,7 +61,7 @@ std::string FakeScreen::drawn(std::string_view text) {
 }
 
 namespace {
-int codePoints(std::string_view s) {
+int CodePoints(std::string_view s) {
     return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
@@ -71,7 +74,7 @@ int FakeScreen::textWidth(std::string_view text) {
     int widest = 0;
     for (;;) {
         const auto eol = rest.find("\r\n");
-        widest = std::max(widest, codePoints(rest.substr(0, eol)));
+        widest = std::max(widest, CodePoints(rest.substr(0, eol)));
         if (eol == std::string_view::npos) break;
         rest.remove_prefix(eol + 2);
     }
@@ -133,19 +136,19 @@ void FakeScreen::setTop(Element e, int y) {
 }
 
 namespace {
-std::string rgbText(Rgb c) {
+std::string RgbText(Rgb c) {
     return std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b);
 }
 }  // namespace
 
 void FakeScreen::setColour(Element e, Rgb c) {
     state(e.name).colour = c;
-    if (recording) note("colour", e, rgbText(c));
+    if (recording) note("colour", e, RgbText(c));
 }
 
 void FakeScreen::setTextColour(Element e, Rgb c) {
     state(e.name).textColour = c;
-    if (recording) note("textcolour", e, rgbText(c));
+    if (recording) note("textcolour", e, RgbText(c));
 }
 
 void FakeScreen::setHint(Element e, std::string_view utf8) {

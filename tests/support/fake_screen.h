@@ -1,5 +1,6 @@
-// A recording screen for logic tests: every element of the main window from
-// its design values, plus any the test adds. Labels size themselves with a
+// A recording screen for logic tests: every element of the window (the main
+// screen and both guides) from the same descriptions the shell builds from,
+// plus any the test adds. Labels size themselves with a
 // simple metric (10 px per drawn character of the longest line, 20 px per
 // line). Using a name the screen does not hold throws, so a misspelt element
 // fails the test at once.
