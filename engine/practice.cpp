@@ -1,6 +1,8 @@
 #include "practice.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -180,6 +182,7 @@ void PracticeEngine::ActOKExecute() {
     // usable otherwise.
     if (!KeyPool.empty()) {
         KeyStats.fill(KeyStat{});
+        WrongKeys.assign(kLastCode - kFirstCode + 1, WrongCounts{});
         s.setEnabled(el::OKButton1, false);
     }
     QuestionCount = -1;
@@ -264,6 +267,14 @@ void PracticeEngine::Judge(char32_t key) {
     }
 
     ++MissCount;
+    if (CurrentKey >= kFirstCode && CurrentKey <= kLastCode) {
+        ++stat(CurrentKey).Misses;
+        if (!WrongKeys.empty()) {
+            std::uint16_t& n = WrongKeys[CurrentKey - kFirstCode]
+                                           [key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
+            if (n < UINT16_MAX) ++n;
+        }
+    }
     const Utf8Char typed = EncodeUtf8(key);
     s.setText(el::Label2, typed.view());
     const int left = Centred(s.width(el::FuwaForm1), s.width(el::Label2));
@@ -312,6 +323,7 @@ void PracticeEngine::EndBySpace() {
     s.setPosition(el::ProgressBar2, 0);
     BackToMenu(MenuFrom::Space);
     ShowResults();
+    TellListener(history::EndedBy::Space);
 }
 
 void PracticeEngine::Timer1Timer() {
@@ -335,6 +347,55 @@ void PracticeEngine::Timer3Timer() {
     if (s.itemIndex(el::ModeSelect) != kModeExam) ++QuestionCount;
     ShowResults();
     s.setTimer(el::Timer3, false);
+    TellListener(history::EndedBy::Clock);
+}
+
+std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
+    const int row = static_cast<unsigned char>(asked) - kFirstCode;
+    if (row < 0 || static_cast<std::size_t>(row) >= WrongKeys.size()) return 0;
+    if (typed >= kWrongCodes) typed = static_cast<unsigned char>(history::kOtherKey);
+    return WrongKeys[static_cast<std::size_t>(row)][typed];
+}
+
+void PracticeEngine::TellListener(history::EndedBy endedBy) {
+    if (listener_ != nullptr) listener_->drillEnded(MakeRecord(endedBy));
+}
+
+history::DrillRecord PracticeEngine::MakeRecord(history::EndedBy endedBy) const {
+    const Screen& s = screen_;
+    history::DrillRecord r;
+    r.mode = s.itemIndex(el::ModeSelect);
+    r.layout = s.itemIndex(el::KeySelect);
+    r.endedBy = endedBy;
+    // The exam's count lacks the press that a practice drill's end adds; the
+    // record counts presses alike for both (see ShowResults).
+    const bool exam = r.mode == kModeExam;
+    const std::int64_t questions = std::int64_t{QuestionCount} + (exam ? 1 : 0);
+    r.questions = static_cast<std::int32_t>(std::clamp<std::int64_t>(questions, 0, INT32_MAX));
+    r.misses = MissCount;
+    r.spaces = SpacePresses;
+    const std::string accuracy = AccuracyText(r.questions, r.misses);
+    std::from_chars(accuracy.data(), accuracy.data() + accuracy.size(), r.accuracy);
+    if (exam) {
+        const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
+        r.charsPerMinute = static_cast<std::int32_t>(d + 1);
+        r.grade = GradeFor(static_cast<std::int32_t>(d));
+    }
+    for (int code = kFirstCode; code <= kLastCode; ++code) {
+        const auto row = static_cast<std::size_t>(code - kFirstCode);
+        const KeyStat& st = KeyStats[row];
+        if (st.Hits == 0 && st.Misses == 0) continue;
+        history::KeyRecord k;
+        k.key = static_cast<char>(code);
+        k.hits = st.Hits;
+        k.totalMs = st.TotalMs;
+        k.misses = st.Misses;
+        for (int typed = 0; typed < kWrongCodes; ++typed)
+            if (const std::uint16_t n = wrongCount(static_cast<char>(code), static_cast<char32_t>(typed)))
+                k.wrong[static_cast<char>(typed)] = n;
+        r.keys.push_back(std::move(k));
+    }
+    return r;
 }
 
 void PracticeEngine::ShowResults() {

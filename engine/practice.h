@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "history/record.h"
 #include "platform.h"
 #include "screen.h"
 
@@ -27,6 +29,16 @@ std::string_view PoolFor(int mode, int layout);
 struct KeyStat {
     std::uint32_t TotalMs = 0;  // wraps
     std::uint32_t Hits = 0;
+    std::uint32_t Misses = 0;   // wrong keys typed while this key was asked
+};
+
+// Told of every drill and exam that ends, by space or by the clock, once its
+// results are on the screen; never of a drill that is left unfinished.
+class DrillListener {
+public:
+    virtual ~DrillListener() = default;
+    // The record's localTime is empty: the engine keeps no calendar.
+    virtual void drillEnded(history::DrillRecord record) = 0;
 };
 
 class PracticeEngine {
@@ -37,6 +49,8 @@ public:
 
     // The guide's share of the key handler; null until the guide is there.
     void setKeyFeedback(KeyFeedback* feedback) { feedback_ = feedback; }
+    // Whoever keeps finished drills; null (the default) keeps none.
+    void setDrillListener(DrillListener* listener) { listener_ = listener; }
 
     // Start-up: places the menu, sets the first texts, visibilities and timers.
     void FormCreate();
@@ -70,6 +84,17 @@ public:
     std::int32_t QuestionCount = 0;
     std::int32_t MissCount = 0;
     std::int32_t SpacePresses = 0;
+    // What was typed instead of each asked key (rows as KeyStats), by the
+    // typed code; anything beyond ASCII counts under history::kOtherKey.
+    // Counts saturate.
+    static constexpr int kWrongCodes = 128;
+    using WrongCounts = std::array<std::uint16_t, kWrongCodes>;
+    // Made with the first drill, so that the menu does not carry it.
+    std::vector<WrongCounts> WrongKeys;
+    std::uint16_t wrongCount(char asked, char32_t typed) const;
+
+    // The drill just ended as the history keeps it (without the local time).
+    history::DrillRecord MakeRecord(history::EndedBy endedBy) const;
 
 private:
     void StartDrill();
@@ -79,12 +104,14 @@ private:
     // Label6 with the menu prompt, centred on the screen.
     void ShowMenuPrompt();
     void ShowResults();
+    void TellListener(history::EndedBy endedBy);
 
     Screen& screen_;
     Clock& clock_;
     Sound& sound_;
     Random& random_;
     KeyFeedback* feedback_ = nullptr;
+    DrillListener* listener_ = nullptr;
 };
 
 // The accuracy text: the quotient rounded to hundredths (halfway goes down),

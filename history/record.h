@@ -12,6 +12,9 @@ namespace fuwa::history {
 
 enum class EndedBy { Space, Clock };
 
+// What a wrong key beyond ASCII is kept as.
+inline constexpr char kOtherKey = '\0';
+
 // One key that was asked during the drill (printable ASCII, 33..126).
 struct KeyRecord {
     char key = 0;
@@ -19,6 +22,7 @@ struct KeyRecord {
     std::uint32_t totalMs = 0;   // reaction time summed over the hits
     std::uint32_t misses = 0;    // wrong keys typed while this key was asked
     std::map<char, std::uint32_t> wrong;  // what was typed instead, and how often
+                                          // (ASCII; kOtherKey for the rest)
 
     double averageMs() const { return hits ? double(totalMs) / hits : 0.0; }
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,21 @@ public:
     // Moves the current (damaged) file aside under a new name, never deleting
     // it, and starts an empty one. Returns the name it was moved to.
     std::filesystem::path startNewFile();
+
+    // How long a call waits for another program's lock before giving up as
+    // Locked (3 s unless set).
+    void setBusyTimeoutMs(int ms);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
-// CSV, UTF-8: one line per drill, then one line per key of each drill.
+// CSV, UTF-8: one line per drill, then one line per key of each drill. The
+// first column says which ("drill" or "key"), the second is the drill's id;
+// a key line leaves the drill's columns empty and the other way round.
+// Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
+// ASCII "other".
 void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
 
 }  // namespace fuwa::history

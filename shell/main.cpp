@@ -10,6 +10,8 @@
 #include <string>
 
 #include "application.h"
+#include "command_line.h"
+#include "history_recorder.h"
 #include "idle_memory.h"
 #include "program.h"
 #include "sound_device.h"
@@ -71,6 +73,14 @@ std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const fuwa::CommandLine options = fuwa::ParseCommandLine(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return 2;
+    }
+    // For scripts: no window, so no display needed.
+    if (options.exportHistory) return fuwa::ExportHistory(*options.exportHistory);
+
     // Without a display Qt would abort; a start from a console gets one line.
     if (!fuwa::DisplayAvailable(argc, argv)) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(fuwa::kNoDisplayText.size()),
@@ -80,6 +90,9 @@ int main(int argc, char** argv) {
     fuwa::FuwaApplication app(argc, argv);
     fuwa::SteadyClock clock;
     LateSound sound;
+    // Outlives the window, so that a drill that has just ended is still written.
+    std::unique_ptr<fuwa::HistoryRecorder> recorder;
+    if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>(fuwa::ProgramDir());
     // A single-shot timer: not armed, it costs nothing.
     QTimer idle;
     idle.setSingleShot(true);
@@ -92,8 +105,11 @@ int main(int argc, char** argv) {
         fuwa::ReleaseIdleMemory();
     });
     fuwa::ProgramHooks hooks;
-    // Once the menu is drawn, the fonts it took are cached as glyphs.
-    hooks.onShown = [](fuwa::TFuwaForm1&) { QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); }); };
+    hooks.onShown = [&](fuwa::TFuwaForm1& form) {
+        form.engine().setDrillListener(recorder.get());
+        // Once the menu is drawn, the fonts it took are cached as glyphs.
+        QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); });
+    };
     // Runs once the splash is painted.
     return fuwa::RunProgram(app, clock, sound, [&]() -> std::string {
         sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());

@@ -111,6 +111,27 @@ void BM_EndBySpaceWithResults(benchmark::State& state) {
 }
 BENCHMARK(BM_EndBySpaceWithResults);
 
+// The same end with the history listening: the record of the drill is made
+// on the way (the shell then hands it to its writer thread).
+void BM_EndBySpaceWithRecord(benchmark::State& state) {
+    struct Discard final : fuwa::DrillListener {
+        void drillEnded(fuwa::history::DrillRecord record) override { benchmark::DoNotOptimize(record); }
+    } listener;
+    Program p(4);
+    p.engine.setDrillListener(&listener);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.arm();
+        for (int i = 0; i < 200; ++i) {
+            p.engine.FormKeyPress(p.right());
+            if (i % 10 == 0) p.engine.FormKeyPress(U'Z');
+        }
+        state.ResumeTiming();
+        p.engine.FormKeyPress(U' ');
+    }
+}
+BENCHMARK(BM_EndBySpaceWithRecord);
+
 // The 60th clock tick of an exam: the end by the clock and the grade.
 void BM_ExamEndByClock(benchmark::State& state) {
     Program p(fuwa::kModeExam);

@@ -94,6 +94,21 @@ strongest=$(pixel e2e-results.png 537 350)
 expect_pixel e2e-results.png 442 314 "$BLACK" "the target box is gone"
 counters e2e-results.png 6 5 1
 
+# The drill is in the history, written once its results were up: read back
+# with --export-history, which needs no window.
+history_has() {  # DRILLS: the export succeeds and holds that many drills
+  env -u DISPLAY "$PROGRAM" --export-history "$X_WORK/history.csv" 2>"$X_WORK/export.log" &&
+    [ "$(grep -c '^drill,' "$X_WORK/history.csv")" = "$1" ]
+}
+key_sum() {  # DRILL COLUMN: a per-key column summed over the drill's keys
+  awk -F, -v d="$1" -v c="$2" '$1 == "key" && $2 == d { n += $c } END { print n + 0 }' "$X_WORK/history.csv"
+}
+retry 10 history_has 1 || fail "the drill is not in the history: $(cat "$X_WORK/export.log" "$X_WORK/history.csv")"
+grep -Eq '^drill,1,[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8},2,中段の練習,0,日本語,space,6,1,1,83.33,,,' \
+  "$X_WORK/history.csv" || fail "the history holds another drill: $(cat "$X_WORK/history.csv")"
+[ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1$' "$X_WORK/history.csv" ||
+  fail "the history's keys do not add up to 5 hits and the miss 9: $(cat "$X_WORK/history.csv")"
+
 # A flood of 2,000 keys into a running drill: every one counted once.
 xdotool key F1
 wait_pixel 50 350 "$BLACK" || fail "F1 did not hide the results"
@@ -105,6 +120,9 @@ xdotool key space
 wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
 retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
+retry 10 history_has 2 || fail "the flood drill is not in the history: $(cat "$X_WORK/export.log")"
+[ "$(key_sum 2 17)" = 0 ] && [ "$(key_sum 2 20)" = 2000 ] ||
+  fail "the flood drill's keys do not add up to 2000 misses: $(grep '^key,2,' "$X_WORK/history.csv")"
 
 # The keyboard guide: Tab to the modes, down to 基礎練習, OK. f typed at a
 # steady pace keeps the home key red, its character drawn over the red; once

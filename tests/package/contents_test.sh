@@ -18,6 +18,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$scratch/got
 {
   echo "-rwxr-xr-x root/root ./usr/bin/fuwarin"
   echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-sound.so"
+  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-store.so"
   for f in \
     applications/$id.desktop metainfo/$id.metainfo.xml \
     doc/fuwarin/changelog.gz doc/fuwarin/copyright man/man1/fuwarin.1.gz \
@@ -42,7 +43,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # One name per dependency, versions dropped.
 field Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | sort >"$scratch/depends"
 for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho \
-         libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 libfluidsynth3; do
+         libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-mixer-2.0-0 libfluidsynth3 libsqlite3-0; do
   grep -qx "$p" "$scratch/depends" || fail "Depends lacks $p: $(field Depends)"
 done
 ! grep -Ei 'gtest|gmock|benchmark|qt6test|xvfb|xdotool' "$scratch/depends" || fail "Depends pulls in test tools"
@@ -50,8 +51,10 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 kind=$(file -b "$scratch/root/usr/bin/fuwarin")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"
-kind=$(file -b "$scratch/root/usr/lib/fuwarin/modules/fuwarin-sound.so")
-[[ $kind == *", stripped"* ]] || fail "the sound module is not stripped: $kind"
+for module in sound store; do
+  kind=$(file -b "$scratch/root/usr/lib/fuwarin/modules/fuwarin-$module.so")
+  [[ $kind == *", stripped"* ]] || fail "the $module module is not stripped: $kind"
+done
 # The metadata, menu entry and icon fit together where they are installed.
 report=$(appstreamcli validate-tree --no-net "$scratch/root" 2>&1) || fail "appstreamcli validate-tree:"$'\n'"$report"
 [ "$(gzip -dc "$scratch/root/usr/share/doc/fuwarin/changelog.gz" | head -n1 | cut -d' ' -f2)" = "($version)" ] ||

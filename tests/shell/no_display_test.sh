@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Started with no display (from a console), the program says so on one line
-# and ends with status 1; a platform chosen explicitly is left to Qt.
+# and ends with status 1; a platform chosen explicitly is left to Qt; the
+# history is exported without any display.
 # Usage: no_display_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$1
@@ -25,6 +26,21 @@ for c in "${cases[@]}"; do
   grep -q '画面が見つかりません' "$work/out" || fail "$name: no Japanese message: $(cat "$work/out")"
   grep -q 'No display found' "$work/out" || fail "$name: no English message: $(cat "$work/out")"
 done
+
+# Exporting the history needs no display: with no history yet, the CSV holds
+# its header only; a folder that is not there is one line and status 1.
+env -i PATH="$PATH" HOME="$work" "$PROGRAM" --export-history "$work/history.csv" >"$work/out" 2>&1 </dev/null
+status=$?
+[ "$status" = 0 ] || fail "export: status $status, expected 0:$(sed 's/^/\n  /' "$work/out")"
+[ -s "$work/out" ] && fail "export: it printed:$(sed 's/^/\n  /' "$work/out")"
+head -n1 "$work/history.csv" 2>/dev/null | grep -q '^kind,drill,local_time,' || fail "export: no CSV header"
+[ "$(wc -l <"$work/history.csv")" = 1 ] || fail "export: more than the header"
+[ -e "$work/.local/share/fuwarin/history.sqlite3" ] && fail "export: it made a history file"
+env -i PATH="$PATH" HOME="$work" "$PROGRAM" --export-history "$work/no/such/folder.csv" >"$work/out" 2>&1 </dev/null
+status=$?
+[ "$status" = 1 ] || fail "export into no folder: status $status, expected 1"
+[ "$(wc -l <"$work/out")" = 1 ] && grep -q 'cannot export' "$work/out" ||
+  fail "export into no folder: expected one line saying why:$(sed 's/^/\n  /' "$work/out")"
 
 # An explicit platform goes on to start the window: on the offscreen platform
 # it runs until stopped.

@@ -1,0 +1,112 @@
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "engine/elements.h"
+#include "store.h"
+
+namespace fuwa::history {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,accuracy,"
+    "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong";
+constexpr int kDrillColumns = 12;  // local_time .. grade
+constexpr int kKeyColumns = 7;     // key .. wrong
+
+// RFC 4180: quoted when it holds a separator, a quote, a line break or
+// surrounding blanks; quotes inside are doubled.
+void Field(std::ostream& out, std::string_view s) {
+    out << ',';
+    const bool quote = s.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+    if (!quote) {
+        out << s;
+        return;
+    }
+    out << '"';
+    for (char c : s) {
+        if (c == '"') out << '"';
+        out << c;
+    }
+    out << '"';
+}
+
+template <class T>
+std::string Number(T v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string Fixed1(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+    return std::string(buf, r.ptr);
+}
+
+// A key as a reader sees it: itself when it prints, else its code point.
+std::string KeyText(char key) {
+    const auto code = static_cast<unsigned char>(key);
+    if (key == kOtherKey) return "other";
+    if (code > 32 && code < 127) return std::string(1, key);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "U+%04X", code);
+    return buf;
+}
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<std::string_view, N>& names, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < N ? names[static_cast<std::size_t>(i)] : std::string_view();
+}
+
+void Empty(std::ostream& out, int n) {
+    for (int i = 0; i < n; ++i) out << ',';
+}
+
+}  // namespace
+
+void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out) {
+    out << kHeader << '\n';
+    for (const DrillRecord& r : records) {
+        out << "drill";
+        Field(out, Number(r.id));
+        Field(out, r.localTime);
+        Field(out, Number(r.mode));
+        Field(out, NameOf(kModeItems, r.mode));
+        Field(out, Number(r.layout));
+        Field(out, NameOf(kKeyItems, r.layout));
+        Field(out, r.endedBy == EndedBy::Clock ? "clock" : "space");
+        Field(out, Number(r.questions));
+        Field(out, Number(r.misses));
+        Field(out, Number(r.spaces));
+        Field(out, Number(r.accuracy));
+        Field(out, r.charsPerMinute ? Number(*r.charsPerMinute) : std::string());
+        Field(out, r.grade);
+        Empty(out, kKeyColumns);
+        out << '\n';
+        for (const KeyRecord& k : r.keys) {
+            out << "key";
+            Field(out, Number(r.id));
+            Empty(out, kDrillColumns);
+            Field(out, KeyText(k.key));
+            Field(out, Number(int{static_cast<unsigned char>(k.key)}));
+            Field(out, Number(k.hits));
+            Field(out, Number(k.totalMs));
+            Field(out, k.hits ? Fixed1(k.averageMs()) : std::string());
+            Field(out, Number(k.misses));
+            std::string wrong;
+            for (const auto& [typed, count] : k.wrong) {
+                if (!wrong.empty()) wrong += ' ';
+                wrong += KeyText(typed) + ":" + Number(count);
+            }
+            Field(out, wrong);
+            out << '\n';
+        }
+    }
+}
+
+}  // namespace fuwa::history

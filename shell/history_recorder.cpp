@@ -1,0 +1,140 @@
+#include "history_recorder.h"
+
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+namespace fuwa {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The local time as the history keeps it.
+std::string LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+fs::path ProgramDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+std::unique_ptr<history::HistoryFile> OpenHistory(const fs::path& programDir, const std::string& historyPath,
+                                                  std::string& why) {
+    const fs::path places[] = {
+        programDir / history::kStoreModuleName,
+        (programDir / ".." / "lib" / "fuwarin" / "modules" / history::kStoreModuleName).lexically_normal()};
+    for (const fs::path& p : places) {
+        std::error_code ec;
+        if (!fs::exists(p, ec)) continue;
+        // Never closed: SQLite may keep state in it until the program ends.
+        void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto open = module ? reinterpret_cast<history::OpenHistoryFn>(dlsym(module, history::kOpenHistorySymbol))
+                           : nullptr;
+        if (open == nullptr) {
+            why = std::string("the history module will not load (") + dlerror() + ")";
+            return nullptr;
+        }
+        return std::unique_ptr<history::HistoryFile>(open(historyPath.empty() ? nullptr : historyPath.c_str()));
+    }
+    why = std::string("no history module ") + history::kStoreModuleName + " in 「" + places[0].parent_path().string() +
+          "」 or 「" + places[1].parent_path().string() + "」";
+    return nullptr;
+}
+
+int ExportHistory(const std::string& csvPath) {
+    std::string why;
+    const auto file = OpenHistory(ProgramDir(), {}, why);
+    if (!file) {
+        std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());
+        return 1;
+    }
+    const std::string problem = file->exportCsv(csvPath);
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", problem.c_str());
+    return 1;
+}
+
+HistoryRecorder::HistoryRecorder(fs::path programDir) : programDir_(std::move(programDir)) {}
+
+HistoryRecorder::~HistoryRecorder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (writer_.joinable()) writer_.join();
+}
+
+void HistoryRecorder::drillEnded(history::DrillRecord record) {
+    record.localTime = LocalTimeNow();
+    // The results were just set; a zero timer runs after their paint.
+    QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable { enqueue(std::move(record)); });
+}
+
+void HistoryRecorder::enqueue(history::DrillRecord record) {
+    {
+        std::lock_guard lock(mutex_);
+        if (unavailable_) return;
+        waiting_.push_back(std::move(record));
+        if (!writer_.joinable()) {
+            try {
+                writer_ = std::thread([this] { run(); });
+            } catch (const std::system_error& e) {
+                std::fprintf(stderr, "fuwarin: no thread to write the history (%s); playing on without recording\n",
+                             e.what());
+                waiting_.clear();
+                unavailable_ = true;
+                return;
+            }
+        }
+    }
+    wake_.notify_one();
+}
+
+void HistoryRecorder::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // stopping, and all is written
+        history::DrillRecord record = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        if (!file_) {
+            std::string why;
+            file_ = OpenHistory(programDir_, {}, why);
+            if (!file_) {
+                std::fprintf(stderr, "fuwarin: %s; playing on without recording\n", why.c_str());
+                lock.lock();
+                unavailable_ = true;
+                waiting_.clear();
+                return;
+            }
+        }
+        say(file_->record(std::move(record)));
+        lock.lock();
+    }
+}
+
+// One line for each new trouble, not one for every drill it spoils.
+void HistoryRecorder::say(const std::string& problem) {
+    if (!problem.empty() && problem != lastProblem_)
+        std::fprintf(stderr, "fuwarin: この練習は記録されませんでした / the drill was not recorded: %s\n",
+                     problem.c_str());
+    lastProblem_ = problem;
+}
+
+}  // namespace fuwa
