@@ -40,8 +40,9 @@ x_start() {
   [ -s "$X_WORK/display" ] || { echo "Xvfb did not start:"; cat "$X_WORK/xvfb.log"; return 1; }
   export DISPLAY=":$(head -n1 "$X_WORK/display")"
   export XDG_RUNTIME_DIR="$X_WORK"
-  # The drills played here go into a history of their own, not the user's.
-  export XDG_DATA_HOME="$X_WORK/data"
+  # The drills played here go into a history of their own, not the user's,
+  # and the tune is rendered into a cache of its own.
+  export XDG_DATA_HOME="$X_WORK/data" XDG_CACHE_HOME="$X_WORK/cache"
   export QT_QPA_PLATFORM=xcb
   unset QT_QPA_PLATFORMTHEME
 }
