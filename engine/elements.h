@@ -27,7 +27,7 @@ inline constexpr std::string_view kMincho = "ＭＳ 明朝";
 
 struct Font {
     std::string_view face{};  // empty: the window's own font
-    int pixelHeight = 0;    // character height in pixels
+    int pixelHeight = 0;      // character height in pixels
     bool bold = false;
     bool italic = false;
     friend constexpr bool operator==(const Font&, const Font&) = default;
@@ -43,30 +43,31 @@ inline constexpr Rgb kWindowText{0, 0, 0};
 struct ElementInfo {
     Element name{};
     Kind kind = Kind::Panel;
-    Element parent{};        // empty name: a top-level window
-    int left = 0, top = 0;   // design place inside the parent
-    int width = 0, height = 0;  // 0 for labels, which size themselves to their text
-    std::string_view text{};  // caption, title or label text; "&&" draws one "&"
-    bool visible = true;     // at start-up, before the engine arranges the screen
-    int max = 0;             // progress bars: top of the range; timers: interval in ms
+    Element parent{};                           // empty name: a top-level window
+    int left = 0, top = 0;                      // design place inside the parent
+    int width = 0, height = 0;                  // 0 for labels, which size themselves to their text
+    std::string_view text{};                    // caption, title or label text; "&&" draws one "&"
+    bool visible = true;                        // at start-up, before the engine arranges the screen
+    int max = 0;                                // progress bars: top of the range; timers: interval in ms
     std::span<const std::string_view> items{};  // radio groups: the items...
-    int itemIndex = -1;      // ...and the one selected at start-up
-    bool blocks = false;     // a progress bar drawn in blocks
+    int itemIndex = -1;                         // ...and the one selected at start-up
+    bool blocks = false;                        // a progress bar drawn in blocks
     Font font{};
     // A panel's colour or a label's background; none: the system's button
     // face for a panel, the parent's colour behind a label.
     std::optional<Rgb> fill{};
-    bool transparent = false;  // a label that lets its parent show behind the text
+    bool transparent = false;         // a label that lets its parent show behind the text
     std::optional<Rgb> textColour{};  // none: the system's window text
-    std::string_view hint{};  // "short|long"; empty: no tooltip at all
-    bool handCursor = false;  // the elements that act as buttons
+    std::string_view hint{};          // "short|long"; empty: no tooltip at all
+    bool handCursor = false;          // the elements that act as buttons
 };
 
 // The short text of a hint: what comes before "|".
 constexpr std::string_view ShortHint(std::string_view hint) { return hint.substr(0, hint.find('|')); }
 
 namespace el {
-#define FUWA_ELEMENT(n) inline constexpr Element n{#n}
+#define FUWA_ELEMENT(n) \
+    inline constexpr Element n { #n }
 FUWA_ELEMENT(FuwaForm1);
 // menu
 FUWA_ELEMENT(Panel1);
@@ -202,6 +203,5 @@ constexpr const ElementInfo& MainElement(Element e) {
         if (info.name == e) return info;
     throw std::out_of_range("not a main window element");
 }
-
 
 }  // namespace fuwa

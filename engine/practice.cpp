@@ -14,11 +14,9 @@ namespace {
 
 // Japanese JIS rows; the number row and the lower row both end in the key
 // that types a backslash, so the all-rows pool holds it twice.
-constexpr std::string_view kJaRows[] = {"1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]",
-                                        "zxcvbnm,./\\"};
+constexpr std::string_view kJaRows[] = {"1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]", "zxcvbnm,./\\"};
 constexpr std::string_view kJaAll = "1234567890-^\\qwertyuiop@[asdfghjkl;:]zxcvbnm,./\\";
-constexpr std::string_view kEnRows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'\\",
-                                        "zxcvbnm,./"};
+constexpr std::string_view kEnRows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'\\", "zxcvbnm,./"};
 constexpr std::string_view kEnAll = "`1234567890-=qwertyuiop[]asdfghjkl;'\\zxcvbnm,./";
 
 constexpr std::string_view kStartPrompt = "開始するときは\r\n\r\nスペース・キー";
@@ -270,8 +268,9 @@ void PracticeEngine::Judge(char32_t key) {
     if (CurrentKey >= kFirstCode && CurrentKey <= kLastCode) {
         ++stat(CurrentKey).Misses;
         if (!WrongKeys.empty()) {
-            std::uint16_t& n = WrongKeys[CurrentKey - kFirstCode]
-                                           [key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
+            std::uint16_t& n =
+                WrongKeys[CurrentKey - kFirstCode]
+                         [key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
             if (n < UINT16_MAX) ++n;
         }
     }
@@ -489,8 +488,8 @@ std::string AccuracyText(std::int32_t questions, std::int32_t misses) {
     // halves go down. Every other quotient is at least 1/(2*questions) away
     // from a half, far beyond the rounding error of a double.
     constexpr double kHundredth = 0.01;
-    const double quotient = static_cast<double>((std::int64_t{questions} - misses) * 100) /
-                            static_cast<double>(questions);
+    const double quotient =
+        static_cast<double>((std::int64_t{questions} - misses) * 100) / static_cast<double>(questions);
     // + 0.0 turns the -0 that ceil gives for tiny quotients into 0.
     const double steps = std::ceil(quotient / kHundredth - 0.5) + 0.0;
     const double rounded = steps * kHundredth;

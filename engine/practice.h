@@ -19,8 +19,7 @@ inline constexpr int kModeExam = 5;
 inline constexpr int kModeGuide = 6;
 inline constexpr int kSoundAll = 0, kSoundKeys = 1, kSoundNone = 2;
 inline constexpr int kDrillSeconds = 60;
-inline constexpr std::string_view kMenuPrompt =
-    "モードを選択してから\r\n\r\nＯＫをクリックしてね！";
+inline constexpr std::string_view kMenuPrompt = "モードを選択してから\r\n\r\nＯＫをクリックしてね！";
 
 // The characters a mode drills on a layout (0 = Japanese JIS, anything else =
 // English US); empty for the guide and for unknown modes.
@@ -29,7 +28,7 @@ std::string_view PoolFor(int mode, int layout);
 struct KeyStat {
     std::uint32_t TotalMs = 0;  // wraps
     std::uint32_t Hits = 0;
-    std::uint32_t Misses = 0;   // wrong keys typed while this key was asked
+    std::uint32_t Misses = 0;  // wrong keys typed while this key was asked
 };
 
 // Told of every drill and exam that ends, by space or by the clock, once its

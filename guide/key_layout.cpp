@@ -16,8 +16,8 @@ std::vector<KeyPlace> KeyboardKeys(int layout) {
         const GuideRow* row = FindRow(g, k.Row);
         if (m == g.map.end() || row == nullptr) continue;
         const Box frame = FramePlace(g, k);
-        keys.push_back({m->unshifted, k.Caption, row->place.left + frame.left,
-                        row->place.top + frame.top, frame.width, k.Home});
+        keys.push_back({m->unshifted, k.Caption, row->place.left + frame.left, row->place.top + frame.top,
+                        frame.width, k.Home});
     }
     return keys;
 }

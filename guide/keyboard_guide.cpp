@@ -3,11 +3,9 @@
 #include <array>
 #include <utility>
 
-
 namespace fuwa {
 
-KeyboardGuide::KeyboardGuide(Screen& screen, PracticeEngine& engine)
-    : screen_(screen), engine_(engine) {}
+KeyboardGuide::KeyboardGuide(Screen& screen, PracticeEngine& engine) : screen_(screen), engine_(engine) {}
 
 Face KeyboardGuide::FaceOf(const KeyGuide& guide) const {
     return screen_.textColour(guide.shiftButton) == colour::aqua ? Face::Unshifted : Face::Shifted;

@@ -55,7 +55,8 @@ constexpr Rgb FingerColour(Finger f) { return FingerInfoOf(f).frame; }
 // The guides' own elements. The guide panels KeyPanel and EKeyPanel belong to
 // the main window (elements.h); the keys' elements are named in their tables.
 namespace gel {
-#define FUWA_GUIDE_ELEMENT(n) inline constexpr Element n{#n}
+#define FUWA_GUIDE_ELEMENT(n) \
+    inline constexpr Element n { #n }
 FUWA_GUIDE_ELEMENT(KeyBoadPanel);  // sic: the Japanese board's name lacks an "r"
 FUWA_GUIDE_ELEMENT(saijyodan);
 FUWA_GUIDE_ELEMENT(jyoudan);
@@ -126,30 +127,29 @@ struct Place {
 // A letter keeps its finger's hint in both faces and shows its capital shifted.
 constexpr KeyCap Letter(Place p, Finger f, std::string_view c) {
     const std::string_view hint = FingerHint(f);
-    return {p.row, p.position, p.frame, p.inner, p.label, f, false,
-            c, hint, hint, 16, Capital(c), std::nullopt, std::nullopt, std::nullopt};
+    return {p.row, p.position, p.frame,    p.inner,      p.label,      f,           false, c, hint,
+            hint,  16,         Capital(c), std::nullopt, std::nullopt, std::nullopt};
 }
 
 // A home letter: the same, on an olive square, its hint marking the home position.
 constexpr KeyCap HomeLetter(Place p, Finger f, std::string_view c, std::string_view hint) {
-    return {p.row, p.position, p.frame, p.inner, p.label, f, true,
-            c, hint, hint, 16, Capital(c), std::nullopt, std::nullopt, std::nullopt};
+    return {p.row, p.position, p.frame,    p.inner,      p.label,      f,           true, c, hint,
+            hint,  16,         Capital(c), std::nullopt, std::nullopt, std::nullopt};
 }
 
 // A digit shows its finger unshifted and its symbol's name shifted.
 constexpr KeyCap Digit(Place p, Finger f, std::string_view c, std::string_view shifted,
                        std::optional<int> shiftLeft, std::string_view shiftHint) {
     const std::string_view hint = FingerHint(f);
-    return {p.row, p.position, p.frame, p.inner, p.label, f, false,
-            c, hint, hint, 16, shifted, shiftLeft, shiftHint, hint};
+    return {p.row, p.position, p.frame, p.inner, p.label,   f,         false, c,
+            hint,  hint,       16,      shifted, shiftLeft, shiftHint, hint};
 }
 
 // A symbol names itself in both faces.
 constexpr KeyCap Symbol(Place p, Finger f, std::string_view c, std::string_view hint, int left,
-                        std::string_view shifted, std::optional<int> shiftLeft,
-                        std::string_view shiftHint) {
-    return {p.row, p.position, p.frame, p.inner, p.label, f, false,
-            c, hint, hint, left, shifted, shiftLeft, shiftHint, hint};
+                        std::string_view shifted, std::optional<int> shiftLeft, std::string_view shiftHint) {
+    return {p.row, p.position, p.frame, p.inner, p.label,   f,         false, c,
+            hint,  hint,       left,    shifted, shiftLeft, shiftHint, hint};
 }
 
 // The minus keys put back a different spelling of their name than they start with.
@@ -303,7 +303,6 @@ struct KeyMapEntry {
     Rgb returnColour;
 };
 
-
 namespace keycap_detail {
 // The character that lights a key showing this caption: "&&" draws one "&",
 // the full-width "＼" is typed as the ASCII backslash, an empty face has none.
@@ -319,7 +318,8 @@ constexpr std::array<KeyMapEntry, N> MapOf(const std::array<KeyCap, N>& keys) {
     std::array<KeyMapEntry, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
         const KeyCap& k = keys[i];
-        out[i] = {k.InnerPanel, *LitBy(k.Caption), LitBy(k.ShiftCaption), k.Home ? colour::olive : colour::black};
+        out[i] = {k.InnerPanel, *LitBy(k.Caption), LitBy(k.ShiftCaption),
+                  k.Home ? colour::olive : colour::black};
     }
     return out;
 }
@@ -336,8 +336,8 @@ struct Box {
 
 struct GuideRow {
     Element name;
-    Box place;          // inside the keyboard panel
-    int firstKeyLeft;   // the left of the first frame; the pitch is kKeyPitch
+    Box place;         // inside the keyboard panel
+    int firstKeyLeft;  // the left of the first frame; the pitch is kKeyPitch
 };
 
 inline constexpr int kRowHeight = 60;
@@ -345,8 +345,8 @@ inline constexpr int kKeyPitch = 60;
 inline constexpr int kKeyTop = 5;
 inline constexpr int kFrameSize = 50;
 inline constexpr int kInnerSize = 48;
-inline constexpr Box kInnerPlace{1, 1, kInnerSize, kInnerSize};       // inside the frame
-inline constexpr Box kButtonPlace{1, 1, 98, 38};                       // inside its frame
+inline constexpr Box kInnerPlace{1, 1, kInnerSize, kInnerSize};  // inside the frame
+inline constexpr Box kButtonPlace{1, 1, 98, 38};                 // inside its frame
 
 inline constexpr std::string_view kShiftText = "Shift";
 inline constexpr std::string_view kShiftHintUnshifted = "シフト状態にします";
@@ -363,13 +363,13 @@ struct KeyGuide {
     Element keyboardPanel;  // black, at (1, 1) in the guide panel
     Box keyboardPlace;
     std::array<GuideRow, 4> rows;  // number, upper, home, lower
-    Element shiftFrame;     // blue
-    Box shiftFramePlace;    // inside the keyboard panel
-    Element shiftButton;    // its text colour records the face shown
-    Element returnFrame;    // white
+    Element shiftFrame;            // blue
+    Box shiftFramePlace;           // inside the keyboard panel
+    Element shiftButton;           // its text colour records the face shown
+    Element returnFrame;           // white
     Box returnFramePlace;
     Element returnButton;
-    Element note;           // the backslash note
+    Element note;  // the backslash note
     int noteLeft, noteTop;
     std::string_view noteText;
     Element backslashLabel;  // the full-width "＼" key whose caption the note changes

@@ -60,7 +60,8 @@ std::string KeyText(char key) {
 
 template <std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < N ? names[static_cast<std::size_t>(i)] : std::string_view();
+    return i >= 0 && static_cast<std::size_t>(i) < N ? names[static_cast<std::size_t>(i)]
+                                                     : std::string_view();
 }
 
 void Empty(std::ostream& out, int n) {

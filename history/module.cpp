@@ -12,7 +12,8 @@ namespace {
 
 class StoreFile final : public HistoryFile {
 public:
-    explicit StoreFile(const char* path) : store_(path ? std::filesystem::path(path) : Store::DefaultPath()) {}
+    explicit StoreFile(const char* path)
+        : store_(path ? std::filesystem::path(path) : Store::DefaultPath()) {}
 
     std::string record(DrillRecord record) override {
         if (!store_.recording()) return problem();
@@ -45,6 +46,7 @@ private:
 }  // namespace
 }  // namespace fuwa::history
 
-extern "C" __attribute__((visibility("default"))) fuwa::history::HistoryFile* fuwa_open_history(const char* historyPath) {
+extern "C" __attribute__((visibility("default"))) fuwa::history::HistoryFile* fuwa_open_history(
+    const char* historyPath) {
     return new fuwa::history::StoreFile(historyPath);
 }

@@ -19,8 +19,8 @@ inline constexpr char kOtherKey = '\0';
 struct KeyRecord {
     char key = 0;
     std::uint32_t hits = 0;
-    std::uint32_t totalMs = 0;   // reaction time summed over the hits
-    std::uint32_t misses = 0;    // wrong keys typed while this key was asked
+    std::uint32_t totalMs = 0;            // reaction time summed over the hits
+    std::uint32_t misses = 0;             // wrong keys typed while this key was asked
     std::map<char, std::uint32_t> wrong;  // what was typed instead, and how often
                                           // (ASCII; kOtherKey for the rest)
 
@@ -28,18 +28,18 @@ struct KeyRecord {
 };
 
 struct DrillRecord {
-    std::int64_t id = 0;          // given by the store; 0 before it is written
-    std::string localTime;        // "YYYY-MM-DD HH:MM:SS", local time at the end
-    int mode = 0;                 // the menu's mode index (0..4 drills, 5 exam)
-    int layout = 0;               // 0 Japanese JIS, 1 English US
+    std::int64_t id = 0;    // given by the store; 0 before it is written
+    std::string localTime;  // "YYYY-MM-DD HH:MM:SS", local time at the end
+    int mode = 0;           // the menu's mode index (0..4 drills, 5 exam)
+    int layout = 0;         // 0 Japanese JIS, 1 English US
     EndedBy endedBy = EndedBy::Space;
     std::int32_t questions = 0;
     std::int32_t misses = 0;
     std::int32_t spaces = 0;
-    double accuracy = 0.0;        // percent, as the results screen rounds it
+    double accuracy = 0.0;                       // percent, as the results screen rounds it
     std::optional<std::int32_t> charsPerMinute;  // the exam only
-    std::string grade;            // the exam only, as shown ("一級" … "級外")
-    std::vector<KeyRecord> keys;  // ordered by key
+    std::string grade;                           // the exam only, as shown ("一級" … "級外")
+    std::vector<KeyRecord> keys;                 // ordered by key
 };
 
 }  // namespace fuwa::history

@@ -1,7 +1,7 @@
 #include "store.h"
 
-#include <sqlite3.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,16 +73,13 @@ Trouble FromSqlite(sqlite3* db, int rc, const fs::path& path) {
     const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     switch (rc & 0xFF) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return {StoreState::Locked, detail};
+        case SQLITE_LOCKED: return {StoreState::Locked, detail};
         case SQLITE_READONLY:
         case SQLITE_PERM:
-        case SQLITE_AUTH:
-            return {StoreState::ReadOnly, detail};
+        case SQLITE_AUTH: return {StoreState::ReadOnly, detail};
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-            return {StoreState::Damaged, detail};
+        case SQLITE_FORMAT: return {StoreState::Damaged, detail};
         case SQLITE_CANTOPEN: {
             // Mostly a folder where the journal cannot be made.
             std::error_code ec;
@@ -91,8 +88,7 @@ Trouble FromSqlite(sqlite3* db, int rc, const fs::path& path) {
                 return {StoreState::ReadOnly, detail};
             return {StoreState::Failed, detail};
         }
-        default:
-            return {StoreState::Failed, detail};
+        default: return {StoreState::Failed, detail};
     }
 }
 
@@ -159,8 +155,7 @@ public:
         db_.fail(rc);
     }
     void run() {
-        while (step()) {
-        }
+        while (step()) {}
         sqlite3_reset(s_);
     }
     std::int64_t integer(int col) const { return sqlite3_column_int64(s_, col); }
@@ -249,7 +244,8 @@ struct Store::Impl {
         if (!hasSchema(db)) {
             db.exec(kSchema);
             db.exec(("PRAGMA application_id=" + std::to_string(kApplicationId) +
-                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion))
+                        .c_str());
         }
         work(db);
         db.exec("COMMIT");
@@ -303,18 +299,13 @@ void Store::setBusyTimeoutMs(int ms) { impl_->busyTimeoutMs = ms; }
 std::string Store::message() const {
     const std::string file = "記録ファイル「" + impl_->path.string() + "」";
     switch (impl_->state) {
-        case StoreState::Ok:
-            return {};
-        case StoreState::Damaged:
-            return file + "は壊れているか、ふわりん先生の記録ではありません。";
-        case StoreState::Locked:
-            return file + "はほかのプログラムが使用中のため、いまは読み書きできません。";
-        case StoreState::ReadOnly:
-            return file + "またはそのフォルダーに書き込めません。";
+        case StoreState::Ok: return {};
+        case StoreState::Damaged: return file + "は壊れているか、ふわりん先生の記録ではありません。";
+        case StoreState::Locked: return file + "はほかのプログラムが使用中のため、いまは読み書きできません。";
+        case StoreState::ReadOnly: return file + "またはそのフォルダーに書き込めません。";
         case StoreState::Newer:
             return file + "は新しい版のふわりん先生が書いたもので、この版では扱えません。";
-        case StoreState::Failed:
-            break;
+        case StoreState::Failed: break;
     }
     return file + "を読み書きできません（" + impl_->detail + "）。";
 }
@@ -334,22 +325,34 @@ bool Store::add(DrillRecord& record) {
                 .bind(6, std::int64_t{record.misses})
                 .bind(7, std::int64_t{record.spaces})
                 .bind(8, record.accuracy);
-            if (record.charsPerMinute) drill.bind(9, std::int64_t{*record.charsPerMinute});
-            else drill.bindNull(9);
-            if (record.grade.empty()) drill.bindNull(10);
-            else drill.bind(10, record.grade);
+            if (record.charsPerMinute)
+                drill.bind(9, std::int64_t{*record.charsPerMinute});
+            else
+                drill.bindNull(9);
+            if (record.grade.empty())
+                drill.bindNull(10);
+            else
+                drill.bind(10, record.grade);
             drill.run();
             id = sqlite3_last_insert_rowid(db.h);
 
-            Stmt key(db, "INSERT INTO drill_key (drill_id, key, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)");
-            Stmt wrong(db, "INSERT INTO drill_key_wrong (drill_id, key, typed, count) VALUES (?1, ?2, ?3, ?4)");
+            Stmt key(
+                db,
+                "INSERT INTO drill_key (drill_id, key, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)");
+            Stmt wrong(db,
+                       "INSERT INTO drill_key_wrong (drill_id, key, typed, count) VALUES (?1, ?2, ?3, ?4)");
             for (const KeyRecord& k : record.keys) {
                 const std::int64_t code = static_cast<unsigned char>(k.key);
-                key.bind(1, id).bind(2, code).bind(3, std::int64_t{k.hits}).bind(4, std::int64_t{k.totalMs})
+                key.bind(1, id)
+                    .bind(2, code)
+                    .bind(3, std::int64_t{k.hits})
+                    .bind(4, std::int64_t{k.totalMs})
                     .bind(5, std::int64_t{k.misses});
                 key.run();
                 for (const auto& [typed, count] : k.wrong) {
-                    wrong.bind(1, id).bind(2, code).bind(3, std::int64_t{static_cast<unsigned char>(typed)})
+                    wrong.bind(1, id)
+                        .bind(2, code)
+                        .bind(3, std::int64_t{static_cast<unsigned char>(typed)})
                         .bind(4, std::int64_t{count});
                     wrong.run();
                 }
@@ -410,9 +413,10 @@ std::vector<DrillRecord> Store::all() {
             auto& keysOf = out[it->second].keys;
             const char key = static_cast<char>(wrong.integer(1));
             // Both in the order of the codes, as they were read.
-            const auto k = std::lower_bound(keysOf.begin(), keysOf.end(), key, [](const KeyRecord& r, char c) {
-                return static_cast<unsigned char>(r.key) < static_cast<unsigned char>(c);
-            });
+            const auto k =
+                std::lower_bound(keysOf.begin(), keysOf.end(), key, [](const KeyRecord& r, char c) {
+                    return static_cast<unsigned char>(r.key) < static_cast<unsigned char>(c);
+                });
             if (k != keysOf.end() && k->key == key)
                 k->wrong[static_cast<char>(wrong.integer(2))] = static_cast<std::uint32_t>(wrong.integer(3));
         }
@@ -463,7 +467,8 @@ fs::path Store::startNewFile() {
             // history.sqlite3 -> history.20261217-081500.sqlite3 (then -2, -3, ...)
             const std::string stem = path.stem().string() + "." + LocalStamp();
             for (int n = 1;; ++n) {
-                aside = path.parent_path() / (stem + (n > 1 ? "-" + std::to_string(n) : "") + path.extension().string());
+                aside = path.parent_path() /
+                        (stem + (n > 1 ? "-" + std::to_string(n) : "") + path.extension().string());
                 if (!fs::exists(aside, ec) && !fs::exists(aside.string() + "-journal", ec)) break;
             }
             fs::rename(path, aside, ec);

@@ -39,7 +39,7 @@ public:
     std::string message() const;
 
     // One transaction per drill. Returns false (and sets the state) on failure.
-    bool add(DrillRecord& record);  // sets record.id
+    bool add(DrillRecord& record);   // sets record.id
     std::vector<DrillRecord> all();  // oldest first, keys included
     bool deleteAll();
 

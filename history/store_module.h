@@ -23,7 +23,7 @@ public:
 // The module's one entry point: the history kept at `historyPath` (null: in
 // the user's data folder), owned by the caller. Nothing on disk is touched
 // until it is used.
-extern "C" using OpenHistoryFn = HistoryFile* (*)(const char* historyPath);
+extern "C" using OpenHistoryFn = HistoryFile * (*)(const char* historyPath);
 inline constexpr const char* kOpenHistorySymbol = "fuwa_open_history";
 inline constexpr const char* kStoreModuleName = "fuwarin-store.so";
 

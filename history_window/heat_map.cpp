@@ -50,8 +50,7 @@ QString HeatMap::toolTipOf(char key) const {
     const KeyTotals* t = totalsOf(key);
     if (t == nullptr) return {};
     QString text = QStringLiteral("「%1」\n").arg(QChar(key));
-    if (t->hits)
-        text += QStringLiteral("平均 %1 ミリ秒（%2 回）\n").arg(qRound(t->averageMs())).arg(t->hits);
+    if (t->hits) text += QStringLiteral("平均 %1 ミリ秒（%2 回）\n").arg(qRound(t->averageMs())).arg(t->hits);
     text += QStringLiteral("ミス率 %1％").arg(t->missRate() * 100.0, 0, 'f', 1);
     if (const char w = t->mostFrequentWrong())
         text += QStringLiteral("\nよく間違えて打つキー「%1」（%2 回）")
@@ -117,9 +116,10 @@ bool HeatMap::event(QEvent* e) {
         for (const KeyPlace& k : places_) {
             if (!frameRect(k).contains(help->pos())) continue;
             const QString tip = toolTipOf(k.key);
-            QToolTip::showText(help->globalPos(),
-                               tip.isEmpty() ? QStringLiteral("「%1」\nまだ出題されていません").arg(QChar(k.key)) : tip,
-                               this);
+            QToolTip::showText(
+                help->globalPos(),
+                tip.isEmpty() ? QStringLiteral("「%1」\nまだ出題されていません").arg(QChar(k.key)) : tip,
+                this);
             return true;
         }
         QToolTip::hideText();

@@ -7,7 +7,7 @@ namespace fuwa {
 
 // Opens the history window on the running application and returns when it
 // closes, with the event loop's exit code.
-extern "C" using RunHistoryFn = int (*)();
+extern "C" using RunHistoryFn = int(*)();
 inline constexpr const char* kRunHistorySymbol = "fuwa_run_history";
 inline constexpr const char* kHistoryModuleName = "fuwarin-history.so";
 

@@ -14,8 +14,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <array>
@@ -126,8 +126,9 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     choices->addWidget(period_);
     choices->addStretch(1);
     keysBox->addLayout(choices);
-    auto* legend = new QLabel(QStringLiteral("色はキーを押すまでの平均時間です（緑：速い → 赤：遅い、灰色：出題なし）。"
-                                             "キーにマウスを重ねると、ミス率とよく間違えるキーが出ます。"));
+    auto* legend =
+        new QLabel(QStringLiteral("色はキーを押すまでの平均時間です（緑：速い → 赤：遅い、灰色：出題なし）。"
+                                  "キーにマウスを重ねると、ミス率とよく間違えるキーが出ます。"));
     legend->setWordWrap(true);
     keysBox->addWidget(legend);
     heatPages_ = new QStackedWidget;
@@ -165,7 +166,8 @@ void HistoryView::setRecords(std::vector<DrillRecord> records, const QDateTime& 
     records_ = std::move(records);
     now_ = now;
     if (records_.empty()) {
-        summary_->setText(QStringLiteral("まだ記録がありません。練習や検定試験を最後まで行うと、ここに記録されます。"));
+        summary_->setText(
+            QStringLiteral("まだ記録がありません。練習や検定試験を最後まで行うと、ここに記録されます。"));
     } else {
         summary_->setText(QStringLiteral("記録 %1 件（最後は %2 の「%3」）")
                               .arg(records_.size())
@@ -204,7 +206,8 @@ void HistoryView::fillExam() {
     }
     // In time order, whatever order the records were written in (a clock
     // set back, two programs at once).
-    std::stable_sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     line->replace(points);
     const qint64 first = qint64(points.front().x()), last = qint64(points.back().x());
     auto* time = TimeAxis(first, last);
@@ -242,7 +245,8 @@ void HistoryView::fillExam() {
         area->setLowerSeries(lower);
         area->setName(Q(b.grade));
         // Lighter for the lower grades; the bands alternate so that each shows.
-        QColor c = QColor::fromHsvF(0.58f, 0.12f + 0.4f * float(i) / float(bands.size()), i % 2 ? 0.97f : 1.0f);
+        QColor c =
+            QColor::fromHsvF(0.58f, 0.12f + 0.4f * float(i) / float(bands.size()), i % 2 ? 0.97f : 1.0f);
         area->setBrush(c);
         area->setPen(QPen(c.darker(115), 0.5));
         exam_->addSeries(area);
@@ -316,10 +320,14 @@ void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
     Span span;
     switch (period_->currentIndex()) {
-    case LastDrill: span.lastDrillOnly = true; break;
-    case Week: span.since = now_.addDays(-7).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); break;
-    case Month: span.since = now_.addDays(-30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(); break;
-    default: break;
+        case LastDrill: span.lastDrillOnly = true; break;
+        case Week:
+            span.since = now_.addDays(-7).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+            break;
+        case Month:
+            span.since = now_.addDays(-30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+            break;
+        default: break;
     }
     std::vector<KeyTotals> keys = SumKeys(records_, layout, span);
     const std::vector<KeyTotals> slow = SlowestKeys(keys, kSlowestShown);
@@ -332,9 +340,11 @@ void HistoryView::fillKeys() {
         for (std::string_view d : RowDrillsFor(k.key, layout)) drills << QStringLiteral("「%1」").arg(Q(d));
         const int row = int(i);
         slowest_->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(QChar(k.key))));
-        slowest_->setItem(row, 1, new QTableWidgetItem(QStringLiteral("%1 ミリ秒").arg(qRound(k.averageMs()))));
-        slowest_->setItem(row, 2, new QTableWidgetItem(drills.join(QStringLiteral("か")) +
-                                                      QStringLiteral("で練習しましょう")));
+        slowest_->setItem(row, 1,
+                          new QTableWidgetItem(QStringLiteral("%1 ミリ秒").arg(qRound(k.averageMs()))));
+        slowest_->setItem(
+            row, 2,
+            new QTableWidgetItem(drills.join(QStringLiteral("か")) + QStringLiteral("で練習しましょう")));
         slowest_->item(row, 0)->setTextAlignment(Qt::AlignCenter);
         slowest_->item(row, 1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

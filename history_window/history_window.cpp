@@ -97,8 +97,9 @@ bool HistoryWindow::exportTo(const QString& file) {
         out.flush();
     }
     if (!out) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("「%1」に書き出せませんでした。").arg(QDir::toNativeSeparators(file)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("「%1」に書き出せませんでした。").arg(QDir::toNativeSeparators(file)));
         return false;
     }
     notice_->setText(QStringLiteral("記録を「%1」に書き出しました。").arg(QDir::toNativeSeparators(file)));
@@ -114,9 +115,11 @@ void HistoryWindow::deleteAll() {
 void HistoryWindow::startNewFile() {
     const std::filesystem::path kept = store_.startNewFile();
     if (store_.state() == StoreState::Ok) {
-        notice_->setText(kept.empty() ? QStringLiteral("新しい記録ファイルを作りました。")
-                                      : QStringLiteral("新しい記録ファイルを作りました。前のファイルは「%1」に残してあります。")
-                                            .arg(Q(kept)));
+        notice_->setText(
+            kept.empty()
+                ? QStringLiteral("新しい記録ファイルを作りました。")
+                : QStringLiteral("新しい記録ファイルを作りました。前のファイルは「%1」に残してあります。")
+                      .arg(Q(kept)));
         notice_->show();
     }
     reload();
@@ -124,15 +127,16 @@ void HistoryWindow::startNewFile() {
 
 void HistoryWindow::askExport() {
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("記録を CSV に書き出す"), QDir::home().filePath(QStringLiteral("fuwarin-history.csv")),
-        QStringLiteral("CSV ファイル (*.csv)"));
+        this, QStringLiteral("記録を CSV に書き出す"),
+        QDir::home().filePath(QStringLiteral("fuwarin-history.csv")), QStringLiteral("CSV ファイル (*.csv)"));
     if (!file.isEmpty()) exportTo(file);
 }
 
 void HistoryWindow::askDelete() {
     const auto answer = QMessageBox::question(
         this, windowTitle(),
-        QStringLiteral("すべての記録（%1 件）を削除します。元に戻せません。よろしいですか？").arg(view_->records().size()),
+        QStringLiteral("すべての記録（%1 件）を削除します。元に戻せません。よろしいですか？")
+            .arg(view_->records().size()),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) deleteAll();
 }

@@ -12,8 +12,8 @@ namespace fuwa {
 
 namespace {
 
-FuwaLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QFont& font,
-                    const QColor& colour, const QString& text) {
+FuwaLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QFont& font, const QColor& colour,
+                    const QString& text) {
     auto* label = new FuwaLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
@@ -27,8 +27,8 @@ FuwaLabel* AddLabel(QWidget* parent, const char* name, int x, int y, const QFont
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setModal(false);

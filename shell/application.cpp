@@ -20,8 +20,7 @@ void ShowErrorBox(const QString& text) {
     std::fprintf(stderr, "ふわりん先生: %s\n", text.toUtf8().constData());
     if (showing) return;
     showing = true;
-    QMessageBox box(QMessageBox::Critical, ToQString(kAppTitle),
-                    text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ToQString(kAppTitle), text, QMessageBox::Ok);
     box.exec();
     showing = false;
 }
@@ -41,8 +40,7 @@ bool Set(const char* variable) {
 bool DisplayAvailable(int argc, const char* const* argv) {
     if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return true;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
     return false;
 }
 

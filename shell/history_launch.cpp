@@ -22,13 +22,15 @@ int RunHistoryWindow(const fs::path& programDir) {
         void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
         auto run = module ? reinterpret_cast<RunHistoryFn>(dlsym(module, kRunHistorySymbol)) : nullptr;
         if (run == nullptr) {
-            ReportError(QStringLiteral("記録の画面を開けません（%1）。").arg(QString::fromLocal8Bit(dlerror())));
+            ReportError(
+                QStringLiteral("記録の画面を開けません（%1）。").arg(QString::fromLocal8Bit(dlerror())));
             return 1;
         }
         return run();
     }
     ReportError(QStringLiteral("記録の画面のモジュール %1 が「%2」にも「%3」にもありません。")
-                    .arg(QString::fromUtf8(kHistoryModuleName), QString::fromStdString(places[0].parent_path()),
+                    .arg(QString::fromUtf8(kHistoryModuleName),
+                         QString::fromStdString(places[0].parent_path()),
                          QString::fromStdString(places[1].parent_path())));
     return 1;
 }

@@ -42,16 +42,18 @@ std::unique_ptr<history::HistoryFile> OpenHistory(const fs::path& programDir, co
         if (!fs::exists(p, ec)) continue;
         // Never closed: SQLite may keep state in it until the program ends.
         void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto open = module ? reinterpret_cast<history::OpenHistoryFn>(dlsym(module, history::kOpenHistorySymbol))
-                           : nullptr;
+        auto open = module
+                        ? reinterpret_cast<history::OpenHistoryFn>(dlsym(module, history::kOpenHistorySymbol))
+                        : nullptr;
         if (open == nullptr) {
             why = std::string("the history module will not load (") + dlerror() + ")";
             return nullptr;
         }
-        return std::unique_ptr<history::HistoryFile>(open(historyPath.empty() ? nullptr : historyPath.c_str()));
+        return std::unique_ptr<history::HistoryFile>(
+            open(historyPath.empty() ? nullptr : historyPath.c_str()));
     }
-    why = std::string("no history module ") + history::kStoreModuleName + " in 「" + places[0].parent_path().string() +
-          "」 or 「" + places[1].parent_path().string() + "」";
+    why = std::string("no history module ") + history::kStoreModuleName + " in 「" +
+          places[0].parent_path().string() + "」 or 「" + places[1].parent_path().string() + "」";
     return nullptr;
 }
 
@@ -82,7 +84,8 @@ HistoryRecorder::~HistoryRecorder() {
 void HistoryRecorder::drillEnded(history::DrillRecord record) {
     record.localTime = LocalTimeNow();
     // The results were just set; a zero timer runs after their paint.
-    QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable { enqueue(std::move(record)); });
+    QTimer::singleShot(0, &context_,
+                       [this, record = std::move(record)]() mutable { enqueue(std::move(record)); });
 }
 
 void HistoryRecorder::enqueue(history::DrillRecord record) {
@@ -94,7 +97,8 @@ void HistoryRecorder::enqueue(history::DrillRecord record) {
             try {
                 writer_ = std::thread([this] { run(); });
             } catch (const std::system_error& e) {
-                std::fprintf(stderr, "fuwarin: no thread to write the history (%s); playing on without recording\n",
+                std::fprintf(stderr,
+                             "fuwarin: no thread to write the history (%s); playing on without recording\n",
                              e.what());
                 waiting_.clear();
                 unavailable_ = true;

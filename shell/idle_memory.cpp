@@ -47,7 +47,8 @@ std::size_t ReleaseIdleMemory() {
             // Only read-only private mappings: their pages always come back
             // unchanged from the file.
             if (perms[1] != '-' || perms[3] != 'p' || !IsFontFile(path)) continue;
-            if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0) dropped += end - start;
+            if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) == 0)
+                dropped += end - start;
         }
         std::fclose(maps);
     }

@@ -52,16 +52,19 @@ public:
 // The back-end module: beside the program (the build folder), else where an
 // installed program keeps it. Without it the program runs silent.
 std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
-    const fs::path places[] = {programDir / fuwa::kSoundModuleName,
-                               (programDir / ".." / "lib" / "fuwarin" / "modules" / fuwa::kSoundModuleName).lexically_normal()};
+    const fs::path places[] = {
+        programDir / fuwa::kSoundModuleName,
+        (programDir / ".." / "lib" / "fuwarin" / "modules" / fuwa::kSoundModuleName).lexically_normal()};
     for (const fs::path& p : places) {
         std::error_code ec;
         if (!fs::exists(p, ec)) continue;
         // Never closed: the back-end's threads and handlers live in it.
         void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto make = module ? reinterpret_cast<fuwa::NewSoundFn>(dlsym(module, fuwa::kNewSoundSymbol)) : nullptr;
+        auto make =
+            module ? reinterpret_cast<fuwa::NewSoundFn>(dlsym(module, fuwa::kNewSoundSymbol)) : nullptr;
         if (make == nullptr) {
-            std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n", dlerror());
+            std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n",
+                         dlerror());
             return nullptr;
         }
         return std::unique_ptr<fuwa::SoundDevice>(make(programDir.c_str()));
@@ -90,8 +93,7 @@ int main(int argc, char** argv) {
     }
     fuwa::FuwaApplication app(argc, argv);
     // The history window instead of the drills: no splash, no sound.
-    if (options.history)
-        return fuwa::RunHistoryWindow(fuwa::ProgramDir());
+    if (options.history) return fuwa::RunHistoryWindow(fuwa::ProgramDir());
     fuwa::SteadyClock clock;
     LateSound sound;
     // Outlives the window, so that a drill that has just ended is still written.
@@ -115,13 +117,16 @@ int main(int argc, char** argv) {
         QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); });
     };
     // Runs once the splash is painted.
-    return fuwa::RunProgram(app, clock, sound, [&]() -> std::string {
-        sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
-        idle.start();
-        if (!sound.device) return {};
-        sound.device->onPlay = [&idle] { idle.start(); };
-        const std::string error = sound.device->OpenMusic();
-        idle.start();
-        return error;
-    }, hooks);
+    return fuwa::RunProgram(
+        app, clock, sound,
+        [&]() -> std::string {
+            sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
+            idle.start();
+            if (!sound.device) return {};
+            sound.device->onPlay = [&idle] { idle.start(); };
+            const std::string error = sound.device->OpenMusic();
+            idle.start();
+            return error;
+        },
+        hooks);
 }

@@ -14,8 +14,8 @@
 
 #include "about_box.h"
 #include "application.h"
-#include "fonts.h"
 #include "builder.h"
+#include "fonts.h"
 #include "guide_elements.h"
 #include "keyboard_guide.h"
 #include "mascot.h"
@@ -42,9 +42,7 @@ QString ProgramFolder() {
 }  // namespace
 
 TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      sound_(sound),
-      openMusic_(std::move(openMusic)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), sound_(sound), openMusic_(std::move(openMusic)) {
     // Raw keys even with an input method running: nothing here takes text.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setWindowIcon(MascotIcon());
@@ -122,7 +120,9 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
     // start-up does meanwhile (building this window, the sound back-end and
     // the tune, loaded once the splash is on the screen) takes nothing from
     // the pause's length.
-    const auto due = [&](int step) { return shown.first + std::chrono::milliseconds(step * options.splashStepMs); };
+    const auto due = [&](int step) {
+        return shown.first + std::chrono::milliseconds(step * options.splashStepMs);
+    };
     std::string musicError;
     // A tune that will not open is reported after the splash, and start-up
     // goes on without it.
@@ -226,14 +226,10 @@ void TFuwaForm1::Panel5Click() {
 // leaves alone travels on untouched until the key is released.
 bool TFuwaForm1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress:
-            break;
+        case QEvent::KeyPress: break;
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            passedOn_ = nullptr;
-            return false;
-        default:
-            return false;
+        case QEvent::ShortcutOverride: passedOn_ = nullptr; return false;
+        default: return false;
     }
     if (event == passedOn_) return false;
     bool ours = false;
@@ -252,10 +248,8 @@ bool TFuwaForm1::previewKey(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return false;
-        default:
-            break;
+        case Qt::Key_Delete: return false;
+        default: break;
     }
     const QString text = event->text();
     if (text.isEmpty()) return false;

@@ -107,10 +107,10 @@ std::string MidiProblem(std::span<const std::uint8_t> file) {
         if (len > file.size() - at - 8) return which + " が途中で切れています";
         if (TagIs(file, at, "MTrk")) {
             switch (CheckTrack(file.subspan(at + 8, len))) {
-            case TrackFault::None: break;
-            case TrackFault::Cut: return which + " が途中で切れています";
-            case TrackFault::BadEvent: return which + " のデータが不正です";
-            case TrackFault::NoEnd: return which + " に終わりの印がありません";
+                case TrackFault::None: break;
+                case TrackFault::Cut: return which + " が途中で切れています";
+                case TrackFault::BadEvent: return which + " のデータが不正です";
+                case TrackFault::NoEnd: return which + " に終わりの印がありません";
             }
             ++found;
         }

@@ -23,8 +23,8 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace fuwa {
@@ -138,7 +138,8 @@ std::string ReadAll(int fd, std::vector<std::uint8_t>& out, std::size_t limit) {
 
 // The whole of a regular file, or why it cannot be read. Our sound files are
 // small; anything far larger is not one of them.
-std::string ReadRegularFile(const fs::path& path, std::vector<std::uint8_t>& out, std::size_t limit = 64u << 20) {
+std::string ReadRegularFile(const fs::path& path, std::vector<std::uint8_t>& out,
+                            std::size_t limit = 64u << 20) {
     out.clear();
     int fd = -1;
     std::string why = OpenRegular(path, fd);
@@ -171,7 +172,8 @@ void RouteSynthLog() {
     synthDetails.store(DebugSound());
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, SynthLog, nullptr);
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+            fluid_set_log_function(level, SynthLog, nullptr);
     });
 }
 
@@ -181,7 +183,8 @@ void RouteSynthLog() {
 std::string SoundFontProblem(const fs::path& font) {
     constexpr const char* hint = "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(font, ec))) return "音色ファイル" + Quoted(font) + "が見つかりません。" + hint;
+    if (!fs::exists(fs::symlink_status(font, ec)))
+        return "音色ファイル" + Quoted(font) + "が見つかりません。" + hint;
     int fd = -1;
     if (const std::string why = OpenRegular(font, fd); !why.empty()) {
         return "音色ファイル" + Quoted(font) + "を読めません（" + why + "）。" + hint;
@@ -196,7 +199,8 @@ std::string SoundFontProblem(const fs::path& font) {
     }
     ::close(fd);
     if (got < sizeof head || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
-        return "音色ファイル" + Quoted(font) + "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
+        return "音色ファイル" + Quoted(font) +
+               "を読み込めません。SoundFont (.sf2) ではないか、壊れています。" + hint;
     }
     return {};
 }
@@ -213,13 +217,15 @@ Mix_Chunk* LoadWave(const fs::path& path, std::string& fault) {
         fault = "効果音のファイル" + Quoted(path) + "が壊れています（空のファイルです）。";
         return nullptr;
     }
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         fault = "効果音のファイル" + Quoted(path) + "が壊れています（WAVE ファイルではありません）。";
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (chunk == nullptr) {
-        fault = "効果音のファイル" + Quoted(path) + "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
+        fault = "効果音のファイル" + Quoted(path) +
+                "が壊れています（WAVE の中身が壊れているか、対応していない形式です）。";
         if (DebugSound()) std::fprintf(stderr, "fuwarin: SDL_mixer: %s\n", Mix_GetError());
     }
     return chunk;
@@ -248,12 +254,12 @@ Mix_Chunk* LoadEffect(const char* name, const fs::path& programDir) {
     if (chunk == nullptr && faults.empty()) {
         std::string where;
         for (const fs::path& p : places) where += Quoted(p.parent_path());
-        std::fprintf(stderr, "fuwarin: 効果音のファイル %s が見つかりません（%sを探しました）。この音は鳴りません。\n",
-                     name, where.c_str());
+        std::fprintf(
+            stderr, "fuwarin: 効果音のファイル %s が見つかりません（%sを探しました）。この音は鳴りません。\n",
+            name, where.c_str());
     }
     return chunk;
 }
-
 
 // ------------------------------------------------------------ the tune cache
 // The tune, rendered once by the same synthesizer with the same settings, is
@@ -387,7 +393,8 @@ bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
         if (TuneEnded(player, synth)) break;
         ok = ok && h.frames < limit;
     }
-    ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && ::fsync(fd) == 0;
+    ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+         ::fsync(fd) == 0;
     ::close(fd);
     if (player != nullptr) delete_fluid_player(player);
     if (synth != nullptr) delete_fluid_synth(synth);
@@ -400,7 +407,8 @@ bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
     // Renderings of older tunes or soundfonts are of no more use.
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path() != file && name.rfind("tune-", 0) == 0 && name.size() == file.filename().string().size())
+        if (entry.path() != file && name.rfind("tune-", 0) == 0 &&
+            name.size() == file.filename().string().size())
             fs::remove(entry.path(), ec);
     }
     return true;
@@ -426,18 +434,18 @@ struct SdlSound::Impl {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;  // at the tune's start unless `played`
     bool played = false;
-    bool hooked = false;               // render() is installed in the mixer
+    bool hooked = false;                // render() is installed in the mixer
     std::atomic<bool> finished{false};  // the tune and its last notes have died away
-    std::vector<float> left, right;    // render() scratch, audio thread only
+    std::vector<float> left, right;     // render() scratch, audio thread only
 
     // The tune from the cache: no synthesizer, no samples.
-    fs::path cacheDir;           // empty: never cache
-    int cacheFd = -1;            // the rendering played, if any
+    fs::path cacheDir;  // empty: never cache
+    int cacheFd = -1;   // the rendering played, if any
     std::uint64_t cacheFrames = 0;
     std::uint64_t cachePos = 0;  // frames played; the audio thread's while hooked
     std::uint64_t cacheKeyNow = 0;
     fs::path fontNow;
-    std::thread renderer;        // writes the cache the first time
+    std::thread renderer;  // writes the cache the first time
     std::atomic<bool> stopRender{false};
     std::atomic<bool> rendered{false};
 
@@ -463,8 +471,10 @@ struct SdlSound::Impl {
     }
 
     void stream(Uint8* out, int bytes) {
-        const std::uint64_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(bytes) / 4, cacheFrames - cachePos);
-        const ssize_t got = ::pread(cacheFd, out, want * 4, static_cast<off_t>(sizeof(CacheHeader) + cachePos * 4));
+        const std::uint64_t want =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(bytes) / 4, cacheFrames - cachePos);
+        const ssize_t got =
+            ::pread(cacheFd, out, want * 4, static_cast<off_t>(sizeof(CacheHeader) + cachePos * 4));
         if (got > 0) cachePos += static_cast<std::uint64_t>(got) / 4;
         if (got <= 0 || cachePos >= cacheFrames) finished.store(true, std::memory_order_relaxed);
     }
@@ -496,12 +506,12 @@ struct SdlSound::Impl {
 
     void startRenderer() {
         if (cacheDir.empty() || renderer.joinable()) return;
-        renderer = std::thread([this, tune = this->tune, font = fontNow, rate = this->rate, key = cacheKeyNow,
-                                dir = cacheDir] {
-            // Once, the first time: it must not compete with the drill.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-            if (renderCache(tune, font, rate, key, CacheFile(dir, key), stopRender)) rendered.store(true);
-        });
+        renderer = std::thread(
+            [this, tune = this->tune, font = fontNow, rate = this->rate, key = cacheKeyNow, dir = cacheDir] {
+                // Once, the first time: it must not compete with the drill.
+                setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+                if (renderCache(tune, font, rate, key, CacheFile(dir, key), stopRender)) rendered.store(true);
+            });
     }
 
     void stopRenderer() {
@@ -556,7 +566,8 @@ struct SdlSound::Impl {
             ok = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) == 0;
         }
         if (!ok) {
-            if (!wakeFailed) std::fprintf(stderr, "fuwarin: the audio device will not open again (%s)\n", SDL_GetError());
+            if (!wakeFailed)
+                std::fprintf(stderr, "fuwarin: the audio device will not open again (%s)\n", SDL_GetError());
             wakeFailed = true;
             return false;
         }
@@ -638,7 +649,8 @@ std::string SdlSound::OpenMusic() {
     if (found == places.end()) {
         std::string also;
         for (std::size_t i = 1; i < places.size(); ++i) also += Quoted(places[i]);
-        return "曲のファイル" + Quoted(places.front()) + "が見つかりません" + (also.empty() ? "" : "（" + also + "にもありません）") + "。";
+        return "曲のファイル" + Quoted(places.front()) + "が見つかりません" +
+               (also.empty() ? "" : "（" + also + "にもありません）") + "。";
     }
     const fs::path path = *found;
     std::vector<std::uint8_t> bytes;
@@ -672,7 +684,8 @@ std::string SdlSound::OpenMusic() {
     }
     if (loaded == FLUID_FAILED) {
         s.closeMusic();
-        return "音色ファイル" + Quoted(font) + "を読み込めません。SoundFont (.sf2) が壊れています。"
+        return "音色ファイル" + Quoted(font) +
+               "を読み込めません。SoundFont (.sf2) が壊れています。"
                "環境変数 FUWA_SOUNDFONT で別の SoundFont を指定できます。";
     }
     s.tune = std::move(bytes);

@@ -24,8 +24,8 @@ public:
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for the
-    // error box; afterwards StartMusic and StopMusic do nothing.
+    // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for
+    // the error box; afterwards StartMusic and StopMusic do nothing.
     std::string OpenMusic() override;
 
     void PlayKeySound() override;

@@ -24,7 +24,7 @@ public:
 
 // The module's one entry point: a new back-end for the program in
 // `programDir`, owned by the caller.
-extern "C" using NewSoundFn = SoundDevice* (*)(const char* programDir);
+extern "C" using NewSoundFn = SoundDevice * (*)(const char* programDir);
 inline constexpr const char* kNewSoundSymbol = "fuwa_new_sound";
 inline constexpr const char* kSoundModuleName = "fuwarin-sound.so";
 

@@ -168,8 +168,7 @@ struct Section {
     bool bells;  // the glockenspiel doubles the tune an octave up
 };
 
-void writeMelody(MidiTrack& melody, MidiTrack& bells, std::uint32_t start, const Bar& bar,
-                 bool withBells) {
+void writeMelody(MidiTrack& melody, MidiTrack& bells, std::uint32_t start, const Bar& bar, bool withBells) {
     std::uint32_t t = start;
     for (const Step& s : bar.melody) {
         const auto length = static_cast<std::uint32_t>(s.eighths) * kEighth;

@@ -19,7 +19,8 @@ bool WriteTree(const QString& root) {
     for (const int size : kSizes) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
         const QString file = dir + QStringLiteral("/fuwarin.png");
-        if (!QDir().mkpath(dir) || !fuwa::icon::Render(fuwa::icon::MascotSteps(size), size).save(file, "PNG")) {
+        if (!QDir().mkpath(dir) ||
+            !fuwa::icon::Render(fuwa::icon::MascotSteps(size), size).save(file, "PNG")) {
             std::fprintf(stderr, "make_icon: cannot write %s\n", qPrintable(file));
             return false;
         }

@@ -138,19 +138,16 @@ QImage Render(const std::vector<Step>& steps, int pixels) {
     p.scale(pixels / 32.0, pixels / 32.0);
     for (const Step& step : steps) {
         switch (step.kind) {
-            case Step::Fill:
-                p.fillPath(step.path, step.color);
-                break;
+            case Step::Fill: p.fillPath(step.path, step.color); break;
             case Step::Stroke:
-                p.strokePath(step.path, QPen(step.color, step.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.strokePath(step.path,
+                             QPen(step.color, step.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                 break;
             case Step::PushClip:
                 p.save();
                 p.setClipPath(step.path, Qt::IntersectClip);
                 break;
-            case Step::PopClip:
-                p.restore();
-                break;
+            case Step::PopClip: p.restore(); break;
         }
     }
     p.end();
@@ -189,8 +186,7 @@ QString PathData(const QPainterPath& path) {
                 i += 2;
                 break;
             }
-            case QPainterPath::CurveToDataElement:
-                break;  // consumed with its curve
+            case QPainterPath::CurveToDataElement: break;  // consumed with its curve
         }
     }
     close();

@@ -72,8 +72,8 @@ void BM_KeyPressCorrect(benchmark::State& state) {
     p.arm();
     const std::size_t before = gAllocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(p.right()));
-    state.counters["allocs/press"] = benchmark::Counter(
-        double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/press"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyPressCorrect);
 
@@ -84,8 +84,8 @@ void BM_KeyPressMiss(benchmark::State& state) {
     std::size_t i = 0;
     const std::size_t before = gAllocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(wrong[i++ & 3]));
-    state.counters["allocs/press"] = benchmark::Counter(
-        double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/press"] =
+        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyPressMiss);
 
@@ -167,8 +167,8 @@ std::size_t HotPathAllocations(int presses) {
 int main(int argc, char** argv) {
     constexpr int kPresses = 100000;
     const std::size_t allocations = HotPathAllocations(kPresses);
-    std::printf("hot path: %zu heap allocations in %d judged key presses (%.4f per press)\n",
-                allocations, kPresses, double(allocations) / kPresses);
+    std::printf("hot path: %zu heap allocations in %d judged key presses (%.4f per press)\n", allocations,
+                kPresses, double(allocations) / kPresses);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

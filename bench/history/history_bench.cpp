@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     const long rssBefore = RssKiB();
     auto t = Clock::now();
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto open = handle ? reinterpret_cast<fuwa::history::OpenHistoryFn>(dlsym(handle, fuwa::history::kOpenHistorySymbol))
-                       : nullptr;
+    auto open =
+        handle
+            ? reinterpret_cast<fuwa::history::OpenHistoryFn>(dlsym(handle, fuwa::history::kOpenHistorySymbol))
+            : nullptr;
     if (!open) {
         std::fprintf(stderr, "cannot load %s: %s\n", module.c_str(), dlerror());
         return 1;
@@ -126,9 +128,10 @@ int main(int argc, char** argv) {
     std::printf("history store in %s\n", folder.c_str());
     std::printf("load the module (dlopen, SQLite with it)        %8.2f ms\n", loadMs);
     std::printf("first drill written (makes the file)            %8.2f ms\n", firstMs);
-    std::printf("resident memory the module and one write add    %8.2f MiB\n", (rssAfter - rssBefore) / 1024.0);
-    std::printf("one drill written, %d writes: median %.2f ms, p95 %.2f ms, max %.2f ms\n", writes, s.median, s.p95,
-                s.max);
+    std::printf("resident memory the module and one write add    %8.2f MiB\n",
+                (rssAfter - rssBefore) / 1024.0);
+    std::printf("one drill written, %d writes: median %.2f ms, p95 %.2f ms, max %.2f ms\n", writes, s.median,
+                s.p95, s.max);
     std::printf("export of 1000 drills as CSV                    %8.2f ms (file %.2f MiB)\n", exportMs,
                 static_cast<double>(size) / (1024.0 * 1024.0));
     return 0;

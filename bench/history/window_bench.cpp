@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,7 +79,8 @@ int Child(int argc, char** argv, const fs::path& module) {
     Painted painted;
     app.installEventFilter(&painted);
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto run = handle ? reinterpret_cast<fuwa::RunHistoryFn>(dlsym(handle, fuwa::kRunHistorySymbol)) : nullptr;
+    auto run =
+        handle ? reinterpret_cast<fuwa::RunHistoryFn>(dlsym(handle, fuwa::kRunHistorySymbol)) : nullptr;
     if (!run) {
         std::fprintf(stderr, "cannot load %s: %s\n", module.c_str(), dlerror());
         return 1;
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRecords; ++i) {
             fuwa::history::DrillRecord r;
             char when[32];
-            std::snprintf(when, sizeof when, "2025-%02d-%02d %02d:%02d:00", 1 + i / 100 % 12, 1 + i % 28, i % 24,
-                          i % 60);
+            std::snprintf(when, sizeof when, "2025-%02d-%02d %02d:%02d:00", 1 + i / 100 % 12, 1 + i % 28,
+                          i % 24, i % 60);
             r.localTime = when;
             r.mode = i % 6;
             r.layout = i % 2;
@@ -167,8 +168,9 @@ int main(int argc, char** argv) {
     if (ms.empty()) return 1;
     std::sort(ms.begin(), ms.end());
     std::sort(rss.begin(), rss.end());
-    std::printf("history window, %d records, platform %s: process start to painted median %.1f ms, "
-                "max %.1f ms; resident median %ld kB\n",
-                kRecords, std::getenv("QT_QPA_PLATFORM"), ms[ms.size() / 2], ms.back(), rss[rss.size() / 2]);
+    std::printf(
+        "history window, %d records, platform %s: process start to painted median %.1f ms, "
+        "max %.1f ms; resident median %ld kB\n",
+        kRecords, std::getenv("QT_QPA_PLATFORM"), ms[ms.size() / 2], ms.back(), rss[rss.size() / 2]);
     return 0;
 }

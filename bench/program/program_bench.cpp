@@ -58,7 +58,9 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-void sleepMs(double ms) { std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000))); }
+void sleepMs(double ms) {
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
+}
 
 // ------------------------------------------------------------ clean exit
 // Whatever ends this program, Xvfb and the program under test end with it:
@@ -148,15 +150,17 @@ std::optional<Memory> readMemory(pid_t pid) {
         std::istringstream ls(line);
         if (!(ls >> key >> kb)) continue;
         const double mib = kb / 1024.0;
-        if (key == "Rss:") m.rss = mib, any = true;
-        else if (key == "Anonymous:") m.anonymous = mib;
+        if (key == "Rss:")
+            m.rss = mib, any = true;
+        else if (key == "Anonymous:")
+            m.anonymous = mib;
     }
     if (!any) return std::nullopt;
     return m;
 }
 
 struct Cpu {
-    double seconds = 0;  // utime + stime of all threads
+    double seconds = 0;             // utime + stime of all threads
     std::map<long, long> switches;  // context switches of each thread alive now
     int threads = 0;
 };
@@ -196,7 +200,8 @@ Cpu readCpu(pid_t pid) {
             std::string line;
             ++c.threads;
             while (std::getline(status, line))
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                     c.switches[std::atol(e->d_name)] += std::stol(line.substr(line.find(':') + 1));
         }
         closedir(tasks);
@@ -223,10 +228,11 @@ class Shot {
 public:
     Shot(Display* d, int w, int h) : dpy_(d), w_(w), h_(h) {
         const int screen = DefaultScreen(d);
-        img_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
-                               nullptr, &info_, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        img_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
+                               ZPixmap, nullptr, &info_, static_cast<unsigned>(w), static_cast<unsigned>(h));
         if (!img_) fail("XShmCreateImage failed");
-        info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img_->bytes_per_line * h), IPC_CREAT | 0600);
+        info_.shmid =
+            shmget(IPC_PRIVATE, static_cast<std::size_t>(img_->bytes_per_line * h), IPC_CREAT | 0600);
         if (info_.shmid < 0) fail("shmget failed");
         info_.shmaddr = img_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
         info_.readOnly = False;
@@ -249,7 +255,8 @@ public:
     }
     Rgb at(int dx, int dy) const {
         const unsigned long p = XGetPixel(img_, dx, dy);
-        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                static_cast<int>(p & 0xff)};
     }
     std::size_t bytes() const { return static_cast<std::size_t>(img_->bytes_per_line * h_); }
     const char* data() const { return img_->data; }
@@ -259,7 +266,8 @@ public:
     }
     std::uint64_t hash() const {
         std::uint64_t h = 1469598103934665603ull;
-        for (std::size_t i = 0; i < bytes(); ++i) h = (h ^ static_cast<unsigned char>(data()[i])) * 1099511628211ull;
+        for (std::size_t i = 0; i < bytes(); ++i)
+            h = (h ^ static_cast<unsigned char>(data()[i])) * 1099511628211ull;
         return h;
     }
     int width() const { return w_; }
@@ -289,7 +297,9 @@ public:
         return std::nullopt;
     }
     // Printable ASCII has the same keysym values.
-    std::optional<Stroke> forChar(char c) const { return forKeysym(static_cast<KeySym>(static_cast<unsigned char>(c))); }
+    std::optional<Stroke> forChar(char c) const {
+        return forKeysym(static_cast<KeySym>(static_cast<unsigned char>(c)));
+    }
 
     // Shift first, then the key: the returned time is when the key itself went out.
     Clock::time_point down(const Stroke& s) {
@@ -333,8 +343,10 @@ pid_t spawn(const Launch& l, const std::string& log) {
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const auto& [k, v] : l.env) {
-            if (v.empty()) unsetenv(k.c_str());
-            else setenv(k.c_str(), v.c_str(), 1);
+            if (v.empty())
+                unsetenv(k.c_str());
+            else
+                setenv(k.c_str(), v.c_str(), 1);
         }
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
@@ -467,8 +479,8 @@ void Bench::startX() {
             close(log);
         }
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     g_xvfb = pid;
@@ -502,7 +514,7 @@ Launch Bench::launchFor(const std::string& path, const std::string& audio) const
     // Beside its sounds when they are there (a build folder), else in a
     // folder of its own (an installed program finds its files itself).
     const std::string dir = path.substr(0, path.rfind('/'));
-    struct stat st{};
+    struct stat st {};
     l.cwd = stat((dir + "/key.wav").c_str(), &st) == 0 ? dir : work_ + "/home";
     l.env = {{"DISPLAY", display_},
              {"XDG_RUNTIME_DIR", work_ + "/runtime"},
@@ -802,7 +814,7 @@ struct SizeLog {
     void run() {
         long last = -1;
         while (!stop.load()) {
-            struct stat st{};
+            struct stat st {};
             const long size = stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
             if (size != last) {
                 std::lock_guard<std::mutex> lock(m);
@@ -923,18 +935,19 @@ void Bench::clickRun() {
             continue;
         }
         const double span = static_cast<double>(written(w) - written(w - 1));
-        const double ms = msBetween(tKey, sizes[w].first) -
-                          msBetween(sizes[w - 1].first, sizes[w].first) *
-                              static_cast<double>(written(w) - buffer) / std::max(1.0, span);
+        const double ms = msBetween(tKey, sizes[w].first) - msBetween(sizes[w - 1].first, sizes[w].first) *
+                                                                static_cast<double>(written(w) - buffer) /
+                                                                std::max(1.0, span);
         std::size_t p0 = firstObs;
         while (sizes[p0].second <= 0) ++p0;
         if (sizes[w].second > sizes[p0].second)
             clickPeriod_ = msBetween(sizes[p0].first, sizes[w].first) /
                            static_cast<double>(sizes[w].second - sizes[p0].second) * kBufferBytes;
         if (opt_.verbose)
-            std::fprintf(stderr, "click %.2f ms: size at key %ld, click at %ld, marks %ld (%+.2f ms) %ld (%+.2f ms)\n", ms,
-                         sizeAtKey, pos, written(w - 1), msBetween(tKey, sizes[w - 1].first), written(w),
-                         msBetween(tKey, sizes[w].first));
+            std::fprintf(
+                stderr, "click %.2f ms: size at key %ld, click at %ld, marks %ld (%+.2f ms) %ld (%+.2f ms)\n",
+                ms, sizeAtKey, pos, written(w - 1), msBetween(tKey, sizes[w - 1].first), written(w),
+                msBetween(tKey, sizes[w].first));
         click_.add(ms);
         clickOffset_.add(static_cast<double>(pos % kBufferBytes) / 4.0);
         ++done;
@@ -965,7 +978,8 @@ void Bench::tipp10Runs() {
         const Cpu b = readCpu(g_app);
         t10Idle_.add(b.seconds - a.seconds);
         t10Wake_.add(switchesBetween(a, b) / opt_.idleS);
-        std::printf("  TIPP10 run %d: first window %.1f ms, idle %.2f s\n", run + 1, s.splashMs, b.seconds - a.seconds);
+        std::printf("  TIPP10 run %d: first window %.1f ms, idle %.2f s\n", run + 1, s.splashMs,
+                    b.seconds - a.seconds);
         std::fflush(stdout);
         stopApp();
         // its own windows go with it; the next run compares against a clean screen
@@ -1016,7 +1030,8 @@ void Bench::report() {
                 pad("min–max", 13).c_str(), "n");
     if (t10) std::printf("   %s  %s", pad("TIPP10", 8, true).c_str(), pad("min–max", 13).c_str());
     std::printf("\n");
-    row("process start → splash painted (ms)", splash_, "%.1f", &t10Window_, t10 ? "(TIPP10: first window)" : "");
+    row("process start → splash painted (ms)", splash_, "%.1f", &t10Window_,
+        t10 ? "(TIPP10: first window)" : "");
     row("process start → menu painted (ms)", menu_, "%.1f");
     row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &t10Rss_,
         t10 ? "(TIPP10: 3 s after its first window)" : "");
@@ -1036,19 +1051,22 @@ void Bench::report() {
     row("threads at the idle menu", threads_, "%.0f");
     row("key → framebuffer, median of each run (ms)", latencyRunMedian_, "%.2f");
     if (!latency_.empty())
-        std::printf("key → framebuffer over all %zu keys: median %.2f ms, p95 %.2f ms, max %.2f ms\n", latency_.v.size(),
-                    latency_.q(0.5), latency_.q(0.95), latency_.q(1));
+        std::printf("key → framebuffer over all %zu keys: median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                    latency_.v.size(), latency_.q(0.5), latency_.q(0.95), latency_.q(1));
     if (!click_.empty()) {
         const auto over = std::count_if(click_.v.begin(), click_.v.end(), [](double v) { return v > 12.0; });
-        std::printf("key → click written by the disk driver over %zu keys: median %.2f ms, p95 %.2f ms, min %.2f, "
-                    "max %.2f ms; over 12 ms: %ld\n",
-                    click_.v.size(), click_.q(0.5), click_.q(0.95), click_.q(0), click_.q(1), static_cast<long>(over));
-        std::printf("  (driver period %.2f ms; the click's first sample %.0f frames into its buffer, median)\n",
-                    clickPeriod_, clickOffset_.q(0.5));
+        std::printf(
+            "key → click written by the disk driver over %zu keys: median %.2f ms, p95 %.2f ms, min %.2f, "
+            "max %.2f ms; over 12 ms: %ld\n",
+            click_.v.size(), click_.q(0.5), click_.q(0.95), click_.q(0), click_.q(1),
+            static_cast<long>(over));
+        std::printf(
+            "  (driver period %.2f ms; the click's first sample %.0f frames into its buffer, median)\n",
+            clickPeriod_, clickOffset_.q(0.5));
     }
     if (clickBadSilence_ || clickMissing_)
-        std::printf("  clicks left out: %d with sound before the key, %d not found in the stream\n", clickBadSilence_,
-                    clickMissing_);
+        std::printf("  clicks left out: %d with sound before the key, %d not found in the stream\n",
+                    clickBadSilence_, clickMissing_);
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
 }
 
@@ -1082,7 +1100,9 @@ void Bench::run() {
     const auto deadline = Clock::now() + 60s;
     while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
     std::printf("tune rendering in %s: %s\n", tuneCacheDir().c_str(),
-                rendered ? "there before" : tuneRendered() ? "written by the first start" : "none (the tune plays live)");
+                rendered         ? "there before"
+                : tuneRendered() ? "written by the first start"
+                                 : "none (the tune plays live)");
     stopApp();
     for (int i = 0; i < opt_.runs; ++i) session(i + 1);
     if (opt_.starts > 0) {
@@ -1118,7 +1138,8 @@ std::string findInPath(const std::string& name) {
 void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
-        "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 PATH|--no-tipp10] [--verbose]\n"
+        "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
+        "PATH|--no-tipp10] [--verbose]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1149,18 +1170,30 @@ int main(int argc, char** argv) {
                 fail(a + ": not a number: " + v);
             }
         };
-        if (a == "--program") o.program = value();
-        else if (a == "--runs") o.runs = static_cast<int>(number());
-        else if (a == "--starts") o.starts = static_cast<int>(number());
-        else if (a == "--keys") o.keys = static_cast<int>(number());
-        else if (a == "--clicks") o.clicks = static_cast<int>(number());
-        else if (a == "--idle") o.idleS = number();
-        else if (a == "--drill") o.drillS = number();
-        else if (a == "--typing") o.typingS = number();
-        else if (a == "--audio") o.audio = value();
-        else if (a == "--tipp10") o.tipp10 = value();
-        else if (a == "--no-tipp10") o.noTipp10 = true;
-        else if (a == "--verbose") o.verbose = true;
+        if (a == "--program")
+            o.program = value();
+        else if (a == "--runs")
+            o.runs = static_cast<int>(number());
+        else if (a == "--starts")
+            o.starts = static_cast<int>(number());
+        else if (a == "--keys")
+            o.keys = static_cast<int>(number());
+        else if (a == "--clicks")
+            o.clicks = static_cast<int>(number());
+        else if (a == "--idle")
+            o.idleS = number();
+        else if (a == "--drill")
+            o.drillS = number();
+        else if (a == "--typing")
+            o.typingS = number();
+        else if (a == "--audio")
+            o.audio = value();
+        else if (a == "--tipp10")
+            o.tipp10 = value();
+        else if (a == "--no-tipp10")
+            o.noTipp10 = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -1177,15 +1210,17 @@ int main(int argc, char** argv) {
         std::string dir(self);
         o.program = dir.substr(0, dir.rfind('/')) + "/fuwarin";
     }
-    struct stat st{};
+    struct stat st {};
     if (stat(o.program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) o.program += "/bin/fuwarin";
     if (char* real = realpath(o.program.c_str(), nullptr)) {
         o.program = real;
         std::free(real);
     }
     if (access(o.program.c_str(), X_OK) != 0) fail("no program at " + o.program);
-    if (o.noTipp10) o.tipp10.clear();
-    else if (o.tipp10.empty()) o.tipp10 = findInPath("tipp10");
+    if (o.noTipp10)
+        o.tipp10.clear();
+    else if (o.tipp10.empty())
+        o.tipp10 = findInPath("tipp10");
     if (findInPath("Xvfb").empty()) fail("Xvfb is not installed");
 
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, onSignal);

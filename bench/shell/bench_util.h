@@ -35,9 +35,7 @@ inline long StatusKb(const std::string& key) {
     return -1;
 }
 
-inline void PrintPlatform() {
-    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
-}
+inline void PrintPlatform() { std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName())); }
 
 // Start-up without the splash's fixed pause, then the window on the screen.
 inline void ShowQuickly(TFuwaForm1& form) {

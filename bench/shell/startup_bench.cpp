@@ -109,12 +109,16 @@ int main(int argc, char** argv) {
         menu.push_back(m);
         rss.push_back(double(kb));
     }
-    std::printf("platform: %s\n", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(default)");
+    std::printf("platform: %s\n",
+                std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "(default)");
     std::printf("process start to splash painted: median %.1f ms (of %d runs, min %.1f, max %.1f)\n",
                 fuwa::bench::Quantile(splash, 0.5), kRuns, fuwa::bench::Quantile(splash, 0),
                 fuwa::bench::Quantile(splash, 1));
-    std::printf("process start to menu painted:   median %.1f ms (min %.1f, max %.1f; the splash's own pause is 1010 ms)\n",
-                fuwa::bench::Quantile(menu, 0.5), fuwa::bench::Quantile(menu, 0), fuwa::bench::Quantile(menu, 1));
-    std::printf("resident memory at the menu:     median %.1f MiB\n", fuwa::bench::Quantile(rss, 0.5) / 1024.0);
+    std::printf(
+        "process start to menu painted:   median %.1f ms (min %.1f, max %.1f; the splash's own pause is 1010 "
+        "ms)\n",
+        fuwa::bench::Quantile(menu, 0.5), fuwa::bench::Quantile(menu, 0), fuwa::bench::Quantile(menu, 1));
+    std::printf("resident memory at the menu:     median %.1f MiB\n",
+                fuwa::bench::Quantile(rss, 0.5) / 1024.0);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,7 +26,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "sdl_sound.h"
@@ -44,8 +44,8 @@ double residentMb() {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::atomic<std::int64_t> armedAt{0};   // steady-clock ticks when PlayKeySound was called; 0 = idle
-std::atomic<std::int64_t> heardAt{0};   // when the first loud buffer after that passed
+std::atomic<std::int64_t> armedAt{0};  // steady-clock ticks when PlayKeySound was called; 0 = idle
+std::atomic<std::int64_t> heardAt{0};  // when the first loud buffer after that passed
 
 void postMix(void*, Uint8* stream, int len) {
     if (armedAt.load() == 0 || heardAt.load() != 0) return;
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     std::printf("driver %s, %d Hz, %d-frame buffer (%.1f ms)\n", SDL_GetCurrentAudioDriver(),
                 fuwa::SdlSound::kRate, fuwa::SdlSound::kBufferFrames,
                 1000.0 * fuwa::SdlSound::kBufferFrames / fuwa::SdlSound::kRate);
-    std::printf("\nstart-up\n  open mixer and load effects %.1f ms, OpenMusic %.1f ms\n", ms(t1 - t0), ms(t2 - t1));
+    std::printf("\nstart-up\n  open mixer and load effects %.1f ms, OpenMusic %.1f ms\n", ms(t1 - t0),
+                ms(t2 - t1));
 
     // Rewinds: what a drill end costs (StopMusic after the tune played) and a drill start.
     std::vector<double> stops, starts, idleStops;
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
         std::printf("\n%s\n", title);
         print(callLabel, summarise(call));
         print("call to first samples in stream", summarise(heard));
-        std::printf("  over 12 ms: %ld of %zu\n", std::count_if(heard.begin(), heard.end(), [](double v) { return v > 12.0; }),
+        std::printf("  over 12 ms: %ld of %zu\n",
+                    std::count_if(heard.begin(), heard.end(), [](double v) { return v > 12.0; }),
                     heard.size());
     };
     std::vector<double> latency, callTime;
@@ -200,8 +202,8 @@ int main(int argc, char** argv) {
         }
     }
     Mix_SetPostMix(nullptr, nullptr);
-    report("first click after the idle device was closed (100 presses)", "PlayKeySound call (opens the device)",
-           wakeCall, wakeLatency);
+    report("first click after the idle device was closed (100 presses)",
+           "PlayKeySound call (opens the device)", wakeCall, wakeLatency);
 
     std::printf("\nresident memory (MB)\n");
     std::printf("  before %.1f; mixer and effects +%.1f; soundfont and tune +%.1f; playing +%.1f\n", rssStart,

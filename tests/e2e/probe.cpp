@@ -17,10 +17,10 @@
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
 //       its target) and prints the candidate that matches the screen best
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -57,8 +57,7 @@ QImage Load(const char* path) {
 
 // What the label shows: its text drawn in the label's font and colour on
 // black, the way the program draws it.
-QImage Render(const QString& text, const QFont& font, const QColor& colour, int w, int h,
-              bool centre) {
+QImage Render(const QString& text, const QFont& font, const QColor& colour, int w, int h, bool centre) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
@@ -164,10 +163,10 @@ int main(int argc, char** argv) {
     if (cmd == "clickwait" && (argc == 10 || argc == 11)) {
         QElapsedTimer since;
         since.start();
-        const int status = QProcess::execute(QStringLiteral("xdotool"),
-                                             {QStringLiteral("mousemove"), QString::fromLatin1(argv[2]),
-                                              QString::fromLatin1(argv[3]), QStringLiteral("click"),
-                                              QStringLiteral("1")});
+        const int status =
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::fromLatin1(argv[2]),
+                               QString::fromLatin1(argv[3]), QStringLiteral("click"), QStringLiteral("1")});
         if (status != 0) {
             std::fprintf(stderr, "fuwa_probe: xdotool failed\n");
             return 2;
@@ -191,7 +190,8 @@ int main(int argc, char** argv) {
         int bestIndex = -1;
         for (int i = 12; i < argc; ++i) {
             const QString text = QString::fromUtf8(argv[i]);
-            const long long d = Distance(shown, Render(text, font, colour, box.width(), box.height(), centre));
+            const long long d =
+                Distance(shown, Render(text, font, colour, box.width(), box.height(), centre));
             std::fprintf(stderr, "fuwa_probe: %lld %s\n", d, argv[i]);
             if (d < best) best = d, bestIndex = i;
         }

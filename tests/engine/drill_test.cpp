@@ -25,18 +25,17 @@ TEST(Start, SpaceWhileArmedStartsTheDrill) {
         EXPECT_NE(PoolFor(mode, 0).find(h.current()), std::string_view::npos);
         EXPECT_EQ(h.text(el::Label1), std::string(1, h.current()));
         EXPECT_EQ(h.text(el::Label3), mode == kModeExam ? "　検定時間は　\r\n\r\n　６０秒です　"
-                                                         : "　練習時間は　\r\n\r\n　６０秒です　");
+                                                        : "　練習時間は　\r\n\r\n　６０秒です　");
         // Label3 keeps the place OK gave it.
         EXPECT_EQ(h.screen.left(el::Label3), (1024 - 70) / 2);
         // One character of 10 x 20 in the 138 x 138 box.
         EXPECT_EQ(h.screen.left(el::Label1), 64);
         EXPECT_EQ(h.screen.top(el::Label1), 59);
         const std::string q(1, h.current());
-        EXPECT_TRUE(InOrder(h.screen.log,
-                            {"sound StartMusic", "timer-on Timer3", "text Label3 " + h.text(el::Label3),
-                             "text Label1 " + q, "left Label1 64", "top Label1 59", "text Label2",
-                             "hide fuwa",
-                             "position ProgressBar1 0", "timer-on Timer1"}));
+        EXPECT_TRUE(
+            InOrder(h.screen.log, {"sound StartMusic", "timer-on Timer3", "text Label3 " + h.text(el::Label3),
+                                   "text Label1 " + q, "left Label1 64", "top Label1 59", "text Label2",
+                                   "hide fuwa", "position ProgressBar1 0", "timer-on Timer1"}));
         EXPECT_EQ(h.screen.log.back(), "timer-on Timer1");
     }
 }
@@ -102,9 +101,9 @@ TEST(Judge, MissShowsTheTypedCharacterBelowTheBoxWithTheMascot) {
     EXPECT_EQ(h.screen.left(el::fuwa), 507 + 10 + 50);
     EXPECT_EQ(h.screen.top(el::fuwa), 454 + 70);
     EXPECT_TRUE(h.visible(el::fuwa));
-    EXPECT_TRUE(InOrder(h.screen.log, {"sound PlayKeySound", "text Label2 Q", "left Label2 507",
-                                       "top Label2 454", "show Label2", "left fuwa 567",
-                                       "top fuwa 524", "show fuwa", "sound PlayMissSound"}));
+    EXPECT_TRUE(InOrder(
+        h.screen.log, {"sound PlayKeySound", "text Label2 Q", "left Label2 507", "top Label2 454",
+                       "show Label2", "left fuwa 567", "top fuwa 524", "show fuwa", "sound PlayMissSound"}));
     EXPECT_EQ(h.screen.log.back(), "sound PlayMissSound");
 
     // Only the latest miss shows; the next question clears it.
@@ -227,17 +226,16 @@ TEST_P(Counting, ResultsSeeTheCountsOfTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Counting,
-    ::testing::Values(CountCase{"PracticeBySpace", 2, false, 10, 2, 12, 2},
-                      CountCase{"PracticeByClock", 2, true, 10, 2, 12, 2},
-                      CountCase{"ExamByClock", kModeExam, true, 10, 2, 11, 2},
-                      CountCase{"PracticeBySpaceNoKey", 2, false, 0, 0, 0, 0},
-                      CountCase{"PracticeByClockNoKey", 2, true, 0, 0, 0, 0},
-                      CountCase{"ExamByClockNoKey", kModeExam, true, 0, 0, -1, 0},
-                      CountCase{"PracticeByClockOnlyMisses", 4, true, 0, 3, 3, 3},
-                      CountCase{"ExamByClockOnlyMisses", kModeExam, true, 0, 3, 2, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Counting,
+                         ::testing::Values(CountCase{"PracticeBySpace", 2, false, 10, 2, 12, 2},
+                                           CountCase{"PracticeByClock", 2, true, 10, 2, 12, 2},
+                                           CountCase{"ExamByClock", kModeExam, true, 10, 2, 11, 2},
+                                           CountCase{"PracticeBySpaceNoKey", 2, false, 0, 0, 0, 0},
+                                           CountCase{"PracticeByClockNoKey", 2, true, 0, 0, 0, 0},
+                                           CountCase{"ExamByClockNoKey", kModeExam, true, 0, 0, -1, 0},
+                                           CountCase{"PracticeByClockOnlyMisses", 4, true, 0, 3, 3, 3},
+                                           CountCase{"ExamByClockOnlyMisses", kModeExam, true, 0, 3, 2, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(End, PracticeBySpaceInOrder) {
     Harness h;
@@ -258,15 +256,27 @@ TEST(End, PracticeBySpaceInOrder) {
     EXPECT_EQ(h.text(el::Label6), kMenuPrompt);
     EXPECT_EQ(h.screen.left(el::Label6), (1024 - 110) / 2);
     const std::vector<std::string> start(h.screen.log.begin(), h.screen.log.begin() + 21);
-    const std::vector<std::string> expected{
-        "position ProgressBar1 0", "position ProgressBar2 0", "timer-off Timer1",
-        "timer-off Timer3",        "enable OKButton1",        "show ModeSelect",
-        "show KeySelect",          "show SoundSelect",        "hide Panel6",
-        "hide Label2",             "hide Label3",             "hide Label12",
-        "hide fuwa",               "text Label6 " + std::string(kMenuPrompt),
-        "left Label6 457",         "show Label6",             "sound StopMusic",
-        "position ProgressBar1 0", "position ProgressBar2 0", "text Label5 正解率    100％",
-        "left Label5 " + std::to_string((903 - 110) / 2)};
+    const std::vector<std::string> expected{"position ProgressBar1 0",
+                                            "position ProgressBar2 0",
+                                            "timer-off Timer1",
+                                            "timer-off Timer3",
+                                            "enable OKButton1",
+                                            "show ModeSelect",
+                                            "show KeySelect",
+                                            "show SoundSelect",
+                                            "hide Panel6",
+                                            "hide Label2",
+                                            "hide Label3",
+                                            "hide Label12",
+                                            "hide fuwa",
+                                            "text Label6 " + std::string(kMenuPrompt),
+                                            "left Label6 457",
+                                            "show Label6",
+                                            "sound StopMusic",
+                                            "position ProgressBar1 0",
+                                            "position ProgressBar2 0",
+                                            "text Label5 正解率    100％",
+                                            "left Label5 " + std::to_string((903 - 110) / 2)};
     EXPECT_EQ(start, expected);
     EXPECT_EQ(h.screen.position(el::ProgressBar2), 0);
     // A practice drill ended by space does not touch Timer2 unless d > 2.
@@ -384,22 +394,21 @@ TEST_P(KeyClick, SoundsOnlyWhenRunningOrGuideShownAndNotForSpaceOrSilence) {
     EXPECT_EQ(h.sound.count("PlayKeySound"), c.clicks ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conditions, KeyClick,
-    ::testing::Values(ClickCase{"MenuLetter", 2, 0, 0, U'a', false},
-                      ClickCase{"ArmedLetter", 2, 1, 0, U'a', false},
-                      ClickCase{"RunningLetterAll", 2, 2, 0, U'a', true},
-                      ClickCase{"RunningLetterKeys", 2, 2, 1, U'a', true},
-                      ClickCase{"RunningLetterNone", 2, 2, 2, U'a', false},
-                      ClickCase{"RunningSpacePractice", 2, 2, 0, U' ', false},
-                      ClickCase{"RunningSpaceExam", 5, 2, 0, U' ', false},
-                      ClickCase{"RunningControl", 2, 2, 1, U'\b', true},
-                      ClickCase{"RunningFullWidth", 5, 2, 0, U'ａ', true},
-                      ClickCase{"GuideLetter", 6, 3, 0, U'a', true},
-                      ClickCase{"GuideHighByte", 6, 3, 1, 0xE9, true},
-                      ClickCase{"GuideNone", 6, 3, 2, U'a', false},
-                      ClickCase{"GuideSpace", 6, 3, 0, U' ', false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Conditions, KeyClick,
+                         ::testing::Values(ClickCase{"MenuLetter", 2, 0, 0, U'a', false},
+                                           ClickCase{"ArmedLetter", 2, 1, 0, U'a', false},
+                                           ClickCase{"RunningLetterAll", 2, 2, 0, U'a', true},
+                                           ClickCase{"RunningLetterKeys", 2, 2, 1, U'a', true},
+                                           ClickCase{"RunningLetterNone", 2, 2, 2, U'a', false},
+                                           ClickCase{"RunningSpacePractice", 2, 2, 0, U' ', false},
+                                           ClickCase{"RunningSpaceExam", 5, 2, 0, U' ', false},
+                                           ClickCase{"RunningControl", 2, 2, 1, U'\b', true},
+                                           ClickCase{"RunningFullWidth", 5, 2, 0, U'ａ', true},
+                                           ClickCase{"GuideLetter", 6, 3, 0, U'a', true},
+                                           ClickCase{"GuideHighByte", 6, 3, 1, 0xE9, true},
+                                           ClickCase{"GuideNone", 6, 3, 2, U'a', false},
+                                           ClickCase{"GuideSpace", 6, 3, 0, U' ', false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Miss sound with choices 0 and 1; the tune only from the first space after
 // OK with choice 0; StopMusic at every end whatever the choice.
@@ -408,16 +417,18 @@ TEST(Sounds, PerChoiceOverWholeDrills) {
         for (int mode : {2, kModeExam}) {
             for (bool byClock : {false, true}) {
                 if (mode == kModeExam && !byClock) continue;
-                SCOPED_TRACE(testing::Message() << "choice " << choice << " mode " << mode
-                                                << (byClock ? " clock" : " space"));
+                SCOPED_TRACE(testing::Message()
+                             << "choice " << choice << " mode " << mode << (byClock ? " clock" : " space"));
                 Harness h;
                 for (int drill = 0; drill < 2; ++drill) {
                     h.sound.calls.clear();
                     h.start(mode, 0, choice);
                     h.miss();
                     h.hit(10);
-                    if (byClock) h.runOut();
-                    else h.press(U' ');
+                    if (byClock)
+                        h.runOut();
+                    else
+                        h.press(U' ');
                     h.press(U' ');  // a space on the menu afterwards starts nothing
                     std::vector<std::string> expected;
                     if (choice == kSoundAll) expected.emplace_back("StartMusic");

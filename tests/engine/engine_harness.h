@@ -111,8 +111,7 @@ inline ::testing::AssertionResult InOrder(const std::vector<std::string>& log,
         if (at == log.size()) {
             std::string all;
             for (const auto& l : log) all += "\n  " + l;
-            return ::testing::AssertionFailure()
-                   << "\"" << want << "\" missing or out of order in:" << all;
+            return ::testing::AssertionFailure() << "\"" << want << "\" missing or out of order in:" << all;
         }
         ++at;
     }

@@ -31,35 +31,38 @@ TEST_P(StartUpPlaces, ElementsAreWhereStartUpPutsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, StartUpPlaces,
-    ::testing::Values(
-        ScreenCase{1024,
-                   768,
-                   {{el::KP, 412, 309},
-                    {el::KeyPanel, 112, 219},
-                    {el::EKeyPanel, 87, 219},
-                    {el::PanelNigate, 337, 350},
-                    {el::PanelTokui, 537, 350},
-                    {el::ModeSelect, 50, 110},
-                    {el::KeySelect, 220, 110},
-                    {el::SoundSelect, 220, 200},
-                    {el::Panel8, 50, 350},
-                    {el::Panel1, 50, 30},
-                    {el::Panel2, 200, 30},
-                    {el::Panel3, 370, 30},
-                    // longest line 11 characters of 10 px: (1024 - 110) / 2
-                    {el::Label3, 457, 120}}},
-        // A guide wider than the screen gets a negative left, unclamped.
-        ScreenCase{800,
-                   600,
-                   {{el::KeyPanel, 0, 135},
-                    {el::EKeyPanel, -25, 135},
-                    {el::KP, 300, 225},
-                    {el::PanelNigate, 225, 350},
-                    {el::PanelTokui, 425, 350},
-                    {el::Label3, 345, 120}}},
-        // Odd differences truncate before the shift of 100 (151 / 2 = 75).
-        ScreenCase{301, 201, {{el::PanelNigate, -25, 350}, {el::PanelTokui, 175, 350},
-                              {el::KP, 50, 25}, {el::EKeyPanel, -274, -64}}}));
+    ::testing::Values(ScreenCase{1024,
+                                 768,
+                                 {{el::KP, 412, 309},
+                                  {el::KeyPanel, 112, 219},
+                                  {el::EKeyPanel, 87, 219},
+                                  {el::PanelNigate, 337, 350},
+                                  {el::PanelTokui, 537, 350},
+                                  {el::ModeSelect, 50, 110},
+                                  {el::KeySelect, 220, 110},
+                                  {el::SoundSelect, 220, 200},
+                                  {el::Panel8, 50, 350},
+                                  {el::Panel1, 50, 30},
+                                  {el::Panel2, 200, 30},
+                                  {el::Panel3, 370, 30},
+                                  // longest line 11 characters of 10 px: (1024 - 110) / 2
+                                  {el::Label3, 457, 120}}},
+                      // A guide wider than the screen gets a negative left, unclamped.
+                      ScreenCase{800,
+                                 600,
+                                 {{el::KeyPanel, 0, 135},
+                                  {el::EKeyPanel, -25, 135},
+                                  {el::KP, 300, 225},
+                                  {el::PanelNigate, 225, 350},
+                                  {el::PanelTokui, 425, 350},
+                                  {el::Label3, 345, 120}}},
+                      // Odd differences truncate before the shift of 100 (151 / 2 = 75).
+                      ScreenCase{301,
+                                 201,
+                                 {{el::PanelNigate, -25, 350},
+                                  {el::PanelTokui, 175, 350},
+                                  {el::KP, 50, 25},
+                                  {el::EKeyPanel, -274, -64}}}));
 
 TEST(StartUp, SetsFirstTextsVisibilitiesAndTimers) {
     Harness h(false);
@@ -72,8 +75,8 @@ TEST(StartUp, SetsFirstTextsVisibilitiesAndTimers) {
         EXPECT_EQ(h.text(e), "") << e.name;
     EXPECT_EQ(h.text(el::Label3), kMenuPrompt);
     EXPECT_TRUE(h.visible(el::Label3));
-    for (Element e : {el::Panel6, el::PanelNigate, el::PanelTokui, el::KP, el::Label6, el::fuwa,
-                      el::Panel8, el::KeyPanel, el::EKeyPanel})
+    for (Element e : {el::Panel6, el::PanelNigate, el::PanelTokui, el::KP, el::Label6, el::fuwa, el::Panel8,
+                      el::KeyPanel, el::EKeyPanel})
         EXPECT_FALSE(h.visible(e)) << e.name;
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel1, el::Panel2})
         EXPECT_TRUE(h.visible(e)) << e.name;
@@ -86,11 +89,10 @@ TEST(StartUp, SetsFirstTextsVisibilitiesAndTimers) {
     EXPECT_FALSE(h.engine.Running);
     // The prompt is centred with the width it has after its text was set,
     // and the labels are cleared in the order 7, 8, 9 before Panel8 hides.
-    EXPECT_TRUE(InOrder(h.screen.log, {"text Label3 " + std::string(kMenuPrompt), "left Label3 457",
-                                       "show Label3"}));
-    EXPECT_TRUE(InOrder(h.screen.log, {"text Label7", "text Label8", "text Label9",
-                                       "hide Panel8", "timer-off Timer1", "timer-off Timer2",
-                                       "interval Timer1 30"}));
+    EXPECT_TRUE(
+        InOrder(h.screen.log, {"text Label3 " + std::string(kMenuPrompt), "left Label3 457", "show Label3"}));
+    EXPECT_TRUE(InOrder(h.screen.log, {"text Label7", "text Label8", "text Label9", "hide Panel8",
+                                       "timer-off Timer1", "timer-off Timer2", "interval Timer1 30"}));
 }
 
 class ArmingModes : public ::testing::TestWithParam<std::tuple<int, int>> {};
@@ -153,8 +155,7 @@ TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
         EXPECT_EQ(h.engine.stat('q').Hits, 2u);
         EXPECT_EQ(h.engine.QuestionCount, 5);
         EXPECT_EQ(h.engine.MissCount, 1);
-        const std::string prompt =
-            "キーの位置と使う指を覚えてねッ！\r\n\r\n画面を見ながらキーを打ってねッ！";
+        const std::string prompt = "キーの位置と使う指を覚えてねッ！\r\n\r\n画面を見ながらキーを打ってねッ！";
         EXPECT_EQ(h.text(el::Label12), prompt);
         EXPECT_EQ(h.screen.left(el::Label12), (1024 - 160) / 2);
         EXPECT_TRUE(h.visible(el::Label12));
@@ -215,8 +216,8 @@ TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
         ASSERT_TRUE(h.visible(mode == kModeExam ? el::KP : el::Panel8));
 
         h.ok();
-        for (Element e : {el::Panel8, el::PanelNigate, el::PanelTokui, el::KP, el::Label5,
-                          el::Label6, el::ModeSelect})
+        for (Element e :
+             {el::Panel8, el::PanelNigate, el::PanelTokui, el::KP, el::Label5, el::Label6, el::ModeSelect})
             EXPECT_FALSE(h.visible(e)) << e.name;
         EXPECT_FALSE(h.okEnabled());
         EXPECT_EQ(h.engine.KeyPool, PoolFor(mode, 0));

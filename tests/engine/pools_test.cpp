@@ -37,11 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
     AllModes, PoolTable,
     ::testing::Values(PoolCase{0, 0, "1234567890-^\\", 13}, PoolCase{1, 0, "qwertyuiop@[", 12},
                       PoolCase{2, 0, "asdfghjkl;:]", 12}, PoolCase{3, 0, "zxcvbnm,./\\", 11},
-                      PoolCase{4, 0, kJaAll, 47}, PoolCase{5, 0, kJaAll, 47},
-                      PoolCase{6, 0, "", 0}, PoolCase{0, 1, "`1234567890-=", 13},
-                      PoolCase{1, 1, "qwertyuiop[]", 12}, PoolCase{2, 1, "asdfghjkl;'\\", 12},
-                      PoolCase{3, 1, "zxcvbnm,./", 10}, PoolCase{4, 1, kEnAll, 47},
-                      PoolCase{5, 1, kEnAll, 47}, PoolCase{6, 1, "", 0},
+                      PoolCase{4, 0, kJaAll, 47}, PoolCase{5, 0, kJaAll, 47}, PoolCase{6, 0, "", 0},
+                      PoolCase{0, 1, "`1234567890-=", 13}, PoolCase{1, 1, "qwertyuiop[]", 12},
+                      PoolCase{2, 1, "asdfghjkl;'\\", 12}, PoolCase{3, 1, "zxcvbnm,./", 10},
+                      PoolCase{4, 1, kEnAll, 47}, PoolCase{5, 1, kEnAll, 47}, PoolCase{6, 1, "", 0},
                       // any layout but 0 is English; unknown modes have no pool
                       PoolCase{2, 7, "asdfghjkl;'\\", 12}, PoolCase{2, -1, "asdfghjkl;'\\", 12},
                       PoolCase{7, 0, "", 0}, PoolCase{-1, 1, "", 0}));

@@ -85,8 +85,10 @@ TEST(Record, PracticeEndedBySpaceOrByTheClockReportsTheSame) {
         h.start(2, 1, kSoundNone);
         const Expected e = h.play(12);
         EXPECT_TRUE(h.catcher.records.empty());  // nothing while the drill runs
-        if (end == EndedBy::Space) h.press(U' ');
-        else h.runOut();
+        if (end == EndedBy::Space)
+            h.press(U' ');
+        else
+            h.runOut();
 
         ASSERT_EQ(h.catcher.records.size(), 1u);
         const DrillRecord& r = h.catcher.records[0];

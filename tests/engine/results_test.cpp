@@ -20,22 +20,21 @@ TEST_P(Accuracy, RoundsToHundredthsWithHalvesDown) {
     EXPECT_EQ(AccuracyText(c.questions, c.misses), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Accuracy,
-    ::testing::Values(AccuracyCase{1, 0, "100"}, AccuracyCase{12, 0, "100"},
-                      AccuracyCase{3, 3, "0"},    // as many misses as questions
-                      AccuracyCase{0, 0, "0"}, AccuracyCase{-1, 0, "0"},
-                      AccuracyCase{2, 1, "50"}, AccuracyCase{8, 1, "87.5"},
-                      AccuracyCase{12, 2, "83.33"}, AccuracyCase{3, 1, "66.67"},
-                      AccuracyCase{51, 1, "98.04"},
-                      // exact halves: 3.125, 9.375, 15.625, 0.005 go down
-                      AccuracyCase{32, 31, "3.12"}, AccuracyCase{32, 29, "9.37"},
-                      AccuracyCase{32, 27, "15.62"}, AccuracyCase{20000, 19999, "0"},
-                      // small shares keep their digits, never an exponent
-                      AccuracyCase{1000, 999, "0.1"}, AccuracyCase{300, 299, "0.33"},
-                      AccuracyCase{199, 198, "0.5"}, AccuracyCase{30000, 29999, "0"},
-                      AccuracyCase{INT_MAX, INT_MAX - 1, "0"},  // not "-0"
-                      AccuracyCase{INT_MAX, 0, "100"}));
+INSTANTIATE_TEST_SUITE_P(Cases, Accuracy,
+                         ::testing::Values(AccuracyCase{1, 0, "100"}, AccuracyCase{12, 0, "100"},
+                                           AccuracyCase{3, 3, "0"},  // as many misses as questions
+                                           AccuracyCase{0, 0, "0"}, AccuracyCase{-1, 0, "0"},
+                                           AccuracyCase{2, 1, "50"}, AccuracyCase{8, 1, "87.5"},
+                                           AccuracyCase{12, 2, "83.33"}, AccuracyCase{3, 1, "66.67"},
+                                           AccuracyCase{51, 1, "98.04"},
+                                           // exact halves: 3.125, 9.375, 15.625, 0.005 go down
+                                           AccuracyCase{32, 31, "3.12"}, AccuracyCase{32, 29, "9.37"},
+                                           AccuracyCase{32, 27, "15.62"}, AccuracyCase{20000, 19999, "0"},
+                                           // small shares keep their digits, never an exponent
+                                           AccuracyCase{1000, 999, "0.1"}, AccuracyCase{300, 299, "0.33"},
+                                           AccuracyCase{199, 198, "0.5"}, AccuracyCase{30000, 29999, "0"},
+                                           AccuracyCase{INT_MAX, INT_MAX - 1, "0"},  // not "-0"
+                                           AccuracyCase{INT_MAX, 0, "100"}));
 
 // The text against exact rational rounding for every count a drill can reach.
 TEST(AccuracyExact, MatchesRationalRoundingForAllSmallCounts) {
@@ -60,10 +59,10 @@ struct GradeCase {
     std::string_view grade;
 };
 
-constexpr GradeCase kGradeBoundaries[] = {
-    {81, "一級"}, {80, "二級"}, {71, "二級"}, {70, "三級"}, {61, "三級"}, {60, "四級"},
-    {51, "四級"}, {50, "五級"}, {41, "五級"}, {40, "六級"}, {31, "六級"}, {30, "七級"},
-    {21, "七級"}, {20, "級外"}, {0, "級外"},  {-1, "級外"}};
+constexpr GradeCase kGradeBoundaries[] = {{81, "一級"}, {80, "二級"}, {71, "二級"}, {70, "三級"},
+                                          {61, "三級"}, {60, "四級"}, {51, "四級"}, {50, "五級"},
+                                          {41, "五級"}, {40, "六級"}, {31, "六級"}, {30, "七級"},
+                                          {21, "七級"}, {20, "級外"}, {0, "級外"},  {-1, "級外"}};
 
 class Grades : public ::testing::TestWithParam<GradeCase> {};
 
@@ -108,9 +107,8 @@ TEST(Exam, SpacesAndMissesCountForNothingAndLabelsAreCentred) {
     EXPECT_EQ(h.screen.left(el::Label11), 69);
     EXPECT_EQ(h.screen.left(el::mojisuu), 54);
     EXPECT_EQ(h.screen.left(el::kyu), 89);
-    EXPECT_TRUE(InOrder(h.screen.log, {"sound StopMusic", "left Label11 69",
-                                       "text mojisuu １分間 50 文字", "left mojisuu 54",
-                                       "text kyu 五級", "left kyu 89", "show KP"}));
+    EXPECT_TRUE(InOrder(h.screen.log, {"sound StopMusic", "left Label11 69", "text mojisuu １分間 50 文字",
+                                       "left mojisuu 54", "text kyu 五級", "left kyu 89", "show KP"}));
 }
 
 TEST(Practice, TenRightTwoWrongBySpace) {
@@ -127,8 +125,7 @@ TEST(Practice, TenRightTwoWrongBySpace) {
     EXPECT_EQ(h.text(el::Label7), "出題数　12");
     EXPECT_EQ(h.text(el::Label8), "正解数　10");
     EXPECT_EQ(h.text(el::Label9), "間違数　2");
-    for (Element e : {el::Label5, el::Panel8, el::PanelNigate, el::PanelTokui, el::Nigate,
-                      el::Tokui})
+    for (Element e : {el::Label5, el::Panel8, el::PanelNigate, el::PanelTokui, el::Nigate, el::Tokui})
         EXPECT_TRUE(h.visible(e)) << e.name;
     EXPECT_FALSE(h.visible(el::KP));
     EXPECT_TRUE(h.on(el::Timer2));
@@ -194,16 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // equal averages: the lower code wins both ways; keys without hits are skipped
         KeyCase{"Ties",
-                {{'1', {99999, 0}}, {'a', {3000, 3}}, {'s', {2000, 2}}, {'d', {100, 1}},
-                 {'f', {200, 2}}},
+                {{'1', {99999, 0}}, {'a', {3000, 3}}, {'s', {2000, 2}}, {'d', {100, 1}}, {'f', {200, 2}}},
                 'a',
                 'd'},
         // averages truncate: 9999 / 2 = 4999 is fast enough, 10001 / 2 = 5000 is not
         KeyCase{"JustBelow5000", {{'q', {9999, 2}}, {'w', {10001, 2}}}, 'w', 'q'},
         KeyCase{"AllAtOrAbove5000", {{'q', {5000, 1}}, {'w', {20000, 3}}}, 'w', ' '},
         // an average of 0 ms is nobody's slowest key
-        KeyCase{"ZeroAverage", {{'z', {0, 4}}}, ' ', 'z'},
-        KeyCase{"NoHitsAtAll", {}, ' ', ' '},
+        KeyCase{"ZeroAverage", {{'z', {0, 4}}}, ' ', 'z'}, KeyCase{"NoHitsAtAll", {}, ' ', ' '},
         KeyCase{"EndsOfTheRange", {{'!', {10, 1}}, {'~', {4000, 1}}}, '~', '!'},
         KeyCase{"WrappedTotal", {{'x', {0xFFFFFFFFu, 1}}, {'y', {7, 7}}}, 'x', 'y'}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -245,9 +240,8 @@ TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
         h.engine.Timer2Timer();
         const Rgb c = expected(h.clock.seed);
         EXPECT_EQ(h.screen.colour(el::PanelNigate), c);
-        EXPECT_EQ(h.screen.colour(el::PanelTokui), (Rgb{std::uint8_t(255 - c.r),
-                                                        std::uint8_t(255 - c.g),
-                                                        std::uint8_t(255 - c.b)}));
+        EXPECT_EQ(h.screen.colour(el::PanelTokui),
+                  (Rgb{std::uint8_t(255 - c.r), std::uint8_t(255 - c.g), std::uint8_t(255 - c.b)}));
         EXPECT_EQ(h.screen.colour(el::KP), expected(4242));  // keeps its last colour
         ASSERT_EQ(h.screen.log.size(), 2u);
         EXPECT_EQ(h.screen.log[0].rfind("colour PanelNigate ", 0), 0u);

@@ -21,16 +21,15 @@ public:
 std::uint64_t SeedFromEnvironment() {
     if (const char* s = std::getenv("FUWA_SEED"); s != nullptr && *s != '\0')
         return std::strtoull(s, nullptr, 10);
-    return static_cast<std::uint64_t>(
-               std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
            std::random_device{}();
 }
 
 // The model: what the engine must hold after each event.
 struct Model {
     std::int32_t questions = 0, misses = 0;
-    std::uint32_t correct = 0;    // since the last arming OK
-    std::uint32_t totalMs = 0;    // sum of reaction times, modulo 2^32
+    std::uint32_t correct = 0;  // since the last arming OK
+    std::uint32_t totalMs = 0;  // sum of reaction times, modulo 2^32
     std::uint32_t questionStart = 0;
     std::uint32_t elapsed = 0;
     std::int32_t spacePresses = 0;
@@ -158,9 +157,12 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             // Spaces are rare while running, so that practice drills also
             // reach the clock.
             const auto pick = below(1000);
-            if (running && pick < 450) key = asked;
-            else if (pick < (running ? 458 : 300)) key = U' ';
-            else key = static_cast<char32_t>(below(256));
+            if (running && pick < 450)
+                key = asked;
+            else if (pick < (running ? 458 : 300))
+                key = U' ';
+            else
+                key = static_cast<char32_t>(below(256));
             what << "key " << std::uint32_t(key);
 
             if (key != U' ' && soundChoice != kSoundNone && (running || guide)) ++want.key;
@@ -238,12 +240,14 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             what << "guide return";
             // Only the return buttons of the guide are used here; its key
             // feedback stays the counting stand-in above.
-            if (h.visible(el::KeyPanel)) returns.OwariClick();
-            else if (h.visible(el::EKeyPanel)) returns.EOwariClick();
+            if (h.visible(el::KeyPanel))
+                returns.OwariClick();
+            else if (h.visible(el::EKeyPanel))
+                returns.EOwariClick();
         } else {
             what << "clock";
-            h.clock.tick += below(3) == 0 ? static_cast<std::uint32_t>(rng())
-                                          : static_cast<std::uint32_t>(below(3000));
+            h.clock.tick +=
+                below(3) == 0 ? static_cast<std::uint32_t>(rng()) : static_cast<std::uint32_t>(below(3000));
             h.clock.seed = static_cast<std::uint32_t>(rng());
         }
 
@@ -267,8 +271,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
         check.expect(got.miss == want.miss, "miss sound");
         check.expect(got.start == want.start, "StartMusic");
         check.expect(got.stop == want.stop, "StopMusic");
-        ASSERT_EQ(check.errors(), "") << "event " << i << " (" << what.str() << ") with FUWA_SEED="
-                                      << seed;
+        ASSERT_EQ(check.errors(), "") << "event " << i << " (" << what.str() << ") with FUWA_SEED=" << seed;
     }
     // The walk must have reached every state, or it proves little.
     EXPECT_GT(drills, 50);
@@ -276,9 +279,8 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
     EXPECT_GT(corrects, 1000);
     EXPECT_GT(bySpace, 20);
     EXPECT_GT(byClock, 20);
-    std::cout << drills << " drills (" << bySpace << " ended by space, " << byClock
-              << " by the clock), " << guides << " guides, " << corrects << " correct presses"
-              << std::endl;
+    std::cout << drills << " drills (" << bySpace << " ended by space, " << byClock << " by the clock), "
+              << guides << " guides, " << corrects << " correct presses" << std::endl;
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ std::vector<std::string> names(const LitKeys& lit) {
 bool isLetter(const KeyCap& k) { return k.Caption.size() == 1 && k.Caption[0] >= 'a' && k.Caption[0] <= 'z'; }
 
 TEST_P(EachGuide, KeysAreNumberedInCaptionOrderRowByRow) {
-    const std::vector<int> expectedRowSizes = japanese() ? std::vector{13, 12, 12, 11} : std::vector{13, 12, 12, 10};
+    const std::vector<int> expectedRowSizes =
+        japanese() ? std::vector{13, 12, 12, 11} : std::vector{13, 12, 12, 10};
     ASSERT_EQ(g.keys.size(), japanese() ? 48u : 47u);
     ASSERT_EQ(g.map.size(), g.keys.size());
 
@@ -71,19 +72,23 @@ TEST_P(EachGuide, EveryPrintableCharacterLightsKeysInExactlyOneFace) {
         const LitKeys shifted = KeysLitBy(g.map, Face::Shifted, c);
         EXPECT_NE(unshifted.empty(), shifted.empty());
         const LitKeys& lit = unshifted.empty() ? shifted : unshifted;
-        if (japanese() && c == U'\\' ) {
+        if (japanese() && c == U'\\') {
             EXPECT_EQ(names(lit), (std::vector<std::string>{"KP13", "KP48"}));
         } else {
             EXPECT_EQ(lit.count, 1u);
         }
-        if (c >= 'a' && c <= 'z') { EXPECT_FALSE(unshifted.empty()); }
-        if (c >= 'A' && c <= 'Z') { EXPECT_FALSE(shifted.empty()); }
+        if (c >= 'a' && c <= 'z') {
+            EXPECT_FALSE(unshifted.empty());
+        }
+        if (c >= 'A' && c <= 'Z') {
+            EXPECT_FALSE(shifted.empty());
+        }
     }
 }
 
 TEST_P(EachGuide, OnlyPrintableAsciiLightsAnything) {
-    for (char32_t c : {U' ', U'\0', U'\r', U'\b', U'\x1b', U'\x7f', U'\x80', U'\u00a5', U'\uff3c',
-                       U'\u3042', U'\uff41', U'\U0010ffff', U'\u0141', U'\U00010041'}) {
+    for (char32_t c : {U' ', U'\0', U'\r', U'\b', U'\x1b', U'\x7f', U'\x80', U'\u00a5', U'\uff3c', U'\u3042',
+                       U'\uff41', U'\U0010ffff', U'\u0141', U'\U00010041'}) {
         EXPECT_TRUE(KeysLitBy(g.map, Face::Unshifted, c).empty()) << unsigned(c);
         EXPECT_TRUE(KeysLitBy(g.map, Face::Shifted, c).empty()) << unsigned(c);
     }
@@ -114,7 +119,9 @@ TEST_P(EachGuide, OnlyFAndJAreHomeKeysAndReturnToOlive) {
                                         [&](const ElementInfo& e) { return e.name == k.InnerPanel; });
         ASSERT_NE(inner, description.end());
         EXPECT_EQ(inner->fill, home ? colour::olive : colour::black);
-        if (home) { EXPECT_EQ(k.Hint, std::string(FingerHint(k.Finger)) + std::string(kHomeSuffix)); }
+        if (home) {
+            EXPECT_EQ(k.Hint, std::string(FingerHint(k.Finger)) + std::string(kHomeSuffix));
+        }
     }
     EXPECT_EQ(keyWithCaption(g, "f").InnerPanel.name, prefix() + "KP29");
     EXPECT_EQ(keyWithCaption(g, "j").InnerPanel.name, prefix() + "KP32");
@@ -123,28 +130,36 @@ TEST_P(EachGuide, OnlyFAndJAreHomeKeysAndReturnToOlive) {
 TEST_P(EachGuide, FingersFollowTheTouchTypingChart) {
     using enum Finger;
     const std::map<std::string_view, Finger> chart = {
-        {"5", LeftIndex},   {"t", LeftIndex},   {"g", LeftIndex},    {"b", LeftIndex},
-        {"6", RightIndex},  {"y", RightIndex},  {"h", RightIndex},   {"n", RightIndex},
-        {",", RightMiddle}, {".", RightRing},   {"1", LeftLittle},   {"a", LeftLittle},
-        {"q", LeftLittle},  {"z", LeftLittle},  {"8", RightMiddle},  {"9", RightRing},
+        {"5", LeftIndex},   {"t", LeftIndex},  {"g", LeftIndex},   {"b", LeftIndex},
+        {"6", RightIndex},  {"y", RightIndex}, {"h", RightIndex},  {"n", RightIndex},
+        {",", RightMiddle}, {".", RightRing},  {"1", LeftLittle},  {"a", LeftLittle},
+        {"q", LeftLittle},  {"z", LeftLittle}, {"8", RightMiddle}, {"9", RightRing},
     };
-    for (const auto& [caption, finger] : chart) EXPECT_EQ(keyWithCaption(g, caption).Finger, finger) << caption;
-    if (!japanese()) { EXPECT_EQ(keyWithCaption(g, "`").Finger, LeftLittle); }
+    for (const auto& [caption, finger] : chart)
+        EXPECT_EQ(keyWithCaption(g, caption).Finger, finger) << caption;
+    if (!japanese()) {
+        EXPECT_EQ(keyWithCaption(g, "`").Finger, LeftLittle);
+    }
 
     // Right of "9", "o", "l" and "." everything is the right little finger.
     for (const GuideRow& row : g.rows) {
         int boundary = 0;
         for (const KeyCap& k : g.keys)
-            if (k.Row == row.name && (k.Caption == "9" || k.Caption == "o" || k.Caption == "l" || k.Caption == "."))
+            if (k.Row == row.name &&
+                (k.Caption == "9" || k.Caption == "o" || k.Caption == "l" || k.Caption == "."))
                 boundary = k.Position;
         ASSERT_GT(boundary, 0);
         for (const KeyCap& k : g.keys)
-            if (k.Row == row.name && k.Position > boundary) { EXPECT_EQ(k.Finger, RightLittle) << k.CaptionLabel.name; }
+            if (k.Row == row.name && k.Position > boundary) {
+                EXPECT_EQ(k.Finger, RightLittle) << k.CaptionLabel.name;
+            }
     }
     // Digits and letters carry their finger's name.
     for (const KeyCap& k : g.keys) {
         const bool digit = k.Caption.size() == 1 && k.Caption[0] >= '0' && k.Caption[0] <= '9';
-        if ((isLetter(k) || digit) && !k.Home) { EXPECT_EQ(k.Hint, FingerHint(k.Finger)) << k.CaptionLabel.name; }
+        if ((isLetter(k) || digit) && !k.Home) {
+            EXPECT_EQ(k.Hint, FingerHint(k.Finger)) << k.CaptionLabel.name;
+        }
     }
 }
 
@@ -205,7 +220,9 @@ TEST_P(EachGuide, ShiftedFaceFieldsArePresentExactlyForSymbolsAndDigits) {
             ASSERT_TRUE(k.UnshiftHint.has_value());
             EXPECT_EQ(*k.UnshiftHint, k.Caption == "-" ? "Minus マイナス・ハイフン" : k.Hint);
         }
-        if (k.ShiftLeft) { EXPECT_NE(*k.ShiftLeft, k.CaptionLeft); }
+        if (k.ShiftLeft) {
+            EXPECT_NE(*k.ShiftLeft, k.CaptionLeft);
+        }
         const bool englishMinus = !japanese() && k.Caption == "-";
         EXPECT_EQ(k.LabelHint, englishMinus ? "Minus マイナス  ハイフン" : k.Hint);
         EXPECT_TRUE(k.CaptionLeft == 11 || k.CaptionLeft == 14 || k.CaptionLeft == 16 || k.CaptionLeft == 20);
@@ -331,22 +348,29 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
                                             std::string(g.note.name)}));
 
     const ElementInfo& shift = all.at(std::string(g.shiftButton.name));
-    EXPECT_EQ(std::make_tuple(shift.fill, shift.textColour, std::string(shift.text), std::string(shift.hint), shift.font),
-              std::make_tuple(colour::black, colour::aqua, "Shift"s, "シフト状態にします"s, kGuideButtonFont));
+    EXPECT_EQ(
+        std::make_tuple(shift.fill, shift.textColour, std::string(shift.text), std::string(shift.hint),
+                        shift.font),
+        std::make_tuple(colour::black, colour::aqua, "Shift"s, "シフト状態にします"s, kGuideButtonFont));
     EXPECT_EQ(all.at(std::string(g.shiftFrame.name)).fill, colour::blue);
     const ElementInfo& ret = all.at(std::string(g.returnButton.name));
-    EXPECT_EQ(std::make_tuple(ret.fill, ret.textColour, std::string(ret.text), std::string(ret.hint), ret.font),
-              std::make_tuple(colour::black, colour::fuchsia, "戻　る"s, "練習モード選択画面に戻る"s, kGuideButtonFont));
+    EXPECT_EQ(
+        std::make_tuple(ret.fill, ret.textColour, std::string(ret.text), std::string(ret.hint), ret.font),
+        std::make_tuple(colour::black, colour::fuchsia, "戻　る"s, "練習モード選択画面に戻る"s,
+                        kGuideButtonFont));
     EXPECT_EQ(all.at(std::string(g.returnFrame.name)).fill, colour::white);
     const ElementInfo& note = all.at(std::string(g.note.name));
-    EXPECT_EQ(std::make_tuple(note.kind, note.fill, note.transparent, note.textColour, note.font, std::string(note.hint)),
+    EXPECT_EQ(std::make_tuple(note.kind, note.fill, note.transparent, note.textColour, note.font,
+                              std::string(note.hint)),
               std::make_tuple(Kind::Label, colour::black, false, colour::aqua, kNoteFont, ""s));
     EXPECT_EQ(note.text, japanese() ? "下段の [ ＼ ] は Windows では [ \\ ] になります。"
                                     : "中段の [ ＼ ] は Windows では [ \\ ] になります。");
 }
 
 TEST(GuideElements, Fonts) {
-    const auto fontOf = [](const Font& f) { return std::make_tuple(std::string(f.face), f.pixelHeight, f.bold); };
+    const auto fontOf = [](const Font& f) {
+        return std::make_tuple(std::string(f.face), f.pixelHeight, f.bold);
+    };
     EXPECT_EQ(fontOf(kKeyCaptionFont), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
     EXPECT_EQ(fontOf(kGuideButtonFont), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
     EXPECT_EQ(fontOf(kNoteFont), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));

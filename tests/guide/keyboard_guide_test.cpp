@@ -87,10 +87,21 @@ TEST_F(ShiftTest, SharedStateFollowsTheSixStepExample) {
     };
     const std::function<void()> actions[] = {
         [] {},
-        [&] { open(JapaneseGuide); guide.ShiftButtonClick(); },
-        [&] { guide.OwariClick(); open(EnglishGuide); guide.EShiftClick(); },
+        [&] {
+            open(JapaneseGuide);
+            guide.ShiftButtonClick();
+        },
+        [&] {
+            guide.OwariClick();
+            open(EnglishGuide);
+            guide.EShiftClick();
+        },
         [&] { guide.EShiftClick(); },
-        [&] { guide.EOwariClick(); open(JapaneseGuide); guide.ShiftButtonClick(); },
+        [&] {
+            guide.EOwariClick();
+            open(JapaneseGuide);
+            guide.ShiftButtonClick();
+        },
         [&] { guide.ShiftButtonClick(); },
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -160,7 +171,8 @@ TEST_F(ShiftTest, OneClickWritesLooksThenCaptionsThenHintsInKeyOrder) {
     for (const KeyCap& k : EnglishKeyCaps) {
         expected.push_back("text "s + std::string(k.CaptionLabel.name) + " " + std::string(k.ShiftCaption));
         if (k.ShiftLeft)
-            expected.push_back("left "s + std::string(k.CaptionLabel.name) + " " + std::to_string(*k.ShiftLeft));
+            expected.push_back("left "s + std::string(k.CaptionLabel.name) + " " +
+                               std::to_string(*k.ShiftLeft));
     }
     for (const KeyCap& k : EnglishKeyCaps) {
         if (!k.ShiftHint) continue;
@@ -204,24 +216,26 @@ TEST_P(FlashTest, LightsTheKeysOfTheFaceShown) {
     screen.clearLog();
     guide.feedback(c.typed);
     EXPECT_EQ(screen.log, c.lit.empty() ? Log{} : flash(c.lit, c.back));
-    for (const auto& s : c.lit) EXPECT_EQ(screen.state(s).colour, c.back == kOlive ? colour::olive : colour::black);
+    for (const auto& s : c.lit)
+        EXPECT_EQ(screen.state(s).colour, c.back == kOlive ? colour::olive : colour::black);
 }
 
 using enum Face;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlashTest,
-    testing::Values(FlashCase{true, Unshifted, U'a', {"KP26"}, kBlack}, FlashCase{true, Unshifted, U'f', {"KP29"}, kOlive},
-                    FlashCase{true, Unshifted, U'\\', {"KP13", "KP48"}, kBlack},
-                    FlashCase{true, Unshifted, U'|', {}, ""}, FlashCase{true, Unshifted, U'A', {}, ""},
-                    FlashCase{true, Shifted, U'|', {"KP13"}, kBlack}, FlashCase{true, Shifted, U'_', {"KP48"}, kBlack},
-                    FlashCase{true, Shifted, U'0', {}, ""}, FlashCase{true, Shifted, U'\\', {}, ""},
-                    FlashCase{true, Shifted, U'F', {"KP29"}, kOlive}, FlashCase{true, Shifted, U'&', {"KP6"}, kBlack},
-                    FlashCase{false, Unshifted, U'`', {"EKP0"}, kBlack},
-                    FlashCase{false, Unshifted, U'\\', {"EKP37"}, kBlack},
-                    FlashCase{false, Unshifted, U'\'', {"EKP36"}, kBlack}, FlashCase{false, Unshifted, U'A', {}, ""},
-                    FlashCase{false, Unshifted, U'j', {"EKP32"}, kOlive},
-                    FlashCase{false, Shifted, U'"', {"EKP36"}, kBlack}, FlashCase{false, Shifted, U'~', {"EKP0"}, kBlack},
-                    FlashCase{false, Shifted, U'&', {"EKP7"}, kBlack}, FlashCase{false, Shifted, U'a', {}, ""}));
+    testing::Values(
+        FlashCase{true, Unshifted, U'a', {"KP26"}, kBlack},
+        FlashCase{true, Unshifted, U'f', {"KP29"}, kOlive},
+        FlashCase{true, Unshifted, U'\\', {"KP13", "KP48"}, kBlack}, FlashCase{true, Unshifted, U'|', {}, ""},
+        FlashCase{true, Unshifted, U'A', {}, ""}, FlashCase{true, Shifted, U'|', {"KP13"}, kBlack},
+        FlashCase{true, Shifted, U'_', {"KP48"}, kBlack}, FlashCase{true, Shifted, U'0', {}, ""},
+        FlashCase{true, Shifted, U'\\', {}, ""}, FlashCase{true, Shifted, U'F', {"KP29"}, kOlive},
+        FlashCase{true, Shifted, U'&', {"KP6"}, kBlack}, FlashCase{false, Unshifted, U'`', {"EKP0"}, kBlack},
+        FlashCase{false, Unshifted, U'\\', {"EKP37"}, kBlack},
+        FlashCase{false, Unshifted, U'\'', {"EKP36"}, kBlack}, FlashCase{false, Unshifted, U'A', {}, ""},
+        FlashCase{false, Unshifted, U'j', {"EKP32"}, kOlive},
+        FlashCase{false, Shifted, U'"', {"EKP36"}, kBlack}, FlashCase{false, Shifted, U'~', {"EKP0"}, kBlack},
+        FlashCase{false, Shifted, U'&', {"EKP7"}, kBlack}, FlashCase{false, Shifted, U'a', {}, ""}));
 
 class FeedbackTest : public GuideFixture {};
 
@@ -246,8 +260,8 @@ TEST_F(FeedbackTest, SpaceControlsAndNonAsciiLightNothing) {
     screen.show(el::EKeyPanel);
     for (int shifted = 0; shifted < 2; ++shifted) {
         screen.clearLog();
-        for (char32_t c : {U' ', U'\r', U'\b', U'\x1b', U'\t', U'\x7f', U'\x80', U'\u00a5', U'\uff3c', U'\u3042',
-                           U'\uff41', U'\U0001f600'})
+        for (char32_t c : {U' ', U'\r', U'\b', U'\x1b', U'\t', U'\x7f', U'\x80', U'\u00a5', U'\uff3c',
+                           U'\u3042', U'\uff41', U'\U0001f600'})
             guide.feedback(c);
         EXPECT_TRUE(screen.log.empty()) << screen.log.front();
         guide.ShiftButtonClick();
@@ -278,8 +292,9 @@ TEST_F(FeedbackTest, KeyQueuedDuringAFlashJoinsItInsteadOfNesting) {
         guide.feedback(U'a');  // already red: turned back once, in its place
     };
     guide.feedback(U'a');
-    EXPECT_EQ(screen.log, (Log{"colour KP26 " + kRed, "process-events", "colour KP27 " + kRed, "colour KP26 " + kRed,
-                               "sleep 200", "colour KP26 " + kBlack, "colour KP27 " + kBlack}));
+    EXPECT_EQ(screen.log,
+              (Log{"colour KP26 " + kRed, "process-events", "colour KP27 " + kRed, "colour KP26 " + kRed,
+                   "sleep 200", "colour KP26 " + kBlack, "colour KP27 " + kBlack}));
     EXPECT_EQ(screen.sleptMs, 200);
 
     // The next key, after the flash, flashes on its own again.
@@ -328,7 +343,8 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     // One pause per pass of the queue, not one per key.
     EXPECT_EQ(screen.sleptMs, passes * kFlashMs);
     EXPECT_LT(passes, kKeys / kPerPass + 2);
-    for (const KeyMapEntry& k : JapaneseKeyMap) EXPECT_EQ(screen.state(k.innerPanel.name).colour, k.returnColour);
+    for (const KeyMapEntry& k : JapaneseKeyMap)
+        EXPECT_EQ(screen.state(k.innerPanel.name).colour, k.returnColour);
 }
 
 TEST_F(FeedbackTest, ShiftClickDuringAFlashKeepsTheKeyAlreadyChosen) {
@@ -349,7 +365,8 @@ TEST_F(FeedbackTest, EngineKeyHandlerLightsTheGuide) {
     screen.clearLog();
     engine.FormKeyPress(U'g');
     const Log expected = flash({"EKP30"}, kBlack);
-    EXPECT_NE(std::search(screen.log.begin(), screen.log.end(), expected.begin(), expected.end()), screen.log.end());
+    EXPECT_NE(std::search(screen.log.begin(), screen.log.end(), expected.begin(), expected.end()),
+              screen.log.end());
 }
 
 // ---------------------------------------------------------------- notes
@@ -374,8 +391,9 @@ TEST_P(NoteTest, LeftPressShowsTheWindowsBackslashUntilRelease) {
     screen.clearLog();
 
     down(MouseButton::Left);
-    EXPECT_EQ(screen.log, (Log{"left " + key + " 16", "text " + key + " \\", "textcolour " + key + " 255,0,255",
-                               "text " + note + " Windows の場合", "textcolour " + note + " 255,0,255"}));
+    EXPECT_EQ(screen.log,
+              (Log{"left " + key + " 16", "text " + key + " \\", "textcolour " + key + " 255,0,255",
+                   "text " + note + " Windows の場合", "textcolour " + note + " 255,0,255"}));
     EXPECT_EQ(changed(normal, snapshot(screen, g())), (std::set<std::string>{key, note}));
 
     screen.clearLog();
@@ -407,7 +425,9 @@ INSTANTIATE_TEST_SUITE_P(Notes, NoteTest,
                                                   &KeyboardGuide::Label13MouseUp},
                                          NoteCase{&EnglishGuide, &KeyboardGuide::Label14MouseDown,
                                                   &KeyboardGuide::Label14MouseUp}),
-                         [](const auto& info) { return info.param.g == &JapaneseGuide ? "Label13"s : "Label14"s; });
+                         [](const auto& info) {
+                             return info.param.g == &JapaneseGuide ? "Label13"s : "Label14"s;
+                         });
 
 // ---------------------------------------------------------------- return buttons
 
@@ -428,10 +448,10 @@ TEST_P(ReturnTest, BringsBackTheMenuInOrder) {
 
     const int width = FakeScreen::textWidth(kMenuPrompt);
     EXPECT_EQ(screen.log, (Log{"hide " + std::string(g.panel.name), "timer-off Timer1", "enable OKButton1",
-                               "show ModeSelect", "show KeySelect", "show SoundSelect", "hide Panel6", "show Panel1",
-                               "show Panel2", "hide Label2", "hide Label3", "hide Label12", "hide fuwa",
-                               "text Label6 " + std::string(kMenuPrompt), "left Label6 " + std::to_string((800 - width) / 2),
-                               "show Label6"}));
+                               "show ModeSelect", "show KeySelect", "show SoundSelect", "hide Panel6",
+                               "show Panel1", "show Panel2", "hide Label2", "hide Label3", "hide Label12",
+                               "hide fuwa", "text Label6 " + std::string(kMenuPrompt),
+                               "left Label6 " + std::to_string((800 - width) / 2), "show Label6"}));
     EXPECT_FALSE(engine.Running);
     EXPECT_FALSE(screen.state("KeyPanel").visible);
     EXPECT_FALSE(screen.state("EKeyPanel").visible);
@@ -453,7 +473,9 @@ TEST_P(ReturnTest, GuideKeepsItsShiftedFaceForNextTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guides, ReturnTest, testing::Values(&JapaneseGuide, &EnglishGuide),
-                         [](const auto& info) { return info.param == &JapaneseGuide ? "Owari"s : "EOwari"s; });
+                         [](const auto& info) {
+                             return info.param == &JapaneseGuide ? "Owari"s : "EOwari"s;
+                         });
 
 }  // namespace
 }  // namespace fuwa::test

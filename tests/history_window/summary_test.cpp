@@ -57,24 +57,26 @@ TEST(HistorySummary, SpansPickTheirDrills) {
 }
 
 TEST(HistorySummary, HeatRunsFromFastestToSlowest) {
-    const std::vector<KeyTotals> keys = SumKeys(
-        {Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 200), Key('b', 2, 600), Key('c', 2, 400), Key('d', 0, 0, 3)})},
-        0, {});
+    const std::vector<KeyTotals> keys =
+        SumKeys({Drill("2026-01-01 10:00:00", 4, 0,
+                       {Key('a', 2, 200), Key('b', 2, 600), Key('c', 2, 400), Key('d', 0, 0, 3)})},
+                0, {});
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'a'), keys), 0.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'b'), keys), 1.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'c'), keys), 0.5);
     EXPECT_FALSE(Heat(*Find(keys, 'd'), keys).has_value());  // asked, never hit
 
-    const std::vector<KeyTotals> alike = SumKeys({Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 300), Key('b', 1, 300)})}, 0, {});
+    const std::vector<KeyTotals> alike =
+        SumKeys({Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 300), Key('b', 1, 300)})}, 0, {});
     EXPECT_DOUBLE_EQ(*Heat(alike[0], alike), 0.5);
 }
 
 TEST(HistorySummary, SlowestKeysSlowestFirstWithoutUnhitKeys) {
-    const std::vector<KeyTotals> keys = SumKeys(
-        {Drill("2026-01-01 10:00:00", 4, 0,
-               {Key('a', 1, 100), Key('b', 1, 700), Key('c', 1, 300), Key('d', 1, 700), Key('e', 1, 500),
-                Key('f', 1, 200), Key('g', 0, 0, 5)})},
-        0, {});
+    const std::vector<KeyTotals> keys =
+        SumKeys({Drill("2026-01-01 10:00:00", 4, 0,
+                       {Key('a', 1, 100), Key('b', 1, 700), Key('c', 1, 300), Key('d', 1, 700),
+                        Key('e', 1, 500), Key('f', 1, 200), Key('g', 0, 0, 5)})},
+                0, {});
     std::string got;
     for (const KeyTotals& k : SlowestKeys(keys, 5)) got += k.key;
     EXPECT_EQ(got, "bdecf");
@@ -99,7 +101,8 @@ TEST(HistorySummary, RowDrillsAsTheMenuNamesThem) {
         {'`', 1, {"最上段の練習"}},
         {'A', 0, {"総合練習"}},  // in no row drill
     };
-    for (const Case& c : cases) EXPECT_EQ(RowDrillsFor(c.key, c.layout), c.drills) << c.key << " on " << c.layout;
+    for (const Case& c : cases)
+        EXPECT_EQ(RowDrillsFor(c.key, c.layout), c.drills) << c.key << " on " << c.layout;
 }
 
 TEST(HistorySummary, GradeBandsFollowTheGrading) {
@@ -114,7 +117,8 @@ TEST(HistorySummary, GradeBandsFollowTheGrading) {
             EXPECT_EQ(bands[i].from, bands[i - 1].to + 1);
         }
         // The results screen shows d + 1 characters and grades d.
-        for (int cpm = bands[i].from; cpm <= bands[i].to; ++cpm) EXPECT_EQ(GradeFor(cpm - 1), bands[i].grade) << cpm;
+        for (int cpm = bands[i].from; cpm <= bands[i].to; ++cpm)
+            EXPECT_EQ(GradeFor(cpm - 1), bands[i].grade) << cpm;
     }
     EXPECT_EQ(bands.size(), 8u);
 }
@@ -126,7 +130,8 @@ TEST(HistorySummary, KeyboardsComeFromTheGuide) {
         for (const KeyPlace& k : keys) typed += k.key;
         // Every character a drill asks has a key on its board.
         for (int mode = 0; mode <= 4; ++mode)
-            for (char c : PoolFor(mode, layout)) EXPECT_NE(typed.find(c), std::string::npos) << c << " on " << layout;
+            for (char c : PoolFor(mode, layout))
+                EXPECT_NE(typed.find(c), std::string::npos) << c << " on " << layout;
         const KeyboardExtent size = KeyboardSize(layout);
         for (const KeyPlace& k : keys) {
             EXPECT_LE(k.left + k.size, size.width);

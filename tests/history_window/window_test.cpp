@@ -2,12 +2,12 @@
 // window on a real history file, healthy or damaged.
 #include <QAbstractAxis>
 #include <QApplication>
-#include <QCheckBox>
 #include <QChart>
-#include <QGraphicsScene>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineSeries>
@@ -119,7 +119,8 @@ void HistoryWindowTest::oneExam() {
     QCOMPARE(line->at(0).y(), 57.0);
     // The grade bands lie behind the line, one per grade, named on the right.
     int bands = 0;
-    for (QAbstractSeries* s : view.examChart()->series()) bands += s->type() == QAbstractSeries::SeriesTypeArea;
+    for (QAbstractSeries* s : view.examChart()->series())
+        bands += s->type() == QAbstractSeries::SeriesTypeArea;
     QCOMPARE(bands, 8);
     QCOMPARE(view.examChart()->series().constLast(), line);
     view.resize(900, 700);
@@ -130,7 +131,8 @@ void HistoryWindowTest::oneExam() {
 
 void HistoryWindowTest::onePracticeDrill() {
     HistoryView view;
-    view.setRecords({Drill(Now().toStdString(), 1, 1, {Key('q', 3, 800, 2, {{'w', 2}}), Key('p', 5, 400)}, 80.0)});
+    view.setRecords(
+        {Drill(Now().toStdString(), 1, 1, {Key('q', 3, 800, 2, {{'w', 2}}), Key('p', 5, 400)}, 80.0)});
     QVERIFY(!ChartShown(view.examChart(), &view));
     QVERIFY(ChartShown(view.accuracyChart(), &view));
     QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("上段の練習"));
@@ -160,13 +162,15 @@ void HistoryWindowTest::thousandRecords() {
         if (i % 6 == 5)
             records.push_back(Exam(when, 30 + i % 70, "x", i % 2));
         else
-            records.push_back(Drill(when, i % 6, i % 2, {Key('a', 10, 300 + i % 200), Key('s', 5, 500, 1, {{'d', 1}})}));
+            records.push_back(
+                Drill(when, i % 6, i % 2, {Key('a', 10, 300 + i % 200), Key('s', 5, 500, 1, {{'d', 1}})}));
     }
     HistoryView view;
     view.setRecords(records);
     QCOMPARE(LineNamed(view.examChart(), QStringLiteral("１分間の文字数"))->count(), 1000 / 6);
     int points = 0;
-    for (QAbstractSeries* s : view.accuracyChart()->series()) points += qobject_cast<QLineSeries*>(s)->count();
+    for (QAbstractSeries* s : view.accuracyChart()->series())
+        points += qobject_cast<QLineSeries*>(s)->count();
     QCOMPARE(points, 1000 - 1000 / 6);
     QVERIFY(view.summary()->text().contains(QStringLiteral("1000 件")));
     view.resize(1000, 760);
@@ -180,8 +184,9 @@ void HistoryWindowTest::thousandRecords() {
 
 void HistoryWindowTest::heatMapColours() {
     HistoryView view;
-    view.setRecords({Drill(Now().toStdString(), 4, 0,
-                           {Key('a', 4, 300), Key('f', 4, 900, 1, {{'g', 1}}), Key('j', 4, 600), Key('\\', 2, 450)})});
+    view.setRecords(
+        {Drill(Now().toStdString(), 4, 0,
+               {Key('a', 4, 300), Key('f', 4, 900, 1, {{'g', 1}}), Key('j', 4, 600), Key('\\', 2, 450)})});
     view.resize(1000, 760);
     view.tabs()->setCurrentIndex(2);
     view.show();
@@ -309,8 +314,9 @@ void HistoryWindowTest::damagedFile() {
         in.read(head.data(), 18);
         if (head == "not a history file") {
             ++kept;
-            QVERIFY2(window.notice()->text().contains(QString::fromStdString(entry.path().filename().string())),
-                     qPrintable(window.notice()->text()));
+            QVERIFY2(
+                window.notice()->text().contains(QString::fromStdString(entry.path().filename().string())),
+                qPrintable(window.notice()->text()));
         }
     }
     QCOMPARE(kept, 1);

@@ -34,7 +34,10 @@ private slots:
             {"ProductName", "ふわりん先生", QColor(0, 128, 0), {97, 15}},
             {"Version", "Ver 1.8", QColor(128, 0, 0), {113, 45}},
             {"Copyright", "Copyright (C) 2024 モルン工房", QColor(0, 0, 255), {40, 78}},
-            {"Comments", "ブラインドタッチが出来るまで毎日練習に励みましょう！", box.palette().color(QPalette::WindowText), {40, 100}},
+            {"Comments",
+             "ブラインドタッチが出来るまで毎日練習に励みましょう！",
+             box.palette().color(QPalette::WindowText),
+             {40, 100}},
         };
         for (const auto& l : labels) {
             auto* label = box.findChild<FuwaLabel*>(QString::fromLatin1(l.name));
@@ -72,8 +75,8 @@ private slots:
             QPoint at;
             QColor colour;
         } pixels[] = {
-            {{mx, 0}, shadow},     {{0, my}, shadow},     {{mx, h - 1}, light},  {{w - 1, my}, light},
-            {{mx, 1}, light},      {{1, my}, light},      {{mx, h - 2}, shadow}, {{w - 2, my}, shadow},
+            {{mx, 0}, shadow},       {{0, my}, shadow},        {{mx, h - 1}, light},  {{w - 1, my}, light},
+            {{mx, 1}, light},        {{1, my}, light},         {{mx, h - 2}, shadow}, {{w - 2, my}, shadow},
             {{w - 1, h - 1}, light}, {{w - 2, h - 2}, shadow},
         };
         for (const auto& p : pixels)

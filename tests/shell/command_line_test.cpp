@@ -43,7 +43,8 @@ TEST(CommandLine, OptionsAmongQtsOwn) {
         SCOPED_TRACE(name);
         const CommandLine got = Parse(c.args);
         EXPECT_EQ(got.noHistory, c.noHistory);
-        EXPECT_EQ(got.history, std::find(c.args.begin(), c.args.end(), std::string_view("--history")) != c.args.end());
+        EXPECT_EQ(got.history,
+                  std::find(c.args.begin(), c.args.end(), std::string_view("--history")) != c.args.end());
         if (c.exportTo) {
             ASSERT_TRUE(got.exportHistory);
             EXPECT_EQ(*got.exportHistory, c.exportTo);

@@ -6,8 +6,8 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 
@@ -143,7 +143,8 @@ private slots:
             if (!e.font.face.empty()) {
                 const Font want = e.font;
                 const QFontInfo font(w->font());
-                QCOMPARE(font.family(), QString::fromLatin1(want.face == "ＭＳ Ｐ明朝" ? "IPAPMincho" : "IPAPGothic"));
+                QCOMPARE(font.family(),
+                         QString::fromLatin1(want.face == "ＭＳ Ｐ明朝" ? "IPAPMincho" : "IPAPGothic"));
                 QCOMPARE(font.pixelSize(), want.pixelHeight);
                 QCOMPARE(font.bold(), want.bold);
             }
@@ -191,14 +192,15 @@ private slots:
             QPoint place;
             int firstKey;
         } rows[] = {
-            {gel::saijyodan, {10, 10}, 5},   {gel::jyoudan, {40, 70}, 5},   {gel::chudan, {55, 130}, 5},
-            {gel::gedan, {75, 190}, 5},      {gel::Esaijyodan, {16, 10}, 9}, {gel::Ejyoudan, {96, 70}, 5},
-            {gel::Echudan, {111, 130}, 5},   {gel::Egedan, {131, 190}, 5},
+            {gel::saijyodan, {10, 10}, 5}, {gel::jyoudan, {40, 70}, 5},    {gel::chudan, {55, 130}, 5},
+            {gel::gedan, {75, 190}, 5},    {gel::Esaijyodan, {16, 10}, 9}, {gel::Ejyoudan, {96, 70}, 5},
+            {gel::Echudan, {111, 130}, 5}, {gel::Egedan, {131, 190}, 5},
         };
         for (const KeyGuide* guide : {Japanese(), English()}) {
             const QPoint board = g.h.w(guide->panel)->pos() + QPoint(1, 1);
             for (const KeyCap& k : guide->keys) {
-                const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const auto& r) { return r.row == k.Row; });
+                const auto row = std::find_if(std::begin(rows), std::end(rows),
+                                              [&](const auto& r) { return r.row == k.Row; });
                 QVERIFY(row != std::end(rows));
                 const QWidget* frame = g.h.w(k.FramePanel);
                 QCOMPARE(frame->parentWidget(), g.h.w(k.Row));
@@ -338,8 +340,8 @@ private slots:
         QVERIFY(g.h.start());
         g.open(JapaneseGuide);
         QCoreApplication::processEvents();
-        QCoreApplication::postEvent(g.window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier,
-                                                              QStringLiteral("j")));
+        QCoreApplication::postEvent(
+            g.window(), new QKeyEvent(QEvent::KeyPress, Qt::Key_J, Qt::NoModifier, QStringLiteral("j")));
         bool bothRed = false;
         AfterRepaint during([&] {
             bothRed = g.fill(KP29) == C(colour::red) && g.fill(KP32) == C(colour::red) &&

@@ -23,7 +23,8 @@ long FontResidentKb() {
     long kb = 0;
     while (std::getline(smaps, line)) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
-            font = line.size() > 4 && (line.ends_with(".ttf") || line.ends_with(".otf") || line.ends_with(".ttc"));
+            font = line.size() > 4 &&
+                   (line.ends_with(".ttf") || line.ends_with(".otf") || line.ends_with(".ttc"));
         } else if (font && line.rfind("Rss:", 0) == 0) {
             kb += std::stol(line.substr(4));
         }

@@ -22,7 +22,6 @@
 
 namespace fuwa::test {
 
-
 class CountingSound : public Sound {
 public:
     int keys = 0, misses = 0, starts = 0, stops = 0;
@@ -95,9 +94,8 @@ struct Harness {
 // loop ended by itself (within a generous deadline).
 inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {
     bool timedOut = false;
-    QTimer::singleShot(0, h.form.get(), [&] {
-        QTest::mouseClick(h.w(el::ExitButton1), Qt::LeftButton, {}, at);
-    });
+    QTimer::singleShot(0, h.form.get(),
+                       [&] { QTest::mouseClick(h.w(el::ExitButton1), Qt::LeftButton, {}, at); });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] {
@@ -112,10 +110,10 @@ inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {
 }  // namespace fuwa::test
 
 // Every test program runs with the program's own application set-up.
-#define FUWA_TEST_MAIN(TestClass)                    \
-    int main(int argc, char** argv) {                \
-        QApplication app(argc, argv);                \
-        fuwa::SetUpApplication(app);                 \
-        TestClass tc;                                \
-        return QTest::qExec(&tc, argc, argv);        \
+#define FUWA_TEST_MAIN(TestClass)             \
+    int main(int argc, char** argv) {         \
+        QApplication app(argc, argv);         \
+        fuwa::SetUpApplication(app);          \
+        TestClass tc;                         \
+        return QTest::qExec(&tc, argc, argv); \
     }

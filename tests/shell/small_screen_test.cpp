@@ -18,13 +18,9 @@ namespace {
 
 // What the window shows there: the window drawn with all it holds, in the
 // order it stacks them.
-QImage Shown(QWidget& form, QRect r) {
-    return form.grab(r).toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Shown(QWidget& form, QRect r) { return form.grab(r).toImage().convertToFormat(QImage::Format_RGB32); }
 
-QRect PlaceOf(const QWidget& w, const QWidget& form) {
-    return QRect(w.mapTo(&form, QPoint(0, 0)), w.size());
-}
+QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
 
 void OpenGuide(Harness& h, const KeyGuide& g) {
     h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(kModeGuide);
@@ -72,8 +68,9 @@ class SmallScreenTest : public QObject {
             const QRgb aqua = ToQColor(colour::aqua).rgb();
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x)
-                    QVERIFY2(shown.pixel(x, y) != aqua,
-                             qPrintable(QStringLiteral("the prompt shows through %1").arg(group->objectName())));
+                    QVERIFY2(
+                        shown.pixel(x, y) != aqua,
+                        qPrintable(QStringLiteral("the prompt shows through %1").arg(group->objectName())));
         }
         // Otherwise this screen tests nothing the 1024 x 768 one does not.
         QVERIFY2(overlapSeen, "the prompt does not reach any group on this screen");
@@ -82,7 +79,8 @@ class SmallScreenTest : public QObject {
 private slots:
     void screenIsSmall() {
         const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-        QVERIFY2(s.width() < 1024 && s.height() < 768, qPrintable(QStringLiteral("%1 x %2").arg(s.width()).arg(s.height())));
+        QVERIFY2(s.width() < 1024 && s.height() < 768,
+                 qPrintable(QStringLiteral("%1 x %2").arg(s.width()).arg(s.height())));
         Harness h;
         QVERIFY(h.start());
         QCOMPARE(h.form->geometry(), QRect(QPoint(0, 0), s));
@@ -116,7 +114,8 @@ private slots:
         QVERIFY2(!keyboard.intersects(place), "the keyboard covers the heading");
         QCOMPARE(keyboard.top(), place.bottom() + 1);
         QVERIFY(keyboard.bottom() < form.height());
-        for (QPoint p : {place.topLeft(), place.topRight(), place.bottomLeft(), place.bottomRight(), place.center()})
+        for (QPoint p :
+             {place.topLeft(), place.topRight(), place.bottomLeft(), place.bottomRight(), place.center()})
             QCOMPARE(form.childAt(p), heading);
         // what the window shows there is the heading as it draws itself
         const QImage alone = heading->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -56,7 +56,8 @@ private slots:
             const QString name = ToQString(info.name.name);
             QObject* o = h.form->screen().entry(info.name.name).object;
             QVERIFY2(o, qPrintable(name));
-            QCOMPARE(QString::fromLatin1(o->metaObject()->className()), QString::fromLatin1(ClassFor(info.kind)));
+            QCOMPARE(QString::fromLatin1(o->metaObject()->className()),
+                     QString::fromLatin1(ClassFor(info.kind)));
             QCOMPARE(o->objectName(), name);
             if (info.kind == Kind::Window || info.kind == Kind::Timer) continue;
             QCOMPARE(h.form->findChild<QWidget*>(name), static_cast<QWidget*>(o));
@@ -194,7 +195,8 @@ private slots:
             const QString name = ToQString(info.name.name);
             QCOMPARE(w->toolTip(), tips.value(name));
             const bool hand = tips.contains(name);
-            QCOMPARE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor, hand);
+            QCOMPARE(w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor,
+                     hand);
         }
     }
 
@@ -204,13 +206,20 @@ private slots:
         QTest::addColumn<Element>("element");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("drawn");
-        QTest::newRow("label &&") << el::Label5 << "&&" << "&";
-        QTest::newRow("label &") << el::Label5 << "&" << "";
-        QTest::newRow("label a&b") << el::Label5 << "a&b" << "ab";
-        QTest::newRow("label a&&&b") << el::Label5 << "a&&&b" << "a&b";
-        QTest::newRow("label two lines") << el::Label6 << "A&&B\r\n\r\nC" << "A&B\n\nC";
-        QTest::newRow("panel &&") << el::OKButton1 << "&&" << "&";
-        QTest::newRow("panel &OK") << el::OKButton1 << "&OK" << "OK";
+        QTest::newRow("label &&") << el::Label5 << "&&"
+                                  << "&";
+        QTest::newRow("label &") << el::Label5 << "&"
+                                 << "";
+        QTest::newRow("label a&b") << el::Label5 << "a&b"
+                                   << "ab";
+        QTest::newRow("label a&&&b") << el::Label5 << "a&&&b"
+                                     << "a&b";
+        QTest::newRow("label two lines") << el::Label6 << "A&&B\r\n\r\nC"
+                                         << "A&B\n\nC";
+        QTest::newRow("panel &&") << el::OKButton1 << "&&"
+                                  << "&";
+        QTest::newRow("panel &OK") << el::OKButton1 << "&OK"
+                                   << "OK";
     }
     void mnemonics() {
         QFETCH(Element, element);
@@ -263,7 +272,9 @@ private slots:
             QStringList items;
             int start;
         } groups[] = {
-            {el::ModeSelect, {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"}, 2},
+            {el::ModeSelect,
+             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"},
+             2},
             {el::KeySelect, {"日本語", "英語"}, 0},
             {el::SoundSelect, {"KEY+BGM", "KEY", "なし"}, 0},
         };
@@ -272,7 +283,8 @@ private slots:
             QCOMPARE(group->count(), g.items.size());
             for (int i = 0; i < group->count(); ++i) {
                 QCOMPARE(group->button(i)->text(), g.items[i]);
-                QVERIFY(group->geometry().contains(group->mapToParent(group->button(i)->geometry().bottomRight())));
+                QVERIFY(group->geometry().contains(
+                    group->mapToParent(group->button(i)->geometry().bottomRight())));
             }
             QCOMPARE(h.form->screen().itemIndex(g.group), g.start);
         }
@@ -350,8 +362,8 @@ private slots:
         const struct {
             Element bar;
             int set, got;
-        } cases[] = {{el::ProgressBar1, 50, 50},  {el::ProgressBar1, 101, 100}, {el::ProgressBar1, -3, 0},
-                     {el::ProgressBar2, 60, 60},  {el::ProgressBar2, 61, 60},   {el::ProgressBar2, 1000, 60}};
+        } cases[] = {{el::ProgressBar1, 50, 50}, {el::ProgressBar1, 101, 100}, {el::ProgressBar1, -3, 0},
+                     {el::ProgressBar2, 60, 60}, {el::ProgressBar2, 61, 60},   {el::ProgressBar2, 1000, 60}};
         for (const auto& c : cases) {
             s.setPosition(c.bar, c.set);
             QCOMPARE(s.position(c.bar), c.got);

@@ -27,9 +27,14 @@ Wave readWave(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Wave w;
-    const auto u16 = [&](std::size_t at) { return static_cast<int>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8); };
-    const auto u32 = [&](std::size_t at) { return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16; };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return w;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return w;
     for (std::size_t at = 12; at + 8 <= b.size();) {
         const std::size_t len = u32(at + 4);
         if (std::memcmp(b.data() + at, "fmt ", 4) == 0) {
@@ -64,7 +69,8 @@ TEST(Assets, EffectsAreShortDistinctPcmWaves) {
     // The click starts at once: leading silence would add to the key's latency.
     std::size_t firstLoud = 0;
     while (firstLoud < key.samples.size() && std::abs(key.samples[firstLoud]) < 100) ++firstLoud;
-    EXPECT_LT(firstLoud / 2, static_cast<std::size_t>(SdlSound::kRate / 1000)) << "more than 1 ms of silence first";
+    EXPECT_LT(firstLoud / 2, static_cast<std::size_t>(SdlSound::kRate / 1000))
+        << "more than 1 ms of silence first";
 }
 
 // Rendered through the real soundfont as fast as the disk driver goes: about

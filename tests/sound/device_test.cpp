@@ -23,7 +23,8 @@ class NoDevice : public SoundTest, public ::testing::WithParamInterface<NoDevice
 
 TEST_P(NoDevice, RunsSilentlyWithOneLine) {
     useDriver(GetParam().driver);
-    if (GetParam().diskFileUnwritable) setenv("SDL_DISKAUDIOFILE", (dir / "no" / "such" / "out.raw").c_str(), 1);
+    if (GetParam().diskFileUnwritable)
+        setenv("SDL_DISKAUDIOFILE", (dir / "no" / "such" / "out.raw").c_str(), 1);
     writeEffects(programDir);
     writeTune(200, 300);
 

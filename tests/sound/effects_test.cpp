@@ -51,29 +51,29 @@ TEST_P(EffectSequence, SoundsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, EffectSequence,
-    ::testing::Values(
-        EffectCase{"Click", [](SdlSound& s) { s.PlayKeySound(); }, {{Heard::Key, kKeyFrames}}},
-        EffectCase{"Miss", [](SdlSound& s) { s.PlayMissSound(); }, {{Heard::Miss, kMissFrames}}},
-        // A wrong key: the click starts, the miss replaces it; never both summed.
-        EffectCase{"MissCutsClick",
-                   [](SdlSound& s) {
-                       s.PlayKeySound();
-                       s.PlayMissSound();
-                   },
-                   {{Heard::Key, 0}, {Heard::Miss, kMissFrames}}},
-        EffectCase{"SecondClickCutsFirst",
-                   [](SdlSound& s) {
-                       s.PlayKeySound();
-                       s.PlayKeySound();
-                   },
-                   {{Heard::Key, 0}, {Heard::Key, kKeyFrames}}},
-        EffectCase{"ClicksApartBothWhole",
-                   [](SdlSound& s) {
-                       s.PlayKeySound();
-                       EXPECT_TRUE(SoundTest::waitFor([&] { return !s.effectPlaying(); }));
-                       s.PlayKeySound();
-                   },
-                   {{Heard::Key, kKeyFrames}, {Heard::Key, kKeyFrames}}}),
+    ::testing::Values(EffectCase{"Click", [](SdlSound& s) { s.PlayKeySound(); }, {{Heard::Key, kKeyFrames}}},
+                      EffectCase{
+                          "Miss", [](SdlSound& s) { s.PlayMissSound(); }, {{Heard::Miss, kMissFrames}}},
+                      // A wrong key: the click starts, the miss replaces it; never both summed.
+                      EffectCase{"MissCutsClick",
+                                 [](SdlSound& s) {
+                                     s.PlayKeySound();
+                                     s.PlayMissSound();
+                                 },
+                                 {{Heard::Key, 0}, {Heard::Miss, kMissFrames}}},
+                      EffectCase{"SecondClickCutsFirst",
+                                 [](SdlSound& s) {
+                                     s.PlayKeySound();
+                                     s.PlayKeySound();
+                                 },
+                                 {{Heard::Key, 0}, {Heard::Key, kKeyFrames}}},
+                      EffectCase{"ClicksApartBothWhole",
+                                 [](SdlSound& s) {
+                                     s.PlayKeySound();
+                                     EXPECT_TRUE(SoundTest::waitFor([&] { return !s.effectPlaying(); }));
+                                     s.PlayKeySound();
+                                 },
+                                 {{Heard::Key, kKeyFrames}, {Heard::Key, kKeyFrames}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The original looked in the current folder only; the program's own folder
@@ -90,7 +90,8 @@ class EffectLookup : public SoundTest, public ::testing::WithParamInterface<Look
 
 TEST_P(EffectLookup, FindsTheRightFile) {
     const auto click = [&](const fs::path& where, std::int16_t level) {
-        writeFile(where / "key.wav", assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, level), 2, kRate));
+        writeFile(where / "key.wav",
+                  assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, level), 2, kRate));
     };
     if (GetParam().inCurrent) click(fs::current_path(), 1111);
     if (GetParam().inProgram) click(programDir, 2222);
@@ -150,20 +151,22 @@ TEST_P(SameFileTwice, ReportedOnce) {
     EXPECT_EQ(count(left, Heard::Miss), kMissFrames) << "the other effect must still play";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, SameFileTwice,
-    ::testing::Values(SameFileCase{"StartedInProgramFolder", [](SoundTest& t) { fs::current_path(t.programDir); }},
-                      SameFileCase{"StartedThroughALink",
-                                   [](SoundTest& t) {
-                                       fs::create_directory_symlink(t.programDir, t.dir / "link");
-                                       fs::current_path(t.dir / "link");
-                                   }},
-                      SameFileCase{"DataFolderIsALink",
-                                   [](SoundTest& t) {
-                                       fs::create_directories(t.dataDir().parent_path());
-                                       fs::create_directory_symlink(t.programDir, t.dataDir());
-                                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Effects, SameFileTwice,
+                         ::testing::Values(SameFileCase{"StartedInProgramFolder",
+                                                        [](SoundTest& t) { fs::current_path(t.programDir); }},
+                                           SameFileCase{"StartedThroughALink",
+                                                        [](SoundTest& t) {
+                                                            fs::create_directory_symlink(t.programDir,
+                                                                                         t.dir / "link");
+                                                            fs::current_path(t.dir / "link");
+                                                        }},
+                                           SameFileCase{"DataFolderIsALink",
+                                                        [](SoundTest& t) {
+                                                            fs::create_directories(t.dataDir().parent_path());
+                                                            fs::create_directory_symlink(t.programDir,
+                                                                                         t.dataDir());
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Files that are there but are no usable wave: silence and one line saying
 // what is wrong.
@@ -193,11 +196,12 @@ TEST_P(BrokenWave, IsSilentAndReported) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back().what, Heard::Key) << describe(heard);
     EXPECT_EQ(heard.back().frames, kKeyFrames) << describe(heard);
-    for (std::size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_EQ(heard[i].what, Heard::Miss) << describe(heard);
+    for (std::size_t i = 0; i + 1 < heard.size(); ++i)
+        EXPECT_EQ(heard[i].what, Heard::Miss) << describe(heard);
     if (GetParam().reason != nullptr) {
         EXPECT_EQ(heard.size(), 1u) << describe(heard);
-        EXPECT_EQ(err, "fuwarin: 効果音のファイル「" + (programDir / "miss.wav").string() + "」が壊れています（" +
-                           GetParam().reason + "）。この音は鳴りません。\n");
+        EXPECT_EQ(err, "fuwarin: 効果音のファイル「" + (programDir / "miss.wav").string() +
+                           "」が壊れています（" + GetParam().reason + "）。この音は鳴りません。\n");
     } else if (heard.size() == 1) {
         EXPECT_NE(err.find("miss.wav"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -207,13 +211,15 @@ TEST_P(BrokenWave, IsSilentAndReported) {
 constexpr const char* kDamaged = "WAVE の中身が壊れているか、対応していない形式です";
 
 assets::Bytes goodMiss() {
-    return assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2, static_cast<int>(kRate));
+    return assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2,
+                            static_cast<int>(kRate));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, BrokenWave,
     ::testing::Values(BrokenWaveCase{"Empty", [] { return assets::Bytes{}; }, "空のファイルです"},
-                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); }, "WAVE ファイルではありません"},
+                      BrokenWaveCase{"NotAWave", [] { return assets::Bytes(4000, 0x5a); },
+                                     "WAVE ファイルではありません"},
                       BrokenWaveCase{"HeaderOnly",
                                      [] {
                                          auto b = goodMiss();

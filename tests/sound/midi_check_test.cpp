@@ -18,13 +18,30 @@ namespace {
 using assets::Bytes;
 
 Bytes header(int format, int tracks, int division) {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format), 0,
-            static_cast<std::uint8_t>(tracks), static_cast<std::uint8_t>(division >> 8),
+    return {'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            0,
+            static_cast<std::uint8_t>(format),
+            0,
+            static_cast<std::uint8_t>(tracks),
+            static_cast<std::uint8_t>(division >> 8),
             static_cast<std::uint8_t>(division)};
 }
 
 Bytes track(const Bytes& events) {
-    Bytes out{'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(events.size() >> 8),
+    Bytes out{'M',
+              'T',
+              'r',
+              'k',
+              0,
+              0,
+              static_cast<std::uint8_t>(events.size() >> 8),
               static_cast<std::uint8_t>(events.size())};
     out.insert(out.end(), events.begin(), events.end());
     return out;
@@ -72,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MidiCase{"Minimal", file(header(0, 1, 96), {track(with(kNote))}), ""},
         MidiCase{"SysexAndMeta",
-                 file(header(1, 2, 480), {track(with({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20})),
-                                          track(with({0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05}))}),
+                 file(header(1, 2, 480),
+                      {track(with({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20})),
+                       track(with({0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05}))}),
                  ""},
         MidiCase{"UnknownChunkSkipped",
-                 file(header(0, 1, 96), {Bytes{'X', 'x', 'x', 'x', 0, 0, 0, 2, 1, 2}, track(with(kNote))}), ""},
+                 file(header(0, 1, 96), {Bytes{'X', 'x', 'x', 'x', 0, 0, 0, 2, 1, 2}, track(with(kNote))}),
+                 ""},
         MidiCase{"SmpteDivision", file(header(0, 1, 0xe728), {track(with(kNote))}), ""},
         MidiCase{"Empty", {}, "MIDI ファイルではありません"},
         MidiCase{"WaveFile", assets::waveFile({0, 0, 0, 0}, 2, 44100), "MIDI ファイルではありません"},
@@ -85,11 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         MidiCase{"FormatZeroTwoTracks", file(header(0, 2, 96), {track(kEnd), track(kEnd)}), "ヘッダーが不正"},
         MidiCase{"ZeroDivision", file(header(0, 1, 0), {track(with(kNote))}), "ヘッダーが不正"},
         MidiCase{"BadSmpteRate", file(header(0, 1, 0xf028), {track(with(kNote))}), "ヘッダーが不正"},
-        MidiCase{"TrackMissing", file(header(1, 2, 96), {track(with(kNote))}), "トラック 2 が途中で切れています"},
+        MidiCase{"TrackMissing", file(header(1, 2, 96), {track(with(kNote))}),
+                 "トラック 2 が途中で切れています"},
         MidiCase{"NoEndMarker", file(header(0, 1, 96), {track(kNote)}), "終わりの印がありません"},
         MidiCase{"EventsAfterEnd", file(header(0, 1, 96), {track(with(kEnd, kNote))}), "データが不正"},
         MidiCase{"DataWithoutStatus", file(header(0, 1, 96), {track(with({0x00, 60, 100}))}), "データが不正"},
-        MidiCase{"StatusInData", file(header(0, 1, 96), {track(with({0x00, 0x90, 0x90, 100}))}), "データが不正"},
+        MidiCase{"StatusInData", file(header(0, 1, 96), {track(with({0x00, 0x90, 0x90, 100}))}),
+                 "データが不正"},
         MidiCase{"SystemMessage", file(header(0, 1, 96), {track(with({0x00, 0xf8}))}), "データが不正"},
         MidiCase{"MetaLengthPastTrack", file(header(0, 1, 96), {track({0x00, 0xff, 0x01, 0x40, 'a'})}),
                  "途中で切れています"},

@@ -31,7 +31,8 @@ TEST_F(MusicTest, PlaysOnceAndNotAgain) {
     const auto left = finish();
     EXPECT_EQ(bursts(left), 1u);
     ASSERT_GT(left.size(), kRate / 2);
-    for (std::size_t i = left.size() - kRate / 2; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << "at frame " << i;
+    for (std::size_t i = left.size() - kRate / 2; i < left.size(); ++i)
+        ASSERT_EQ(left[i], 0) << "at frame " << i;
 }
 
 // Each scenario is a drill's calls; the tune holds one note at its start and
@@ -57,52 +58,51 @@ TEST_P(Rewind, NextDrillHearsTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Music, Rewind,
-    ::testing::Values(
-        RewindCase{"StopMidTuneThenStart",
-                   [](SoundTest& t, SdlSound& s) {
-                       s.StartMusic();
-                       t.waitOutput(700);  // past the note: resuming here would be silent
-                       s.StopMusic();
-                       t.waitOutput(200);
-                       s.StartMusic();
-                   },
-                   2},
-        RewindCase{"ThreeDrills",
-                   [](SoundTest& t, SdlSound& s) {
-                       for (int drill = 0; drill < 3; ++drill) {
-                           s.StartMusic();
-                           t.waitOutput(600);
-                           s.StopMusic();
-                           t.waitOutput(150);
-                       }
-                   },
-                   3},
-        // A drill ended before its first space: the stop comes with no start.
-        RewindCase{"StopBeforeAnyStart",
-                   [](SoundTest& t, SdlSound& s) {
-                       s.StopMusic();
-                       s.StopMusic();
-                       t.waitOutput(200);
-                       s.StartMusic();
-                   },
-                   1},
-        RewindCase{"StopIsSilent",
-                   [](SoundTest& t, SdlSound& s) {
-                       s.StartMusic();
-                       t.waitOutput(100);  // within the note
-                       s.StopMusic();
-                       t.waitOutput(500);
-                   },
-                   1},
-        // Started again with no stop after it ran out: from the start as well.
-        RewindCase{"StartAfterItRanOut",
-                   [](SoundTest& t, SdlSound& s) {
-                       s.StartMusic();
-                       t.waitForTuneEnd();
-                       t.waitOutput(150);
-                       s.StartMusic();
-                   },
-                   2}),
+    ::testing::Values(RewindCase{"StopMidTuneThenStart",
+                                 [](SoundTest& t, SdlSound& s) {
+                                     s.StartMusic();
+                                     t.waitOutput(700);  // past the note: resuming here would be silent
+                                     s.StopMusic();
+                                     t.waitOutput(200);
+                                     s.StartMusic();
+                                 },
+                                 2},
+                      RewindCase{"ThreeDrills",
+                                 [](SoundTest& t, SdlSound& s) {
+                                     for (int drill = 0; drill < 3; ++drill) {
+                                         s.StartMusic();
+                                         t.waitOutput(600);
+                                         s.StopMusic();
+                                         t.waitOutput(150);
+                                     }
+                                 },
+                                 3},
+                      // A drill ended before its first space: the stop comes with no start.
+                      RewindCase{"StopBeforeAnyStart",
+                                 [](SoundTest& t, SdlSound& s) {
+                                     s.StopMusic();
+                                     s.StopMusic();
+                                     t.waitOutput(200);
+                                     s.StartMusic();
+                                 },
+                                 1},
+                      RewindCase{"StopIsSilent",
+                                 [](SoundTest& t, SdlSound& s) {
+                                     s.StartMusic();
+                                     t.waitOutput(100);  // within the note
+                                     s.StopMusic();
+                                     t.waitOutput(500);
+                                 },
+                                 1},
+                      // Started again with no stop after it ran out: from the start as well.
+                      RewindCase{"StartAfterItRanOut",
+                                 [](SoundTest& t, SdlSound& s) {
+                                     s.StartMusic();
+                                     t.waitForTuneEnd();
+                                     t.waitOutput(150);
+                                     s.StartMusic();
+                                 },
+                                 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicTest, StopCutsTheTuneAtOnce) {
@@ -169,10 +169,12 @@ assets::Bytes builtTune() {
 INSTANTIATE_TEST_SUITE_P(
     Music, OpenMusicCase,
     ::testing::Values(
-        OpenCase{"OurTune", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", builtTune()); }, ""},
+        OpenCase{"OurTune", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", builtTune()); },
+                 ""},
         OpenCase{"Missing", [](SoundTest&, const fs::path&) {}, "が見つかりません"},
         // An installed program keeps its tune in the data folder.
-        OpenCase{"InDataFolder", [](SoundTest& t, const fs::path&) { t.writeFile(t.dataDir() / "play.mid", builtTune()); },
+        OpenCase{"InDataFolder",
+                 [](SoundTest& t, const fs::path&) { t.writeFile(t.dataDir() / "play.mid", builtTune()); },
                  ""},
         OpenCase{"ProgramFolderFirst",
                  [](SoundTest& t, const fs::path& d) {
@@ -184,11 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "を読めません"},
         OpenCase{"Empty", [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", {}); },
                  "が壊れています"},
-        OpenCase{"NotMidi",
-                 [](SoundTest& t, const fs::path& d) {
-                     t.writeFile(d / "play.mid", assets::Bytes(3000, 0x42));
-                 },
-                 "が壊れています"},
+        OpenCase{
+            "NotMidi",
+            [](SoundTest& t, const fs::path& d) { t.writeFile(d / "play.mid", assets::Bytes(3000, 0x42)); },
+            "が壊れています"},
         OpenCase{"CutInHalf",
                  [](SoundTest& t, const fs::path& d) {
                      auto b = builtTune();
@@ -270,12 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "を読めません（通常のファイルではなく、フォルダーです）"},
         SoundFontCase{"NamedPipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
                       "を読めません（通常のファイルではなく、名前付きパイプです）"},
-        SoundFontCase{"NotASoundFont", [](const fs::path& p) { assets::writeFile(p, assets::Bytes(5000, 0x13)); },
+        SoundFontCase{"NotASoundFont",
+                      [](const fs::path& p) { assets::writeFile(p, assets::Bytes(5000, 0x13)); },
                       "SoundFont (.sf2) ではないか、壊れています"},
         SoundFontCase{"AWaveFile", [](const fs::path& p) { assets::writeFile(p, riff("WAVE", 5000, 0)); },
                       "SoundFont (.sf2) ではないか、壊れています"},
         // Right header, garbage after it: the synthesizer's loaders are tried.
-        SoundFontCase{"DamagedInside", [](const fs::path& p) { assets::writeFile(p, riff("sfbk", 5000, 0x13)); },
+        SoundFontCase{"DamagedInside",
+                      [](const fs::path& p) { assets::writeFile(p, riff("sfbk", 5000, 0x13)); },
                       "SoundFont (.sf2) が壊れています"},
         SoundFontCase{"CutShort",
                       [](const fs::path& p) {

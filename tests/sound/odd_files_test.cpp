@@ -85,7 +85,8 @@ TEST_P(OddFile, OneLineAndTheRestPlays) {
     odd.make(path);
     UserPermissions asUser;
     if (std::string(odd.name) == "NoReadPermission") {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // access() would ignore the lowered capabilities
+        const int fd =
+            ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // access() would ignore the lowered capabilities
         if (fd >= 0) {
             ::close(fd);
             GTEST_SKIP() << "this process reads a file of mode 000 even with its capabilities lowered";
@@ -116,12 +117,15 @@ TEST_P(OddFile, OneLineAndTheRestPlays) {
     EXPECT_EQ(count(left, other), other == Heard::Key ? kKeyFrames : kMissFrames) << describe(runs(left));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OddFile, ::testing::Combine(::testing::ValuesIn(kOdd),
-                                                            ::testing::Values(Target::Miss, Target::Key, Target::Tune)),
+INSTANTIATE_TEST_SUITE_P(Files, OddFile,
+                         ::testing::Combine(::testing::ValuesIn(kOdd),
+                                            ::testing::Values(Target::Miss, Target::Key, Target::Tune)),
                          [](const auto& info) {
                              const Target t = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param).name) +
-                                    (t == Target::Miss ? "AsMissWav" : t == Target::Key ? "AsKeyWav" : "AsPlayMid");
+                                    (t == Target::Miss  ? "AsMissWav"
+                                     : t == Target::Key ? "AsKeyWav"
+                                                        : "AsPlayMid");
                          });
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "sound_fixture.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
-#include <unistd.h>
 
 namespace fuwa::test {
 
@@ -41,7 +41,8 @@ void SoundTest::writeFile(const fs::path& path, const assets::Bytes& bytes) {
 }
 
 void SoundTest::writeEffects(const fs::path& where) {
-    writeFile(where / "key.wav", assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, kKeyLevel), 2, kRate));
+    writeFile(where / "key.wav",
+              assets::waveFile(std::vector<std::int16_t>(kKeyFrames * 2, kKeyLevel), 2, kRate));
     writeFile(where / "miss.wav",
               assets::waveFile(std::vector<std::int16_t>(kMissFrames * 2, kMissLevel), 2, kRate));
 }
@@ -120,7 +121,10 @@ void SoundTest::waitForEffect() {
 std::vector<Stretch> runs(const std::vector<std::int16_t>& left) {
     std::vector<Stretch> out;
     for (const std::int16_t v : left) {
-        const Heard h = v == 0 ? Heard::Silence : v == kKeyLevel ? Heard::Key : v == kMissLevel ? Heard::Miss : Heard::Other;
+        const Heard h = v == 0            ? Heard::Silence
+                        : v == kKeyLevel  ? Heard::Key
+                        : v == kMissLevel ? Heard::Miss
+                                          : Heard::Other;
         if (!out.empty() && out.back().what == h) {
             ++out.back().frames;
         } else {
@@ -156,7 +160,8 @@ std::size_t count(const std::vector<std::int16_t>& left, Heard what) {
 std::string describe(const std::vector<Stretch>& r) {
     static const char* names[] = {"silence", "key", "miss", "other"};
     std::string s;
-    for (const Stretch& x : r) s += std::string(names[static_cast<int>(x.what)]) + "×" + std::to_string(x.frames) + " ";
+    for (const Stretch& x : r)
+        s += std::string(names[static_cast<int>(x.what)]) + "×" + std::to_string(x.frames) + " ";
     return s;
 }
 

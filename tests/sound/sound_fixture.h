@@ -68,8 +68,8 @@ protected:
     void TearDown() override;
 
 public:
-    fs::path dir;         // a fresh folder, removed afterwards
-    fs::path programDir;  // dir/"program"
+    fs::path dir;                                                       // a fresh folder, removed afterwards
+    fs::path programDir;                                                // dir/"program"
     fs::path dataDir() const { return SdlSound::DataDir(programDir); }  // dir/"share"/"fuwarin"
     std::unique_ptr<SdlSound> sound;
 

@@ -92,7 +92,8 @@ TEST_P(CacheChange, RendersAnewAndStillPlays) {
 INSTANTIATE_TEST_SUITE_P(
     Sound, CacheChange,
     ::testing::Values(Change{"AnotherTune", [](TuneCache& t, const fs::path&) { t.writeTune(500, 600); }},
-                      Change{"CutShort", [](TuneCache&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+                      Change{"CutShort",
+                             [](TuneCache&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
                       Change{"Garbage",
                              [](TuneCache&, const fs::path& f) {
                                  const auto size = fs::file_size(f);

@@ -9,8 +9,8 @@ namespace fuwa::test {
 
 FakeScreen::FakeScreen() {
     for (const ElementInfo& info : DescribeWindow()) {
-        State& s = add(info.name.name, info.kind, info.parent.name, info.left, info.top, info.width,
-                       info.height);
+        State& s =
+            add(info.name.name, info.kind, info.parent.name, info.left, info.top, info.width, info.height);
         s.text = std::string(info.text);
         s.hint = std::string(info.hint);
         s.visible = info.visible;
@@ -22,8 +22,8 @@ FakeScreen::FakeScreen() {
     }
 }
 
-FakeScreen::State& FakeScreen::add(std::string_view name, Kind kind, std::string_view parent,
-                                   int left, int top, int width, int height) {
+FakeScreen::State& FakeScreen::add(std::string_view name, Kind kind, std::string_view parent, int left,
+                                   int top, int width, int height) {
     auto [it, fresh] = elements_.try_emplace(std::string(name));
     if (!fresh) throw std::logic_error("element added twice: " + std::string(name));
     State& s = it->second;
@@ -62,9 +62,8 @@ std::string FakeScreen::drawn(std::string_view text) {
 
 namespace {
 int CodePoints(std::string_view s) {
-    return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<int>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 }  // namespace
 
@@ -83,8 +82,7 @@ int FakeScreen::textWidth(std::string_view text) {
 
 int FakeScreen::textHeight(std::string_view text) {
     int lines = 1;
-    for (auto p = text.find("\r\n"); p != std::string_view::npos; p = text.find("\r\n", p + 2))
-        ++lines;
+    for (auto p = text.find("\r\n"); p != std::string_view::npos; p = text.find("\r\n", p + 2)) ++lines;
     return lines * kLineHeight;
 }
 

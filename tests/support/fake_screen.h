@@ -41,8 +41,8 @@ public:
     FakeScreen();
 
     // Adds an element the design table does not hold (the guide's keys).
-    State& add(std::string_view name, Kind kind, std::string_view parent, int left, int top,
-               int width, int height);
+    State& add(std::string_view name, Kind kind, std::string_view parent, int left, int top, int width,
+               int height);
     bool has(std::string_view name) const { return elements_.find(name) != elements_.end(); }
     State& state(std::string_view name);
     const State& state(std::string_view name) const;
