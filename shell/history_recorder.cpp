@@ -2,11 +2,11 @@
 
 #include <QTimer>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+
+#include "modules.h"
 
 namespace fuwa {
 
@@ -34,26 +34,15 @@ fs::path ProgramDir() {
 
 std::unique_ptr<history::HistoryFile> OpenHistory(const fs::path& programDir, const std::string& historyPath,
                                                   std::string& why) {
-    const fs::path places[] = {
-        programDir / history::kStoreModuleName,
-        (programDir / ".." / "lib" / "fuwarin" / "modules" / history::kStoreModuleName).lexically_normal()};
-    for (const fs::path& p : places) {
-        std::error_code ec;
-        if (!fs::exists(p, ec)) continue;
-        // Never closed: SQLite may keep state in it until the program ends.
-        void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto open = module
-                        ? reinterpret_cast<history::OpenHistoryFn>(dlsym(module, history::kOpenHistorySymbol))
-                        : nullptr;
-        if (open == nullptr) {
-            why = std::string("the history module will not load (") + dlerror() + ")";
-            return nullptr;
-        }
+    const LoadedModule m = LoadModule(programDir, history::kStoreModuleName, history::kOpenHistorySymbol);
+    if (m.entry != nullptr) {
+        const auto open = reinterpret_cast<history::OpenHistoryFn>(m.entry);
         return std::unique_ptr<history::HistoryFile>(
             open(historyPath.empty() ? nullptr : historyPath.c_str()));
     }
-    why = std::string("no history module ") + history::kStoreModuleName + " in 「" +
-          places[0].parent_path().string() + "」 or 「" + places[1].parent_path().string() + "」";
+    why = m.found ? "the history module will not load (" + m.error + ")"
+                  : std::string("no history module ") + history::kStoreModuleName + " in 「" +
+                        m.places[0].string() + "」 or 「" + m.places[1].string() + "」";
     return nullptr;
 }
 

@@ -2,8 +2,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "history_launch.h"
 #include "history_recorder.h"
 #include "idle_memory.h"
+#include "modules.h"
 #include "program.h"
 #include "sound_device.h"
 #include "steady_clock.h"
@@ -49,28 +48,20 @@ public:
     }
 };
 
-// The back-end module: beside the program (the build folder), else where an
-// installed program keeps it. Without it the program runs silent.
+// The back-end module. Without it the program runs silent.
 std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
-    const fs::path places[] = {
-        programDir / fuwa::kSoundModuleName,
-        (programDir / ".." / "lib" / "fuwarin" / "modules" / fuwa::kSoundModuleName).lexically_normal()};
-    for (const fs::path& p : places) {
-        std::error_code ec;
-        if (!fs::exists(p, ec)) continue;
-        // Never closed: the back-end's threads and handlers live in it.
-        void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto make =
-            module ? reinterpret_cast<fuwa::NewSoundFn>(dlsym(module, fuwa::kNewSoundSymbol)) : nullptr;
-        if (make == nullptr) {
-            std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n",
-                         dlerror());
-            return nullptr;
-        }
+    const fuwa::LoadedModule m = fuwa::LoadModule(programDir, fuwa::kSoundModuleName, fuwa::kNewSoundSymbol);
+    if (m.entry != nullptr) {
+        const auto make = reinterpret_cast<fuwa::NewSoundFn>(m.entry);
         return std::unique_ptr<fuwa::SoundDevice>(make(programDir.c_str()));
     }
-    std::fprintf(stderr, "fuwarin: no sound module %s in 「%s」 or 「%s」; running without sound\n",
-                 fuwa::kSoundModuleName, places[0].parent_path().c_str(), places[1].parent_path().c_str());
+    if (m.found) {
+        std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n",
+                     m.error.c_str());
+    } else {
+        std::fprintf(stderr, "fuwarin: no sound module %s in 「%s」 or 「%s」; running without sound\n",
+                     fuwa::kSoundModuleName, m.places[0].c_str(), m.places[1].c_str());
+    }
     return nullptr;
 }
 

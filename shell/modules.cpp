@@ -1,0 +1,26 @@
+#include "modules.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+
+namespace fuwa {
+
+LoadedModule LoadModule(const std::filesystem::path& programDir, const char* name, const char* symbol) {
+    LoadedModule m;
+    m.places[0] = programDir;
+    m.places[1] = (programDir / ".." / "lib" / "fuwarin" / "modules").lexically_normal();
+    for (const std::filesystem::path& dir : m.places) {
+        const std::filesystem::path p = dir / name;
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec)) continue;
+        m.found = true;
+        void* module = dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+        m.entry = module ? dlsym(module, symbol) : nullptr;
+        if (m.entry == nullptr) m.error = dlerror();
+        return m;
+    }
+    return m;
+}
+
+}  // namespace fuwa

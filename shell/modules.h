@@ -1,0 +1,21 @@
+// Our own modules (sound, history store, history window): beside the program
+// in a build folder, else where an installed program keeps them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace fuwa {
+
+struct LoadedModule {
+    void* entry = nullptr;            // the entry point, when the module loaded
+    bool found = false;               // the file was there
+    std::string error;                // why a module that was there did not load
+    std::filesystem::path places[2];  // the folders looked in, in order
+};
+
+// Loads the module for good (its threads, handlers and classes live until the
+// program ends) and looks up its entry point.
+LoadedModule LoadModule(const std::filesystem::path& programDir, const char* name, const char* symbol);
+
+}  // namespace fuwa
