@@ -290,7 +290,7 @@ fluid_settings_t* NewSynthSettings(int rate) {
 }
 
 // Everything the rendering depends on; a change to any of it renders anew.
-std::uint64_t cacheKey(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate) {
+std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate) {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const void* data, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(data);
@@ -356,7 +356,7 @@ bool TuneEnded(fluid_player_t* player, fluid_synth_t* synth) {
 // buffer, the same end) into `file`, through a temporary name so that a
 // rendering cut short is never taken for a whole one. False if stopped or
 // anything fails; nothing is reported, the live synthesizer plays on.
-bool renderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate, std::uint64_t key,
+bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate, std::uint64_t key,
                  const fs::path& file, const std::atomic<bool>& stop) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -510,7 +510,7 @@ struct SdlSound::Impl {
             [this, tune = this->tune, font = fontNow, rate = this->rate, key = cacheKeyNow, dir = cacheDir] {
                 // Once, the first time: it must not compete with the drill.
                 setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-                if (renderCache(tune, font, rate, key, CacheFile(dir, key), stopRender)) rendered.store(true);
+                if (RenderCache(tune, font, rate, key, CacheFile(dir, key), stopRender)) rendered.store(true);
             });
     }
 
@@ -666,7 +666,7 @@ std::string SdlSound::OpenMusic() {
     const fs::path font = SoundFontPath();
     if (std::string problem = SoundFontProblem(font); !problem.empty()) return problem;
     s.fontNow = font;
-    s.cacheKeyNow = cacheKey(bytes, font, s.rate);
+    s.cacheKeyNow = CacheKey(bytes, font, s.rate);
     if (!s.cacheDir.empty() && s.adoptCache()) return {};
     s.settings = NewSynthSettings(s.rate);
     if (s.settings != nullptr) s.synth = new_fluid_synth(s.settings);
