@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -404,11 +405,19 @@ bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
         ::unlink(part.c_str());
         return false;
     }
-    // Renderings of older tunes or soundfonts are of no more use.
+    // Renderings of older tunes or soundfonts are of no more use, nor are
+    // the parts left by a program that ended while rendering.
+    const std::string ours = file.filename().string();
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path() != file && name.rfind("tune-", 0) == 0 &&
-            name.size() == file.filename().string().size())
+        if (name == ours || name.rfind("tune-", 0) != 0) continue;
+        const auto part = name.find(".pcm.part");
+        if (part == std::string::npos) {
+            if (name.size() == ours.size()) fs::remove(entry.path(), ec);
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + part + 9, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
             fs::remove(entry.path(), ec);
     }
     return true;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "sound_fixture.h"
 
@@ -100,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  assets::writeFile(f, assets::Bytes(size, 0x55));
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TuneCache, PartsLeftByAProgramThatEndedAreRemovedOthersKept) {
+    fs::create_directories(cacheDir());
+    const fs::path dead = cacheDir() / "tune-0123456789abcdef.pcm.part2147483647";
+    const fs::path running = cacheDir() / ("tune-0123456789abcdef.pcm.part" + std::to_string(getpid()));
+    for (const fs::path& p : {dead, running}) assets::writeFile(p, assets::Bytes(100, 1));
+    writeTune(300, 400);
+    openCached();
+    ASSERT_TRUE(sound->waitForCache());
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(running)) << "another program may still be rendering";
+}
 
 TEST_F(TuneCache, AChangedSoundFontIsLoadedAndItsFaultReported) {
     const fs::path font = dir / "font.sf2";
