@@ -26,12 +26,6 @@ std::string LocalTimeNow() {
 
 }  // namespace
 
-fs::path ProgramDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
-}
-
 std::unique_ptr<history::HistoryFile> OpenHistory(const fs::path& programDir, const std::string& historyPath,
                                                   std::string& why) {
     const LoadedModule m = LoadModule(programDir, history::kStoreModuleName, history::kOpenHistorySymbol);

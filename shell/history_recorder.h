@@ -18,9 +18,6 @@
 
 namespace fuwa {
 
-// The folder of the running program, without asking Qt.
-std::filesystem::path ProgramDir();
-
 // Loads the store module from beside the program (the build folder), else
 // from where an installed program keeps it, and opens the history at
 // `historyPath` (empty: the user's data folder). Null, with the reason in

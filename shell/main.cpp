@@ -1,5 +1,4 @@
 // ふわりん先生: a full-screen touch-typing tutor.
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
     return fuwa::RunProgram(
         app, clock, sound,
         [&]() -> std::string {
-            sound.device = LoadSound(QCoreApplication::applicationDirPath().toStdString());
+            sound.device = LoadSound(fuwa::ProgramDir());
             idle.start();
             if (!sound.device) return {};
             sound.device->onPlay = [&idle] { idle.start(); };

@@ -6,6 +6,12 @@
 
 namespace fuwa {
 
+std::filesystem::path ProgramDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
 LoadedModule LoadModule(const std::filesystem::path& programDir, const char* name, const char* symbol) {
     LoadedModule m;
     m.places[0] = programDir;

@@ -7,6 +7,10 @@
 
 namespace fuwa {
 
+// The folder of the running program, without asking Qt (the history's
+// export runs before there is an application).
+std::filesystem::path ProgramDir();
+
 struct LoadedModule {
     void* entry = nullptr;            // the entry point, when the module loaded
     bool found = false;               // the file was there

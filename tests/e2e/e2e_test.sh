@@ -39,7 +39,6 @@ counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
   expect_label "$1" 61 421 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
     "間違数　$((m + 1))" "間違数　$((m + 2))" "間違数　$((m * 2 + 1))"
 }
-POOL=(a s d f g h j k l ";" ":" "]")
 
 x_start
 app_start
@@ -60,7 +59,6 @@ expect_pixel e2e-armed.png 443 315 "$BLACK" "inside the target box"
 
 # Space starts it; five right keys and one wrong one.
 xdotool key space
-new_target() { t=$(target "${POOL[@]}") && [ "$t" != "$previous" ]; }
 miss_shown() {
   shot e2e-miss.png
   olive=$("$PROBE" count e2e-miss.png 300 454 424 180 128 128 0)

@@ -8,12 +8,6 @@ PROGRAM=$1 PROBE=$2 SECONDS_OF_KEYS=${3:-60}
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
-  exit 1
-}
-
 # The guide's return button (戻る), the white corner of its panel, the menu's
 # OK frame; the radio buttons of the mode 基礎練習 and the layouts.
 JA_RETURN=(363 512) JA_CORNER=(112 219)

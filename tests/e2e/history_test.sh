@@ -8,19 +8,10 @@ PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
-  exit 1
-}
 # The heat map's colours: the slowest key, and a key never asked.
 HOTTEST="255 25 25" NEUTRAL="216 216 216"
 count() { "$PROBE" count "$1" 0 0 1024 768 $2; }  # FILE "R G B": such pixels on the screen
 
-history_start() {
-  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM" --history) >"$X_WORK/app.log" 2>&1 &
-  APP_PID=$!
-}
 history_window() { WINDOW=$(xdotool search --onlyvisible --name 'ふわりん先生 ― 記録' | head -n1) && [ -n "$WINDOW" ]; }
 # Alt+K: the keyboard tab, which opens on the board last drilled.
 keyboard_tab() {
@@ -38,7 +29,7 @@ history_close() {
 x_start
 
 # No history yet: the window opens, the board is all grey.
-history_start
+app_start --history
 retry 20 history_window || fail "fuwarin --history opened no window"
 keyboard_tab
 retry 10 board_shown e2e-history-empty.png || fail "no keyboard in the empty history window"
@@ -46,13 +37,11 @@ retry 10 board_shown e2e-history-empty.png || fail "no keyboard in the empty his
 history_close
 
 # A short home-row drill, ended with space.
-POOL=(a s d f g h j k l ";" ":" "]")
 app_start
 wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
 xdotool key F1
 wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
 xdotool key space
-new_target() { t=$(target "${POOL[@]}") && [ "$t" != "$previous" ]; }
 previous=
 for i in 1 2 3 4; do
   retry 10 new_target || fail "no new target after key $i"
@@ -70,7 +59,7 @@ wait "$APP_PID" 2>/dev/null || true
 APP_PID=
 
 # The history window finds it: its slowest key glows on the Japanese board.
-history_start
+app_start --history
 retry 20 history_window || fail "fuwarin --history opened no window"
 keyboard_tab
 hot_key() { board_shown e2e-history.png && [ "$(count e2e-history.png "$HOTTEST")" -gt 100 ]; }

@@ -7,6 +7,13 @@ chmod 700 "$X_WORK"
 XVFB_PID=
 APP_PID=
 
+# Scripts with more to say on failure define their own after sourcing this.
+fail() {
+  echo "FAIL: $*"
+  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
+  exit 1
+}
+
 x_cleanup() {
   # Runs from an EXIT trap, perhaps under set -e: nothing here may stop it early.
   set +e
@@ -47,8 +54,9 @@ x_start() {
   unset QT_QPA_PLATFORMTHEME
 }
 
+# app_start [ARGS...]: the program from its own folder, as a user starts it.
 app_start() {
-  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM") >"$X_WORK/app.log" 2>&1 &
+  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM" "$@") >"$X_WORK/app.log" 2>&1 &
   APP_PID=$!
 }
 
@@ -112,6 +120,12 @@ target() {
   shot "$X_WORK/target.png"
   "$PROBE" which "$X_WORK/target.png" 443 315 138 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "$@" 2>/dev/null
 }
+
+# The home-row practice's keys on the Japanese keyboard.
+HOME_ROW=(a s d f g h j k l ";" ":" "]")
+# new_target: sets t to the character asked now, once it differs from
+# $previous (a right key brings a new one); for retry.
+new_target() { t=$(target "${HOME_ROW[@]}") && [ "$t" != "$previous" ]; }
 
 # type_char C: one character as the keyboard would send it.
 type_char() { xdotool type --delay 0 -- "$1"; }

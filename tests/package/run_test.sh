@@ -10,12 +10,6 @@ PROBE=$2
 . "$(dirname "$0")/../e2e/lib.sh"
 trap x_cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
-  exit 1
-}
-
 if [ -d "$1" ]; then
   deb=$(echo "$1"/fuwarin_*.deb)
   [ -f "$deb" ] || fail "no package in $1"
