@@ -43,13 +43,9 @@ std::unique_ptr<history::HistoryFile> OpenHistory(const fs::path& programDir, co
 int ExportHistory(const std::string& csvPath) {
     std::string why;
     const auto file = OpenHistory(ProgramDir(), {}, why);
-    if (!file) {
-        std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());
-        return 1;
-    }
-    const std::string problem = file->exportCsv(csvPath);
-    if (problem.empty()) return 0;
-    std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", problem.c_str());
+    if (file) why = file->exportCsv(csvPath);
+    if (why.empty()) return 0;
+    std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());
     return 1;
 }
 
