@@ -329,7 +329,11 @@ void PracticeEngine::Timer1Timer() {
     Screen& s = screen_;
     // A tick that was already under way when the timer was switched off.
     if (!s.timerOn(el::Timer1)) return;
-    s.setPosition(el::ProgressBar1, s.position(el::ProgressBar1) + 1);
+    const int before = s.position(el::ProgressBar1);
+    s.setPosition(el::ProgressBar1, before + 1);
+    // A full bar stays full until the next question switches the timer on
+    // again; until then its ticks need not wake the program.
+    if (s.position(el::ProgressBar1) == before) s.restTimer(el::Timer1);
 }
 
 void PracticeEngine::Timer3Timer() {

@@ -78,6 +78,9 @@ public:
     virtual void setTimer(Element timer, bool on) = 0;
     virtual bool timerOn(Element timer) const = 0;
     virtual void setInterval(Element timer, int ms) = 0;
+    // The timer stays on but skips its ticks, which would change nothing,
+    // until it is switched on again; then it ticks in its old rhythm.
+    virtual void restTimer(Element timer) = 0;
 
     virtual int itemIndex(Element radioGroup) const = 0;
 

@@ -180,6 +180,7 @@ int QtScreen::position(Element bar) const {
 void QtScreen::setTimer(Element t, bool on) { timer(t).setOn(on); }
 bool QtScreen::timerOn(Element t) const { return timer(t).isOn(); }
 void QtScreen::setInterval(Element t, int ms) { timer(t).setIntervalMs(ms); }
+void QtScreen::restTimer(Element t) { timer(t).rest(); }
 
 int QtScreen::itemIndex(Element group) const {
     return as<FuwaRadioGroup>(group, Kind::RadioGroup, "not a radio group").itemIndex();

@@ -62,6 +62,7 @@ public:
     void setTimer(Element timer, bool on) override;
     bool timerOn(Element timer) const override;
     void setInterval(Element timer, int ms) override;
+    void restTimer(Element timer) override;
     int itemIndex(Element radioGroup) const override;
     int screenWidth() const override;
     int screenHeight() const override;

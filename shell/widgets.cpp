@@ -359,36 +359,66 @@ FuwaTimer::FuwaTimer(QObject* parent, int intervalMs, std::function<void()> onTi
     : QObject(parent), onTick_(std::move(onTick)), interval_(intervalMs) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(intervalMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
+    connect(&timer_, &QTimer::timeout, this, &FuwaTimer::onTimeout);
+}
+
+void FuwaTimer::start(int firstMs) {
+    if (manual_ || interval_ <= 0) return;
+    timer_.start(firstMs);
+}
+
+void FuwaTimer::onTimeout() {
+    // the first tick after a rest came after a shorter wait; back to the period
+    if (timer_.interval() != interval_) timer_.setInterval(interval_);
+    fire();
 }
 
 void FuwaTimer::setOn(bool on) {
-    if (on == on_) return;  // a running timer keeps its period
+    if (on == on_) {
+        if (on && resting_) {
+            // wake at the next tick of the old rhythm
+            resting_ = false;
+            start(interval_ > 0 ? interval_ - static_cast<int>(phase_.elapsed() % interval_) : 0);
+        }
+        return;  // a running timer keeps its period
+    }
     on_ = on;
-    if (!on)
+    resting_ = false;
+    if (!on) {
         timer_.stop();
-    else if (!manual_ && interval_ > 0)
-        timer_.start(interval_);
+        return;
+    }
+    phase_.start();
+    start(interval_);
+}
+
+void FuwaTimer::rest() {
+    if (!on_) return;
+    resting_ = true;
+    timer_.stop();
 }
 
 void FuwaTimer::setIntervalMs(int ms) {
     if (ms == interval_) return;
     interval_ = ms;
     // A new period restarts a running timer; a period of 0 never ticks.
-    if (ms <= 0)
+    timer_.setInterval(ms);
+    if (ms <= 0) {
         timer_.stop();
-    else if (on_ && !manual_)
-        timer_.start(ms);
-    else
-        timer_.setInterval(ms);
+    } else if (on_ && !resting_) {
+        phase_.start();
+        start(ms);
+    }
 }
 
 void FuwaTimer::setManual(bool manual) {
     manual_ = manual;
     if (manual)
         timer_.stop();
-    else if (on_ && interval_ > 0 && !timer_.isActive())
-        timer_.start(interval_);
+    else if (on_ && !resting_ && !timer_.isActive()) {
+        phase_.start();
+        start(interval_);
+    }
 }
 
 // Whether a tick counts is the handler's to decide (the engine drops a tick

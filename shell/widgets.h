@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPixmap>
 #include <QStringList>
@@ -175,6 +176,8 @@ void StackGraphicsUnderneath(QWidget& parent);
 
 // A timer element. Switching it on while it runs changes nothing, so its
 // period is kept; ticks are precise so that sixty of them last sixty seconds.
+// A resting timer stays on without waking the program; switched on again, it
+// ticks in its old rhythm, as if it had ticked all along.
 // In manual mode (tests) it never starts a system timer and ticks only when
 // fire() is called.
 class FuwaTimer : public QObject {
@@ -184,6 +187,8 @@ public:
 
     void setOn(bool on);
     bool isOn() const { return on_; }
+    void rest();
+    bool isResting() const { return resting_; }
     void setIntervalMs(int ms);
     int intervalMs() const { return interval_; }
     void setManual(bool manual);
@@ -192,11 +197,16 @@ public:
     const QTimer& systemTimer() const { return timer_; }
 
 private:
+    void start(int firstMs);
+    void onTimeout();
+
     QTimer timer_;
+    QElapsedTimer phase_;  // since the period began
     std::function<void()> onTick_;
     int interval_;
     bool on_ = false;
     bool manual_ = false;
+    bool resting_ = false;
 };
 
 }  // namespace fuwa

@@ -451,7 +451,10 @@ struct SdlSound::Impl {
     fs::path cacheDir;  // empty: never cache
     int cacheFd = -1;   // the rendering played, if any
     std::uint64_t cacheFrames = 0;
-    std::uint64_t cachePos = 0;  // frames played; the audio thread's while hooked
+    std::uint64_t cachePos = 0;  // frames read; the audio thread's while hooked
+    // Read ahead of the device, so that most of its buffers cost no system call.
+    std::vector<Uint8> ahead;
+    std::size_t aheadAt = 0;  // bytes of `ahead` already played
     std::uint64_t cacheKeyNow = 0;
     fs::path fontNow;
     std::thread renderer;  // writes the cache the first time
@@ -480,12 +483,32 @@ struct SdlSound::Impl {
     }
 
     void stream(Uint8* out, int bytes) {
-        const std::uint64_t want =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(bytes) / 4, cacheFrames - cachePos);
-        const ssize_t got =
-            ::pread(cacheFd, out, want * 4, static_cast<off_t>(sizeof(CacheHeader) + cachePos * 4));
-        if (got > 0) cachePos += static_cast<std::uint64_t>(got) / 4;
-        if (got <= 0 || cachePos >= cacheFrames) finished.store(true, std::memory_order_relaxed);
+        while (bytes > 0) {
+            if (aheadAt == ahead.size() && !readAhead()) {
+                finished.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const std::size_t n = std::min(static_cast<std::size_t>(bytes), ahead.size() - aheadAt);
+            std::memcpy(out, ahead.data() + aheadAt, n);
+            aheadAt += n;
+            out += n;
+            bytes -= static_cast<int>(n);
+        }
+        if (cachePos >= cacheFrames && aheadAt == ahead.size())
+            finished.store(true, std::memory_order_relaxed);
+    }
+
+    bool readAhead() {
+        constexpr std::uint64_t kAheadFrames = 16 * kBufferFrames;
+        const std::uint64_t want = std::min(kAheadFrames, cacheFrames - cachePos);
+        ahead.resize(want * 4);
+        aheadAt = 0;
+        const ssize_t got = want == 0 ? 0
+                                      : ::pread(cacheFd, ahead.data(), want * 4,
+                                                static_cast<off_t>(sizeof(CacheHeader) + cachePos * 4));
+        ahead.resize(got > 0 ? static_cast<std::size_t>(got) / 4 * 4 : 0);
+        cachePos += ahead.size() / 4;
+        return !ahead.empty();
     }
 
     // Plays from the cache from now on and lets the synthesizer go. Only
@@ -498,6 +521,8 @@ struct SdlSound::Impl {
         cacheFd = fd;
         cacheFrames = frames;
         cachePos = 0;
+        ahead.clear();
+        aheadAt = 0;
         finished.store(false);
         malloc_trim(0);  // the samples were most of the heap
         return true;
@@ -554,6 +579,8 @@ struct SdlSound::Impl {
         if (!played) return;
         if (cacheFd >= 0) {
             cachePos = 0;
+            ahead.clear();
+            aheadAt = 0;
             played = false;
             finished.store(false);
             return;

@@ -6,8 +6,10 @@
 // Printed: start-up to splash and to menu, resident and anonymous memory at
 // the menu and after the latency keys, CPU at the idle menu, in a drill with
 // no key and while typing 5 keys a second, key-to-framebuffer latency, and
-// the click's delay after its key with SDL's disk audio driver. If TIPP10 is
-// installed it is measured the same way for the rows that apply to it.
+// the click's delay after its key with SDL's disk audio driver. Beside it, for
+// the rows that apply: a bare Qt label program built with this benchmark (the
+// floor any Qt Widgets program starts from on this machine) and, if
+// installed, TIPP10.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -380,6 +382,7 @@ void stopApp() {
 
 struct Options {
     std::string program;
+    std::string label;  // the bare Qt program; empty: left out
     std::string tipp10;
     bool noTipp10 = false;
     int runs = 3, starts = 5, keys = 200, clicks = 100;
@@ -423,8 +426,18 @@ private:
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };
+    // What tells that a program has started: this program's splash and menu,
+    // the label program's green where the splash stands, or any window.
+    enum class Watch { Program, SplashOnly, AnyChange };
+    // Another program in the side-by-side columns: its first window, its
+    // memory 3 s later and its CPU when left alone.
+    struct Peer {
+        std::string name, path;
+        Watch watch;
+        Series window, rss, anon, idle, wake;
+    };
     Launch launchFor(const std::string& path, const std::string& audio) const;
-    StartResult startProgram(const Launch& l, bool program);
+    StartResult startProgram(const Launch& l, Watch watch);
     void waitGone();
     bool waitPixel(int x, int y, Rgb want, double seconds, bool equal = true);
     std::vector<char> stableBox(std::uint64_t* hash = nullptr);
@@ -436,7 +449,7 @@ private:
     void session(int run);
     void startOnly();
     void clickRun();
-    void tipp10Runs();
+    void peerRuns(Peer& peer);
     void report();
 
     Options opt_;
@@ -455,7 +468,7 @@ private:
     int clickBadSilence_ = 0, clickMissing_ = 0;
     Series clickOffset_;
     double clickPeriod_ = NAN;
-    Series t10Window_, t10Rss_, t10Anon_, t10Idle_, t10Wake_;
+    std::vector<Peer> peers_;
 };
 
 void Bench::startX() {
@@ -546,11 +559,11 @@ void Bench::waitGone() {
 
 // Starts it and waits for the menu (or, for another program, its first
 // window): the times are taken from just before fork.
-Bench::StartResult Bench::startProgram(const Launch& l, bool program) {
+Bench::StartResult Bench::startProgram(const Launch& l, Watch watch) {
     waitGone();
     StartResult r;
     std::vector<char> before;
-    if (!program) {
+    if (watch == Watch::AnyChange) {
         screen_->grab(0, 0);
         before = screen_->copy();
     }
@@ -562,7 +575,7 @@ Bench::StartResult Bench::startProgram(const Launch& l, bool program) {
             g_app = 0;
             fail("the program ended during start-up: " + l.path);
         }
-        if (!program) {
+        if (watch == Watch::AnyChange) {
             // the first pixels of any window: a sparse grid over the screen
             screen_->grab(0, 0);
             for (std::size_t i = 0; i < before.size(); i += 4 * 37)
@@ -576,7 +589,10 @@ Bench::StartResult Bench::startProgram(const Launch& l, bool program) {
         }
         if (std::isnan(r.splashMs)) {
             pixel_->grab(kSplashX, kSplashY);
-            if (pixel_->at(0, 0) == kGreen) r.splashMs = msBetween(t0, Clock::now());
+            if (pixel_->at(0, 0) == kGreen) {
+                r.splashMs = msBetween(t0, Clock::now());
+                if (watch == Watch::SplashOnly) return r;
+            }
         }
         pixel_->grab(kMenuX, kMenuY);
         if (pixel_->at(0, 0) == kLime) {
@@ -688,7 +704,7 @@ void Bench::endDrill() {
 }
 
 void Bench::session(int run) {
-    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), true);
+    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
     splash_.add(s.splashMs);
     menu_.add(s.menuMs);
     std::printf("  run %d: splash %.1f ms, menu %.1f ms", run, s.splashMs, s.menuMs);
@@ -783,7 +799,7 @@ void Bench::session(int run) {
 }
 
 void Bench::startOnly() {
-    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), true);
+    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
     splash_.add(s.splashMs);
     menu_.add(s.menuMs);
     sleepMs(1000);
@@ -834,7 +850,7 @@ constexpr long kBufferBytes = 512 * 2 * 2;  // the program's 512-frame buffer of
 
 void Bench::clickRun() {
     const Launch l = launchFor(opt_.program, "disk");
-    startProgram(l, true);
+    startProgram(l, Watch::Program);
     SizeLog log;
     log.path = work_ + "/audio.raw";
     std::thread poller([&log] { log.run(); });
@@ -961,25 +977,25 @@ void Bench::clickRun() {
 
 // ------------------------------------------------------------ TIPP10
 
-void Bench::tipp10Runs() {
+void Bench::peerRuns(Peer& peer) {
     for (int run = 0; run < std::max(1, opt_.runs); ++run) {
-        Launch l = launchFor(opt_.tipp10, "dummy");
+        Launch l = launchFor(peer.path, "dummy");
         l.cwd = work_ + "/home";
         l.env.emplace_back("HOME", work_ + "/home");
-        const StartResult s = startProgram(l, false);
-        t10Window_.add(s.splashMs);
+        const StartResult s = startProgram(l, peer.watch);
+        peer.window.add(s.splashMs);
         sleepMs(3000);
         if (auto m = readMemory(g_app)) {
-            t10Rss_.add(m->rss);
-            t10Anon_.add(m->anonymous);
+            peer.rss.add(m->rss);
+            peer.anon.add(m->anonymous);
         }
         const Cpu a = readCpu(g_app);
         sleepMs(opt_.idleS * 1000);
         const Cpu b = readCpu(g_app);
-        t10Idle_.add(b.seconds - a.seconds);
-        t10Wake_.add(switchesBetween(a, b) / opt_.idleS);
-        std::printf("  TIPP10 run %d: first window %.1f ms, idle %.2f s\n", run + 1, s.splashMs,
-                    b.seconds - a.seconds);
+        peer.idle.add(b.seconds - a.seconds);
+        peer.wake.add(switchesBetween(a, b) / opt_.idleS);
+        std::printf("  %s run %d: first window %.1f ms, idle %.2f s\n", peer.name.c_str(), run + 1,
+                    s.splashMs, b.seconds - a.seconds);
         std::fflush(stdout);
         stopApp();
         // its own windows go with it; the next run compares against a clean screen
@@ -1014,34 +1030,30 @@ std::string spread(const Series& s, const char* fmt) {
 }
 
 void Bench::report() {
-    const bool t10 = !t10Window_.empty();
-    auto row = [&](const std::string& what, const Series& s, const char* fmt, const Series* other = nullptr,
-                   const std::string& note = "") {
+    auto row = [&](const std::string& what, const Series& s, const char* fmt, Series Peer::*other = nullptr) {
         std::printf("%s %s  %s %3zu", pad(what, 48).c_str(), pad(fig(s, fmt), 8, true).c_str(),
                     pad(spread(s, fmt), 13).c_str(), s.v.size());
-        if (t10)
-            std::printf("   %s  %s", pad(other ? fig(*other, fmt) : "—", 8, true).c_str(),
-                        pad(other ? spread(*other, fmt) : "", 13).c_str());
-        if (!note.empty()) std::printf("  %s", note.c_str());
+        for (const Peer& p : peers_)
+            std::printf("   %s  %s", pad(other ? fig(p.*other, fmt) : "—", 10, true).c_str(),
+                        pad(other ? spread(p.*other, fmt) : "", 13).c_str());
         std::printf("\n");
     };
     char note[160];
     std::printf("\n%s %s  %s %3s", pad("measure", 48).c_str(), pad("median", 8, true).c_str(),
                 pad("min–max", 13).c_str(), "n");
-    if (t10) std::printf("   %s  %s", pad("TIPP10", 8, true).c_str(), pad("min–max", 13).c_str());
+    for (const Peer& p : peers_)
+        std::printf("   %s  %s", pad(p.name, 10, true).c_str(), pad("min–max", 13).c_str());
     std::printf("\n");
-    row("process start → splash painted (ms)", splash_, "%.1f", &t10Window_,
-        t10 ? "(TIPP10: first window)" : "");
+    row("process start → splash painted (ms)", splash_, "%.1f", &Peer::window);
     row("process start → menu painted (ms)", menu_, "%.1f");
-    row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &t10Rss_,
-        t10 ? "(TIPP10: 3 s after its first window)" : "");
-    row("  of which private (Anonymous) (MiB)", anonMenu_, "%.1f", &t10Anon_);
+    row("resident memory at the menu, tune open (MiB)", rssMenu_, "%.1f", &Peer::rss);
+    row("  of which private (Anonymous) (MiB)", anonMenu_, "%.1f", &Peer::anon);
     std::snprintf(note, sizeof note, "%d", opt_.keys);
     row(std::string("resident memory after ") + note + " keys (MiB)", rssKeys_, "%.1f");
     row("  of which private (Anonymous) (MiB)", anonKeys_, "%.1f");
     std::snprintf(note, sizeof note, "CPU at the idle menu, %.0f s (s)", opt_.idleS);
-    row(note, cpuIdle_, "%.2f", &t10Idle_);
-    row("  context switches per second", wakeIdle_, "%.1f", &t10Wake_);
+    row(note, cpuIdle_, "%.2f", &Peer::idle);
+    row("  context switches per second", wakeIdle_, "%.1f", &Peer::wake);
     std::snprintf(note, sizeof note, "CPU during a drill, no key, %.0f s (s)", opt_.drillS);
     row(note, cpuDrill_, "%.2f");
     row("  context switches per second", wakeDrill_, "%.1f");
@@ -1068,6 +1080,11 @@ void Bench::report() {
         std::printf("  clicks left out: %d with sound before the key, %d not found in the stream\n",
                     clickBadSilence_, clickMissing_);
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
+    if (!peers_.empty())
+        std::printf(
+            "beside it, first window, memory 3 s after it and idle CPU: %s\n",
+            "the Qt label program's window stands where the splash does; TIPP10's is any change on the "
+            "screen");
 }
 
 // Where the program keeps its rendered tune: the user's cache folder.
@@ -1096,7 +1113,7 @@ void Bench::run() {
     // plays it from there at every later start: that is waited for here, so
     // that the runs measure the program as it starts every day.
     const bool rendered = tuneRendered();
-    startProgram(launchFor(opt_.program, opt_.audio), true);
+    startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
     const auto deadline = Clock::now() + 60s;
     while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
     std::printf("tune rendering in %s: %s\n", tuneCacheDir().c_str(),
@@ -1116,11 +1133,14 @@ void Bench::run() {
         std::fflush(stdout);
         clickRun();
     }
-    if (!opt_.tipp10.empty()) {
-        std::printf("  TIPP10: %s, %d runs, SDL_AUDIODRIVER=dummy, a fresh HOME\n", opt_.tipp10.c_str(),
-                    std::max(1, opt_.runs));
+    if (!opt_.label.empty())
+        peers_.push_back({"Qt label", opt_.label, Watch::SplashOnly, {}, {}, {}, {}, {}});
+    if (!opt_.tipp10.empty()) peers_.push_back({"TIPP10", opt_.tipp10, Watch::AnyChange, {}, {}, {}, {}, {}});
+    for (Peer& p : peers_) {
+        std::printf("  %s: %s, %d runs, SDL_AUDIODRIVER=dummy, a fresh HOME\n", p.name.c_str(),
+                    p.path.c_str(), std::max(1, opt_.runs));
         std::fflush(stdout);
-        tipp10Runs();
+        peerRuns(p);
     }
     report();
     std::printf("load average at the end %s\n", loadAverage().c_str());
@@ -1139,7 +1159,7 @@ void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
         "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
-        "PATH|--no-tipp10] [--verbose]\n"
+        "PATH|--no-tipp10] [--no-label] [--verbose]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1149,6 +1169,7 @@ void usage() {
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
         "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
+        "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
         "  --verbose   print each click's timing on standard error");
 }
 
@@ -1156,6 +1177,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     Options o;
+    bool noLabel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -1192,6 +1214,8 @@ int main(int argc, char** argv) {
             o.tipp10 = value();
         else if (a == "--no-tipp10")
             o.noTipp10 = true;
+        else if (a == "--no-label")
+            noLabel = true;
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--help" || a == "-h") {
@@ -1202,14 +1226,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.program.empty()) {
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) fail("cannot find this program's folder");
-        self[n] = '\0';
-        std::string dir(self);
-        o.program = dir.substr(0, dir.rfind('/')) + "/fuwarin";
-    }
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) fail("cannot find this program's folder");
+    self[n] = '\0';
+    const std::string selfPath(self), here = selfPath.substr(0, selfPath.rfind('/'));
+    if (o.program.empty()) o.program = here + "/fuwarin";
+    if (!noLabel && access((here + "/fuwa_qt_label").c_str(), X_OK) == 0) o.label = here + "/fuwa_qt_label";
     struct stat st {};
     if (stat(o.program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) o.program += "/bin/fuwarin";
     if (char* real = realpath(o.program.c_str(), nullptr)) {

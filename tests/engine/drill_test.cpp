@@ -167,17 +167,26 @@ TEST(Judge, SpaceInTheExamIsLeftToTheWindowAndChangesNothing) {
     EXPECT_TRUE(h.press(U'x'));
 }
 
+// Once a tick no longer moves the full bar, Timer1 rests (stays on, skips
+// its ticks) until the next question switches it on again.
 TEST(Judge, QuestionBarFillsAndStaysFullUntilTheNextQuestion) {
     Harness h;
     h.start(2);
     for (int i = 0; i < 100; ++i) h.engine.Timer1Timer();
     EXPECT_EQ(h.screen.position(el::ProgressBar1), 100);
+    EXPECT_FALSE(h.screen[el::Timer1].resting);
     for (int i = 0; i < 20; ++i) h.engine.Timer1Timer();
     EXPECT_EQ(h.screen.position(el::ProgressBar1), 100);
+    EXPECT_TRUE(h.on(el::Timer1));
+    EXPECT_TRUE(h.screen[el::Timer1].resting);
     h.miss();
     EXPECT_EQ(h.screen.position(el::ProgressBar1), 100);
+    EXPECT_TRUE(h.screen[el::Timer1].resting);
     h.hit();
     EXPECT_EQ(h.screen.position(el::ProgressBar1), 0);
+    EXPECT_FALSE(h.screen[el::Timer1].resting);
+    h.engine.Timer1Timer();
+    EXPECT_EQ(h.screen.position(el::ProgressBar1), 1);
 }
 
 // The counting table: c correct and m wrong presses, three ways to end.

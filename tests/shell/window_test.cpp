@@ -400,6 +400,35 @@ private slots:
         QCOMPARE(s.position(el::ProgressBar1), before);
     }
 
+    // A resting timer stays on with no system timer; switched on again it
+    // waits only for the rest of its period, then ticks at its interval.
+    void restingTimer() {
+        int ticks = 0;
+        FuwaTimer t(nullptr, 200, [&ticks] { ++ticks; });
+        t.rest();
+        QVERIFY(!t.isResting());  // an off timer has nothing to rest from
+        t.setOn(true);
+        QVERIFY(QTest::qWaitFor([&] { return ticks == 1; }, 10000));
+        t.rest();
+        QVERIFY(t.isOn());
+        QVERIFY(t.isResting());
+        QVERIFY(!t.systemTimer().isActive());
+        t.setOn(true);
+        QVERIFY(!t.isResting());
+        QVERIFY(t.systemTimer().isActive());
+        QVERIFY(t.systemTimer().interval() <= 200);
+        QVERIFY(QTest::qWaitFor([&] { return ticks == 2; }, 10000));
+        QCOMPARE(t.systemTimer().interval(), 200);
+        QVERIFY(t.systemTimer().isActive());
+        // off and on again while resting: a fresh period
+        t.rest();
+        t.setOn(false);
+        QVERIFY(!t.isResting());
+        t.setOn(true);
+        QCOMPARE(t.systemTimer().interval(), 200);
+        QVERIFY(t.systemTimer().isActive());
+    }
+
     void exitButtonEndsTheProgram() {
         Harness h;
         QVERIFY(h.start());

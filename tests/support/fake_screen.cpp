@@ -167,7 +167,13 @@ void FakeScreen::setPosition(Element bar, int pos) {
 
 void FakeScreen::setTimer(Element timer, bool on) {
     state(timer.name).timerOn = on;
+    state(timer.name).resting = false;
     note(on ? "timer-on" : "timer-off", timer);
+}
+
+void FakeScreen::restTimer(Element timer) {
+    state(timer.name).resting = true;
+    note("timer-rest", timer);
 }
 
 void FakeScreen::setInterval(Element timer, int ms) {

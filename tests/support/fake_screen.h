@@ -31,6 +31,7 @@ public:
         Rgb textColour{};
         int position = 0, max = 100;  // progress bars
         bool timerOn = false;
+        bool resting = false;  // on, but skipping its ticks until switched on again
         int interval = 0;
         int itemIndex = -1;  // radio groups
     };
@@ -87,6 +88,7 @@ public:
     void setTimer(Element timer, bool on) override;
     bool timerOn(Element timer) const override { return state(timer.name).timerOn; }
     void setInterval(Element timer, int ms) override;
+    void restTimer(Element timer) override;
     int itemIndex(Element g) const override { return state(g.name).itemIndex; }
     int screenWidth() const override { return screenW_; }
     int screenHeight() const override { return screenH_; }
