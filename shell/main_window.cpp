@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include <QBackingStore>
+#include <QPainter>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -156,10 +159,23 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
 
 // Polishes every element and draws the window once off the screen, so that
 // styles, font engines and glyphs are ready before the first real paint.
+// The window system's window and its full-screen backing store (shared
+// memory, every page touched) are made now too: on this window's first
+// exposure they took longer than its paint. Nothing reaches the screen
+// before the window is shown and painted.
 void TFuwaForm1::prepareFirstPaint() {
     ensurePolished();
     QPixmap scratch(size());
     render(&scratch);
+    winId();
+    if (QBackingStore* store = backingStore()) {
+        store->resize(size());
+        store->beginPaint(rect());
+        QPainter p(store->paintDevice());
+        p.fillRect(rect(), palette().color(backgroundRole()));
+        p.end();
+        store->endPaint();
+    }
 }
 
 void TFuwaForm1::ShowOnScreen() {

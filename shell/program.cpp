@@ -8,15 +8,15 @@ namespace fuwa {
 
 int RunProgram(QApplication& app, Clock& clock, Sound& sound, OpenMusicFn openMusic,
                const ProgramHooks& hooks) {
-    // The splash first: the font check and the main window are built in
-    // its pause.
+    // The splash first: the font check, the main window and the about box
+    // are built in its pause, so that the menu follows it at once.
     const ShownSplash splash = ShowSplash(hooks.startup);
     app.setWindowIcon(MascotIcon());  // the splash has none
     CheckJapaneseFont();
     TFuwaForm1 form(clock, sound, std::move(openMusic));
-    form.FormCreate(hooks.startup, splash);
     TAboutBox about;
     form.setAboutBox(&about);
+    form.FormCreate(hooks.startup, splash);
     form.ShowOnScreen();
     if (hooks.onShown) hooks.onShown(form);
     return app.exec();
