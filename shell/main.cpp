@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "application.h"
 #include "command_line.h"
+#include "early_splash.h"
 #include "history_launch.h"
 #include "history_recorder.h"
 #include "idle_memory.h"
 #include "modules.h"
 #include "program.h"
+#include "splash.h"
 #include "sound_device.h"
 #include "steady_clock.h"
 
@@ -48,11 +51,11 @@ public:
 };
 
 // The back-end module. Without it the program runs silent.
-std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir) {
+std::unique_ptr<fuwa::SoundDevice> LoadSound(const fs::path& programDir, const fs::path& cacheDir) {
     const fuwa::LoadedModule m = fuwa::LoadModule(programDir, fuwa::kSoundModuleName, fuwa::kNewSoundSymbol);
     if (m.entry != nullptr) {
         const auto make = reinterpret_cast<fuwa::NewSoundFn>(m.entry);
-        return std::unique_ptr<fuwa::SoundDevice>(make(programDir.c_str()));
+        return std::unique_ptr<fuwa::SoundDevice>(make(programDir.c_str(), cacheDir.c_str()));
     }
     if (m.found) {
         std::fprintf(stderr, "fuwarin: the sound module will not load (%s); running without sound\n",
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
                      fuwa::kNoDisplayText.data());
         return 1;
     }
+    const fs::path cacheDir = fuwa::UserCacheDir();
+    // The splash's picture from the last start goes up before Qt starts.
+    std::optional<fuwa::EarlySplash> early;
+    if (!options.history) early.emplace(cacheDir);
     fuwa::FuwaApplication app(argc, argv);
     // The history window instead of the drills: no splash, no sound.
     if (options.history) return fuwa::RunHistoryWindow(fuwa::ProgramDir());
@@ -101,6 +108,10 @@ int main(int argc, char** argv) {
         fuwa::ReleaseIdleMemory();
     });
     fuwa::ProgramHooks hooks;
+    hooks.startup.onSplashPainted = [&](fuwa::TForm3& splash) {
+        early->handOver(splash);
+        return early->shownAt();
+    };
     hooks.onShown = [&](fuwa::TFuwaForm1& form) {
         form.engine().setDrillListener(recorder.get());
         // Once the menu is drawn, the fonts it took are cached as glyphs.
@@ -110,7 +121,7 @@ int main(int argc, char** argv) {
     return fuwa::RunProgram(
         app, clock, sound,
         [&]() -> std::string {
-            sound.device = LoadSound(fuwa::ProgramDir());
+            sound.device = LoadSound(fuwa::ProgramDir(), cacheDir);
             idle.start();
             if (!sound.device) return {};
             sound.device->onPlay = [&idle] { idle.start(); };

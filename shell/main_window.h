@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ struct StartupOptions {
     std::function<void(TForm3& splash)> onSplashCreated;
     // Called after each of the 101 splash steps has been painted.
     std::function<void(TForm3& splash, int step)> onSplashStep;
+    // Called once the splash is first painted; returns when a picture of it
+    // was on the screen already, if one was, for the pause to count from.
+    std::function<std::optional<std::chrono::steady_clock::time_point>(TForm3& splash)> onSplashPainted;
 };
 
 // The splash on the screen with its first step painted, and when that was.

@@ -11,6 +11,11 @@ namespace fuwa {
 // export runs before there is an application).
 std::filesystem::path ProgramDir();
 
+// Where the program keeps what it can make again (the rendered tune, the
+// splash's picture): $XDG_CACHE_HOME/fuwarin, else ~/.cache/fuwarin; empty
+// without a home.
+std::filesystem::path UserCacheDir();
+
 struct LoadedModule {
     void* entry = nullptr;            // the entry point, when the module loaded
     bool found = false;               // the file was there

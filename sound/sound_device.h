@@ -23,8 +23,9 @@ public:
 };
 
 // The module's one entry point: a new back-end for the program in
-// `programDir`, owned by the caller.
-extern "C" using NewSoundFn = SoundDevice * (*)(const char* programDir);
+// `programDir`, owned by the caller, keeping its rendered tune in `cacheDir`
+// (empty: nowhere).
+extern "C" using NewSoundFn = SoundDevice * (*)(const char* programDir, const char* cacheDir);
 inline constexpr const char* kNewSoundSymbol = "fuwa_new_sound";
 inline constexpr const char* kSoundModuleName = "fuwarin-sound.so";
 
