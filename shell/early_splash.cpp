@@ -198,25 +198,38 @@ void EarlySplash::close() {
     x_ = nullptr;
 }
 
+namespace {
+
+// What the real splash shows, as the early window would show it: only on
+// X11 and where pixels are points, since the picture is put there as it is.
+std::optional<SplashPicture> PictureOf(QWidget& splash) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || splash.devicePixelRatioF() != 1.0 ||
+        splash.screen() == nullptr)
+        return std::nullopt;
+    const QImage image = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect place = splash.geometry();
+    const QSize screen = splash.screen()->virtualSize();
+    SplashPicture p{place.x(), place.y(), image.width(), image.height(), screen.width(), screen.height(), {}};
+    p.pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) p.pixels.push_back(row[x] & 0xffffffu);
+    }
+    return p;
+}
+
+}  // namespace
+
 void EarlySplash::handOver(QWidget& splash) {
-    if (!cacheDir_.empty() && splash.devicePixelRatioF() == 1.0 && splash.screen() != nullptr) {
-        const QImage image = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QSize screen = splash.screen()->virtualSize();
-        SplashPicture now{splash.geometry().x(),
-                          splash.geometry().y(),
-                          image.width(),
-                          image.height(),
-                          screen.width(),
-                          screen.height(),
-                          {}};
-        now.pixels.reserve(static_cast<std::size_t>(image.width()) *
-                           static_cast<std::size_t>(image.height()));
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) now.pixels.push_back(row[x] & 0xffffffu);
-        }
-        // An unusable cache folder only means no early picture next time.
-        if (kept_ != now) WriteSplashPicture(SplashPictureFile(cacheDir_), now);
+    if (!cacheDir_.empty()) {
+        // An unusable cache folder only means no early picture next time; a
+        // picture that can no longer be right is not shown again.
+        std::optional<SplashPicture> now = PictureOf(splash);
+        std::error_code ec;
+        if (now && kept_ != now)
+            WriteSplashPicture(SplashPictureFile(cacheDir_), *now);
+        else if (!now && kept_)
+            fs::remove(SplashPictureFile(cacheDir_), ec);
         kept_ = std::move(now);
     }
     if (x_ == nullptr) return;

@@ -111,8 +111,11 @@ ShownSplash ShowSplash(const StartupOptions& options) {
     QCoreApplication::processEvents();
     splash->setProgress(0);
     splash->repaint();
+    auto first = std::chrono::steady_clock::now();
+    if (options.onSplashPainted)
+        if (const auto earlier = options.onSplashPainted(*splash)) first = *earlier;
     if (options.onSplashStep) options.onSplashStep(*splash, 0);
-    return {splash, std::chrono::steady_clock::now()};
+    return {splash, first};
 }
 
 void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {

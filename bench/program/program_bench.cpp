@@ -49,6 +49,8 @@
 #include <thread>
 #include <vector>
 
+#include "store.h"
+
 extern char** environ;
 
 namespace {
@@ -336,6 +338,7 @@ private:
 
 struct Launch {
     std::string path, cwd;
+    std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;  // empty value: unset
 };
 
@@ -357,7 +360,10 @@ pid_t spawn(const Launch& l, const std::string& log) {
             close(fd);
         }
         if (chdir(l.cwd.c_str()) != 0) _exit(126);
-        execl(l.path.c_str(), l.path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(l.path.c_str())};
+        for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(l.path.c_str(), argv.data());
         _exit(127);
     }
     return pid;
@@ -383,6 +389,7 @@ void stopApp() {
 struct Options {
     std::string program;
     std::string label;  // the bare Qt program; empty: left out
+    bool history = true;
     std::string tipp10;
     bool noTipp10 = false;
     int runs = 3, starts = 5, keys = 200, clicks = 100;
@@ -450,6 +457,7 @@ private:
     void startOnly();
     void clickRun();
     void peerRuns(Peer& peer);
+    void historyRuns();
     void report();
 
     Options opt_;
@@ -465,6 +473,7 @@ private:
     Series splash_, menu_, rssMenu_, anonMenu_, rssKeys_, anonKeys_;
     Series cpuIdle_, cpuDrill_, cpuTyping_, wakeIdle_, wakeDrill_, wakeTyping_, threads_;
     Series latency_, latencyRunMedian_, click_;
+    Series historyMs_, historyRss_, historyAnon_;
     int clickBadSilence_ = 0, clickMissing_ = 0;
     Series clickOffset_;
     double clickPeriod_ = NAN;
@@ -1003,6 +1012,79 @@ void Bench::peerRuns(Peer& peer) {
     }
 }
 
+// ------------------------------------------------------------ history
+
+// A thousand finished drills, as the program records them, in the data
+// folder the program is given.
+void writeDrills(const std::string& file, int count) {
+    fuwa::history::Store store(file);
+    for (int i = 0; i < count; ++i) {
+        fuwa::history::DrillRecord r;
+        char when[32];
+        std::snprintf(when, sizeof when, "2025-%02d-%02d %02d:%02d:00", 1 + i / 100 % 12, 1 + i % 28, i % 24,
+                      i % 60);
+        r.localTime = when;
+        r.mode = i % 6;
+        r.layout = i % 2;
+        r.questions = 80 + i % 40;
+        r.misses = i % 7;
+        r.accuracy = 90.0 + i % 10;
+        if (r.mode == 5) r.charsPerMinute = 30 + i % 70, r.grade = "五級";
+        for (char c : std::string("asdfghjkl;qwertyuiop")) {
+            fuwa::history::KeyRecord k;
+            k.key = c;
+            k.hits = 4;
+            k.totalMs = 4 * (300 + std::uint32_t(c) * 3 + std::uint32_t(i % 50));
+            k.misses = i % 3 ? 0 : 1;
+            if (k.misses) k.wrong[char(c + 1)] = 1;
+            r.keys.push_back(k);
+        }
+        if (!store.add(r)) fail("cannot write the drills: " + store.message());
+    }
+}
+
+// `fuwarin --history` over those drills: from the start of the process to
+// the last change on the screen (its charts may paint after the window), and
+// its memory once the screen has been still for half a second.
+void Bench::historyRuns() {
+    constexpr int kDrills = 1000;
+    writeDrills(work_ + "/data/fuwarin/history.sqlite3", kDrills);
+    std::printf("  history window: --history over %d drills, %d runs\n", kDrills, std::max(1, opt_.runs));
+    std::fflush(stdout);
+    for (int run = 0; run < std::max(1, opt_.runs); ++run) {
+        waitGone();
+        screen_->grab(0, 0);
+        std::vector<char> last = screen_->copy();
+        Launch l = launchFor(opt_.program, "dummy");
+        l.args = {"--history"};
+        const auto t0 = Clock::now();
+        g_app = spawn(l, work_ + "/app.log");
+        std::optional<Clock::time_point> changed;
+        for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
+            if (!alive(g_app)) {
+                g_app = 0;
+                fail("the history window ended at once; see " + work_ + "/app.log");
+            }
+            screen_->grab(0, 0);
+            const auto now = Clock::now();
+            if (!screen_->same(last)) {
+                last = screen_->copy();
+                changed = now;
+            } else if (changed && now - *changed > 500ms) {
+                break;
+            }
+        }
+        if (!changed) fail("the history window never showed");
+        historyMs_.add(msBetween(t0, *changed));
+        if (auto m = readMemory(g_app)) {
+            historyRss_.add(m->rss);
+            historyAnon_.add(m->anonymous);
+        }
+        stopApp();
+        sleepMs(500);
+    }
+}
+
 // ------------------------------------------------------------ report
 
 // Pads to a width in characters, not bytes (the labels hold arrows and dashes).
@@ -1062,6 +1144,9 @@ void Bench::report() {
     row("  context switches per second", wakeTyping_, "%.1f");
     row("threads at the idle menu", threads_, "%.0f");
     row("key → framebuffer, median of each run (ms)", latencyRunMedian_, "%.2f");
+    row("process start → history window painted, 1000 drills (ms)", historyMs_, "%.1f");
+    row("  its resident memory (MiB)", historyRss_, "%.1f");
+    row("  of which private (Anonymous) (MiB)", historyAnon_, "%.1f");
     if (!latency_.empty())
         std::printf("key → framebuffer over all %zu keys: median %.2f ms, p95 %.2f ms, max %.2f ms\n",
                     latency_.v.size(), latency_.q(0.5), latency_.q(0.95), latency_.q(1));
@@ -1133,6 +1218,7 @@ void Bench::run() {
         std::fflush(stdout);
         clickRun();
     }
+    if (opt_.history) historyRuns();
     if (!opt_.label.empty())
         peers_.push_back({"Qt label", opt_.label, Watch::SplashOnly, {}, {}, {}, {}, {}});
     if (!opt_.tipp10.empty()) peers_.push_back({"TIPP10", opt_.tipp10, Watch::AnyChange, {}, {}, {}, {}, {}});
@@ -1159,7 +1245,7 @@ void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
         "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
-        "PATH|--no-tipp10] [--no-label] [--verbose]\n"
+        "PATH|--no-tipp10] [--no-label] [--no-history] [--verbose]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1170,6 +1256,7 @@ void usage() {
         "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
+        "  --no-history  leave out the history window (`fuwarin --history` over 1000 drills)\n"
         "  --verbose   print each click's timing on standard error");
 }
 
@@ -1216,6 +1303,8 @@ int main(int argc, char** argv) {
             o.noTipp10 = true;
         else if (a == "--no-label")
             noLabel = true;
+        else if (a == "--no-history")
+            o.history = false;
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--help" || a == "-h") {
