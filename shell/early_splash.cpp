@@ -230,7 +230,8 @@ void EarlySplash::handOver(QWidget& splash) {
             WriteSplashPicture(SplashPictureFile(cacheDir_), *now);
         else if (!now && kept_)
             fs::remove(SplashPictureFile(cacheDir_), ec);
-        kept_ = std::move(now);
+        // nothing more to compare: the picture need not stay in memory
+        kept_.reset();
     }
     if (x_ == nullptr) return;
         // The real splash's pixels must be on the screen before the picture goes,
