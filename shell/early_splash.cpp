@@ -1,11 +1,12 @@
 #include "early_splash.h"
 
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <unistd.h>
 
@@ -234,9 +235,9 @@ void EarlySplash::handOver(QWidget& splash) {
         kept_.reset();
     }
     if (x_ == nullptr) return;
-        // The real splash's pixels must be on the screen before the picture goes,
-        // or what lies beneath would flash between the two.
 #if QT_CONFIG(xcb)
+    // The real splash's pixels must be on the screen before the picture goes,
+    // or what lies beneath would flash between the two.
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) Sync(x11->connection());
 #endif
     close();

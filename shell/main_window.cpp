@@ -1,12 +1,11 @@
 #include "main_window.h"
 
-#include <QBackingStore>
-#include <QPainter>
-
 #include <QAction>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
