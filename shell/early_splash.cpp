@@ -100,14 +100,20 @@ std::optional<SplashPicture> ReadSplashPicture(const fs::path& file) {
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
         std::memcmp(h.version, version, sizeof version) != 0)
         return std::nullopt;
+    // A splash lies on its screen; and the size is checked before anything
+    // is read, so a damaged header cannot ask for a huge buffer.
     const auto side = [](std::int32_t v) { return v > 0 && v <= kMaxSide; };
-    if (!side(h.width) || !side(h.height) || !side(h.screenWidth) || !side(h.screenHeight))
+    if (!side(h.width) || !side(h.height) || !side(h.screenWidth) || !side(h.screenHeight) || h.left < 0 ||
+        h.top < 0 || h.left > h.screenWidth - h.width || h.top > h.screenHeight - h.height)
         return std::nullopt;
+    const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
+    std::error_code ec;
+    if (fs::file_size(file, ec) != sizeof h + count * sizeof(std::uint32_t) || ec) return std::nullopt;
     SplashPicture p{h.left, h.top, h.width, h.height, h.screenWidth, h.screenHeight, {}};
-    p.pixels.resize(static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height));
-    const auto bytes = static_cast<std::streamsize>(p.pixels.size() * sizeof(std::uint32_t));
-    if (!in.read(reinterpret_cast<char*>(p.pixels.data()), bytes)) return std::nullopt;
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // not what was written
+    p.pixels.resize(count);
+    if (!in.read(reinterpret_cast<char*>(p.pixels.data()),
+                 static_cast<std::streamsize>(count * sizeof(std::uint32_t))))
+        return std::nullopt;
     return p;
 }
 

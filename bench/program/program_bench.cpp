@@ -1063,7 +1063,9 @@ void Bench::historyRuns() {
         for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
             if (!alive(g_app)) {
                 g_app = 0;
-                fail("the history window ended at once; see " + work_ + "/app.log");
+                std::ifstream log(work_ + "/app.log");
+                fail("the history window ended:\n" +
+                     std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()));
             }
             screen_->grab(0, 0);
             const auto now = Clock::now();

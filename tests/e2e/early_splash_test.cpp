@@ -83,6 +83,11 @@ private slots:
         } spoilt[] = {
             {"another version", [](std::fstream& f) { f.seekp(8), f.put('9'); }},
             {"a width of zero", [](std::fstream& f) { f.seekp(32 + 8), f.write("\0\0\0\0", 4); }},
+            {"a huge picture on a huge screen, the file too short for it",
+             [](std::fstream& f) {
+                 f.seekp(32 + 8), f.write("\0\x20\0\0\0\x20\0\0\0\x20\0\0\0\x20\0\0", 16);
+             }},
+            {"off its screen", [](std::fstream& f) { f.seekp(32), f.write("\xff\x03\0\0", 4); }},
             {"trailing bytes", [](std::fstream& f) { f.seekp(0, std::ios::end), f.put('x'); }},
             {"garbage", [](std::fstream& f) { f.seekp(0), f.write("garbage!", 8); }},
         };
