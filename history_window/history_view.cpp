@@ -35,6 +35,9 @@ constexpr std::size_t kSlowestShown = 5;
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// How a record's local time is written.
+const QString kLocalTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
 // A chart in its view, or a line saying why there is none.
 QStackedWidget* ChartPage(std::initializer_list<QChart*> charts, const QString& empty) {
     auto* page = new QStackedWidget;
@@ -75,6 +78,13 @@ QDateTimeAxis* TimeAxis(qint64 first, qint64 last) {
     return axis;
 }
 
+// In time order, whatever order the records were written in (a clock set
+// back, two programs at once).
+void SortByTime(QList<QPointF>& points) {
+    std::stable_sort(points.begin(), points.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+}
+
 void Clear(QChart* chart) {
     chart->removeAllSeries();
     for (QAbstractAxis* a : chart->axes()) {
@@ -86,7 +96,7 @@ void Clear(QChart* chart) {
 }  // namespace
 
 QDateTime LocalTimeOf(const DrillRecord& record) {
-    return QDateTime::fromString(Q(record.localTime), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDateTime::fromString(Q(record.localTime), kLocalTime);
 }
 
 HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
@@ -204,10 +214,7 @@ void HistoryView::fillExam() {
         delete line;
         return;
     }
-    // In time order, whatever order the records were written in (a clock
-    // set back, two programs at once).
-    std::stable_sort(points.begin(), points.end(),
-                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    SortByTime(points);
     line->replace(points);
     const qint64 first = qint64(points.front().x()), last = qint64(points.back().x());
     auto* time = TimeAxis(first, last);
@@ -300,8 +307,7 @@ void HistoryView::fillPractice() {
         for (int mode = 0; mode < kPracticeModes; ++mode) {
             QList<QPointF>& points = data[std::size_t(mode)];
             if (points.isEmpty()) continue;
-            std::stable_sort(points.begin(), points.end(),
-                             [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+            SortByTime(points);
             auto* line = new QLineSeries;
             line->setName(Q(kModeItems[std::size_t(mode)]));
             line->setPointsVisible(true);
@@ -319,16 +325,10 @@ void HistoryView::fillPractice() {
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
     Span span;
-    switch (period_->currentIndex()) {
-        case LastDrill: span.lastDrillOnly = true; break;
-        case Week:
-            span.since = now_.addDays(-7).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-            break;
-        case Month:
-            span.since = now_.addDays(-30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-            break;
-        default: break;
-    }
+    const int period = period_->currentIndex();
+    span.lastDrillOnly = period == LastDrill;
+    if (const int days = period == Week ? 7 : period == Month ? 30 : 0)
+        span.since = now_.addDays(-days).toString(kLocalTime).toStdString();
     std::vector<KeyTotals> keys = SumKeys(records_, layout, span);
     const std::vector<KeyTotals> slow = SlowestKeys(keys, kSlowestShown);
     heatMap(layout)->setKeys(std::move(keys));

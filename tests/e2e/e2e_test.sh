@@ -65,18 +65,14 @@ miss_shown() {
   mascot=$("$PROBE" count e2e-miss.png 300 454 424 250 90 60 40)
   [ "$olive" -gt 100 ] && [ "$mascot" -gt 20 ]
 }
-previous=
-for i in 1 2 3 4 5; do
-  retry 10 new_target || fail "no new target after key $i"
-  if [ "$i" = 3 ]; then
-    type_char 9
-    retry 10 miss_shown ||
-      fail "the wrong key and the mascot are not shown under the box ($olive olive, $mascot mascot pixels)"
-  fi
-  type_char "$t"
-  previous=$t
-done
-sleep 0.2
+# the wrong key comes before the third right one
+wrong_before_third() {
+  [ "$1" = 3 ] || return 0
+  type_char 9
+  retry 10 miss_shown ||
+    fail "the wrong key and the mascot are not shown under the box ($olive olive, $mascot mascot pixels)"
+}
+play_right_keys 5 wrong_before_third
 xdotool key space
 
 # The results: counters, accuracy panel frames.

@@ -42,13 +42,7 @@ wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
 xdotool key F1
 wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
 xdotool key space
-previous=
-for i in 1 2 3 4; do
-  retry 10 new_target || fail "no new target after key $i"
-  type_char "$t"
-  previous=$t
-done
-sleep 0.2
+play_right_keys 4
 xdotool key space
 wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
 # Written once the results are up; the drill program then ends.

@@ -130,4 +130,20 @@ new_target() { t=$(target "${HOME_ROW[@]}") && [ "$t" != "$previous" ]; }
 # type_char C: one character as the keyboard would send it.
 type_char() { xdotool type --delay 0 -- "$1"; }
 
+# play_right_keys N [BEFORE]: in a running drill, types the character asked
+# N times, each once the box shows it, and returns once the last has been
+# taken (the box has moved on). BEFORE, a function, runs before each key with
+# its number.
+play_right_keys() {
+  local i
+  previous=
+  for i in $(seq "$1"); do
+    retry 10 new_target || fail "no new target before key $i"
+    [ -n "${2:-}" ] && "$2" "$i"
+    type_char "$t"
+    previous=$t
+  done
+  retry 10 new_target || fail "the last key was not taken"
+}
+
 LIME="0 255 0" FUCHSIA="255 0 255" YELLOW="255 255 0" RED="255 0 0" AQUA="0 255 255" BLACK="0 0 0"
