@@ -320,12 +320,20 @@ void FuwaProgressBar::setClampedValue(int v) {
     if (v == value_) return;
     const int was = filledWidth(value_), now = filledWidth(v);
     const int from = std::min(was, now), to = std::max(was, now);
+    const bool advance = v > value_;
     value_ = v;
     if (from == to) return;
     // A segment is drawn whole once the fill reaches into it.
     const int slack = segmented_ ? blockWidth() + kGap : 0;
     const QRect in = inside();
-    update(QRect(in.left() + from - slack, in.top(), to - from + 2 * slack, in.height()).intersected(in));
+    const QRect changed = QRect(in.left() + from - slack, in.top(), to - from + 2 * slack, in.height()).intersected(in);
+    // A tick's step is painted before the tick returns, which spares the event
+    // loop a second pass (and a wake-up of its own) every 30 ms. Anything else,
+    // a reset above all, is painted with the rest of the window's changes.
+    if (advance && FuwaTimer::ticking())
+        repaint(changed);
+    else
+        update(changed);
 }
 
 void FuwaProgressBar::paintEvent(QPaintEvent*) {
@@ -421,10 +429,20 @@ void FuwaTimer::setManual(bool manual) {
     }
 }
 
+namespace {
+int g_ticking = 0;  // ticks under way on the GUI thread
+}
+
+bool FuwaTimer::ticking() { return g_ticking > 0; }
+
 // Whether a tick counts is the handler's to decide (the engine drops a tick
 // that was already under way when its timer was switched off), so every tick
 // is handed on.
 bool FuwaTimer::fire() {
+    ++g_ticking;
+    struct Done {
+        ~Done() { --g_ticking; }
+    } done;
     if (onTick_) onTick_();
     return on_;
 }

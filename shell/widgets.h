@@ -148,8 +148,8 @@ class FuwaProgressBar : public QWidget {
 public:
     FuwaProgressBar(QWidget* parent, bool segmented);
     void setRange(int min, int max);
-    // Repaints only the stretch of the bar that changed, later, with the
-    // next paint: the question bar moves every 30 ms.
+    // Repaints only the stretch of the bar that changed: the question bar
+    // moves every 30 ms.
     void setClampedValue(int v);
     int value() const { return value_; }
     int minimum() const { return min_; }
@@ -194,6 +194,8 @@ public:
     void setManual(bool manual);
     // Runs one tick as the system timer would; returns whether the timer is on.
     bool fire();
+    // Whether a tick's handler is running now.
+    static bool ticking();
     const QTimer& systemTimer() const { return timer_; }
 
 private:

@@ -166,6 +166,8 @@ std::optional<Memory> readMemory(pid_t pid) {
 struct Cpu {
     double seconds = 0;             // utime + stime of all threads
     std::map<long, long> switches;  // context switches of each thread alive now
+    std::map<long, long> runNs;     // time on a core of each thread (schedstat)
+    std::map<long, std::string> names;
     int threads = 0;
 };
 
@@ -200,17 +202,35 @@ Cpu readCpu(pid_t pid) {
     if (DIR* tasks = opendir((dir + "/task").c_str())) {
         while (dirent* e = readdir(tasks)) {
             if (e->d_name[0] == '.') continue;
-            std::ifstream status(dir + "/task/" + e->d_name + "/status");
+            const std::string task = dir + "/task/" + e->d_name;
+            std::ifstream status(task + "/status");
             std::string line;
             ++c.threads;
+            const long tid = std::atol(e->d_name);
+            std::ifstream(task + "/schedstat") >> c.runNs[tid];
+            std::getline(std::ifstream(task + "/comm") >> std::ws, c.names[tid]);
             while (std::getline(status, line))
                 if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
                     line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    c.switches[std::atol(e->d_name)] += std::stol(line.substr(line.find(':') + 1));
+                    c.switches[tid] += std::stol(line.substr(line.find(':') + 1));
         }
         closedir(tasks);
     }
     return c;
+}
+
+// Each thread's share between two readings, for --threads.
+void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds) {
+    std::printf("\n    %s, per thread:", what);
+    for (const auto& [tid, ns] : b.runNs) {
+        const auto before = a.runNs.find(tid);
+        const long run = ns - (before == a.runNs.end() ? 0 : before->second);
+        const auto sw = b.switches.at(tid) - (a.switches.contains(tid) ? a.switches.at(tid) : 0);
+        if (run == 0 && sw == 0) continue;
+        std::printf("\n      %-16s %7.2f ms/s %7.1f switches/s", b.names.at(tid).c_str(), run / 1e6 / seconds,
+                    sw / seconds);
+    }
+    std::printf("\n   ");
 }
 
 std::string loadAverage() {
@@ -396,6 +416,7 @@ struct Options {
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
     bool verbose = false;
+    bool threads = false;
 };
 
 // Places on the screen (1024 x 768): the splash is centred, its panel green;
@@ -747,6 +768,7 @@ void Bench::session(int run) {
     wakeDrill_.add(switchesBetween(a, b) / opt_.drillS);
     endDrill();
     std::printf(", drill %.2f s", b.seconds - a.seconds);
+    if (opt_.threads) printThreads("drill", a, b, opt_.drillS);
     std::fflush(stdout);
 
     // Key to framebuffer, right keys only, at uneven intervals so that the
@@ -803,7 +825,9 @@ void Bench::session(int run) {
     cpuTyping_.add(100.0 * (b.seconds - a.seconds) / wall);
     wakeTyping_.add(switchesBetween(a, b) / wall);
     endDrill();
-    std::printf(", typing %.2f %%\n", 100.0 * (b.seconds - a.seconds) / wall);
+    std::printf(", typing %.2f %%", 100.0 * (b.seconds - a.seconds) / wall);
+    if (opt_.threads) printThreads("typing", a, b, wall);
+    std::printf("\n");
     stopApp();
 }
 
@@ -1247,7 +1271,7 @@ void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
         "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
-        "PATH|--no-tipp10] [--no-label] [--no-history] [--verbose]\n"
+        "PATH|--no-tipp10] [--no-label] [--no-history] [--verbose] [--threads]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1259,7 +1283,8 @@ void usage() {
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
         "  --no-history  leave out the history window (`fuwarin --history` over 1000 drills)\n"
-        "  --verbose   print each click's timing on standard error");
+        "  --verbose   print each click's timing on standard error\n"
+        "  --threads   print each thread's time and switches in the drill and typing measures");
 }
 
 }  // namespace
@@ -1309,6 +1334,8 @@ int main(int argc, char** argv) {
             o.history = false;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--threads")
+            o.threads = true;
         else if (a == "--help" || a == "-h") {
             usage();
             return 0;

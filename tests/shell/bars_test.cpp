@@ -24,13 +24,17 @@ private slots:
     void stepsMatchAFullRepaint_data() {
         QTest::addColumn<QString>("bar");
         QTest::addColumn<int>("step");
-        QTest::newRow("question bar, one by one") << QString("ProgressBar1") << 1;
-        QTest::newRow("clock bar, one by one") << QString("ProgressBar2") << 1;
-        QTest::newRow("clock bar, by seven") << QString("ProgressBar2") << 7;
+        QTest::addColumn<bool>("inTick");  // moved by a timer's tick, painted at once
+        QTest::newRow("question bar, one by one") << QString("ProgressBar1") << 1 << false;
+        QTest::newRow("question bar, ticks") << QString("ProgressBar1") << 1 << true;
+        QTest::newRow("clock bar, one by one") << QString("ProgressBar2") << 1 << false;
+        QTest::newRow("clock bar, ticks") << QString("ProgressBar2") << 1 << true;
+        QTest::newRow("clock bar, by seven") << QString("ProgressBar2") << 7 << false;
     }
     void stepsMatchAFullRepaint() {
         QFETCH(QString, bar);
         QFETCH(int, step);
+        QFETCH(bool, inTick);
         const std::string name = bar.toStdString();
         const Element e{name};
         Harness h;
@@ -42,9 +46,17 @@ private slots:
         whole.setPalette(b->palette());
         whole.resize(b->size());
         whole.setRange(b->minimum(), b->maximum());
+        int target = 0;
+        FuwaTimer tick(nullptr, 30, [&] { h.form->screen().setPosition(e, target); });
+        tick.setManual(true);
         // The paint reaches the screen with the window's next update.
         auto matches = [&](int v) {
-            h.form->screen().setPosition(e, v);
+            if (inTick) {
+                target = v;
+                tick.fire();
+            } else {
+                h.form->screen().setPosition(e, v);
+            }
             whole.setClampedValue(v);
             const QImage full = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
             return QTest::qWaitFor([&] { return onScreen(h, e) == full; }, 5000);
@@ -55,6 +67,45 @@ private slots:
         steps.push_back(0);
         for (int v : steps)
             if (!matches(v)) QFAIL(qPrintable(QString("%1 differs at position %2").arg(bar).arg(v)));
+    }
+
+    // A tick paints its step before it returns; a reset, even in a tick,
+    // waits for the window's next paint with everything else.
+    void aTicksStepIsPaintedAtOnce() {
+        Harness h;
+        QVERIFY(h.start());
+        auto* b = h.as<FuwaProgressBar>(el::ProgressBar1);
+        QCoreApplication::processEvents();
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* paints;
+            explicit PaintCounter(int* p) : paints(p) {}
+            bool eventFilter(QObject*, QEvent* ev) override {
+                if (ev->type() == QEvent::Paint) ++*paints;
+                return false;
+            }
+        } counter(&paints);
+        b->installEventFilter(&counter);
+        int target = 0;
+        FuwaTimer tick(nullptr, 30, [&] { h.form->screen().setPosition(el::ProgressBar1, target); });
+        tick.setManual(true);
+        for (int v : {1, 2, 50}) {
+            target = v;
+            paints = 0;
+            tick.fire();
+            QCOMPARE(paints, 1);
+        }
+        // Outside a tick nothing is painted until the event loop runs.
+        paints = 0;
+        h.form->screen().setPosition(el::ProgressBar1, 60);
+        QCOMPARE(paints, 0);
+        QVERIFY(QTest::qWaitFor([&] { return paints == 1; }, 5000));
+        target = 0;
+        paints = 0;
+        tick.fire();
+        QCOMPARE(paints, 0);
+        QVERIFY(QTest::qWaitFor([&] { return paints == 1; }, 5000));
+        QVERIFY(!FuwaTimer::ticking());
     }
 
     // A tick that leaves the bar where it is schedules no paint at all.
