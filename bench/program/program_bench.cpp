@@ -222,15 +222,35 @@ Cpu readCpu(pid_t pid) {
 // Each thread's share between two readings, for --threads.
 void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds) {
     std::printf("\n    %s, per thread:", what);
+    // A thread may end between the readings of its files: count what is there.
+    auto get = [](const std::map<long, long>& m, long tid) {
+        const auto it = m.find(tid);
+        return it == m.end() ? 0L : it->second;
+    };
     for (const auto& [tid, ns] : b.runNs) {
-        const auto before = a.runNs.find(tid);
-        const long run = ns - (before == a.runNs.end() ? 0 : before->second);
-        const auto sw = b.switches.at(tid) - (a.switches.contains(tid) ? a.switches.at(tid) : 0);
-        if (run == 0 && sw == 0) continue;
+        const long run = ns - get(a.runNs, tid);
+        const long sw = get(b.switches, tid) - get(a.switches, tid);
+        if (run <= 0 && sw <= 0) continue;
         std::printf("\n      %-16s %7.2f ms/s %7.1f switches/s", b.names.at(tid).c_str(), run / 1e6 / seconds,
                     sw / seconds);
     }
     std::printf("\n   ");
+}
+
+// What a bare wake-up costs on this machine: a thread that only sleeps a
+// period and wakes, as SDL's audio thread does for each 512-frame buffer.
+// Virtual machines differ widely here, and the CPU rows follow it.
+double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span) {
+    double us = NAN;
+    std::thread([&] {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        int wakes = 0;
+        for (const auto end = Clock::now() + span; Clock::now() < end; ++wakes) std::this_thread::sleep_for(period);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        us = ((b.tv_sec - a.tv_sec) * 1e6 + (b.tv_nsec - a.tv_nsec) / 1e3) / std::max(1, wakes);
+    }).join();
+    return us;
 }
 
 std::string loadAverage() {
@@ -498,6 +518,7 @@ private:
     int clickBadSilence_ = 0, clickMissing_ = 0;
     Series clickOffset_;
     double clickPeriod_ = NAN;
+    double wakeUs_ = NAN;
     std::vector<Peer> peers_;
 };
 
@@ -1218,6 +1239,8 @@ void Bench::run() {
                 launchFor(opt_.program, opt_.audio).cwd.c_str(), opt_.audio.c_str());
     std::printf("display %s, 1024x768x24, no window manager; %ld cores; load average %s\n", display_.c_str(),
                 sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
+    wakeUs_ = wakeCostUs(11ms, 3s);
+    std::printf("a bare thread waking every 11 ms uses %.0f us of a core a wake here\n", wakeUs_);
     std::fflush(stdout);
     // A first start fills the caches; it is not counted. A program started
     // for the first time renders its tune into the user's cache folder, and
@@ -1255,6 +1278,8 @@ void Bench::run() {
         peerRuns(p);
     }
     report();
+    std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n", wakeUs_,
+                wakeCostUs(11ms, 3s));
     std::printf("load average at the end %s\n", loadAverage().c_str());
 }
 
