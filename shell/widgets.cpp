@@ -326,7 +326,8 @@ void FuwaProgressBar::setClampedValue(int v) {
     // A segment is drawn whole once the fill reaches into it.
     const int slack = segmented_ ? blockWidth() + kGap : 0;
     const QRect in = inside();
-    const QRect changed = QRect(in.left() + from - slack, in.top(), to - from + 2 * slack, in.height()).intersected(in);
+    const QRect changed =
+        QRect(in.left() + from - slack, in.top(), to - from + 2 * slack, in.height()).intersected(in);
     // A tick's step is painted before the tick returns, which spares the event
     // loop a second pass (and a wake-up of its own) every 30 ms. Anything else,
     // a reset above all, is painted with the rest of the window's changes.

@@ -246,7 +246,8 @@ double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span) {
         timespec a{}, b{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
         int wakes = 0;
-        for (const auto end = Clock::now() + span; Clock::now() < end; ++wakes) std::this_thread::sleep_for(period);
+        for (const auto end = Clock::now() + span; Clock::now() < end; ++wakes)
+            std::this_thread::sleep_for(period);
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
         us = ((b.tv_sec - a.tv_sec) * 1e6 + (b.tv_nsec - a.tv_nsec) / 1e3) / std::max(1, wakes);
     }).join();
@@ -1278,8 +1279,8 @@ void Bench::run() {
         peerRuns(p);
     }
     report();
-    std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n", wakeUs_,
-                wakeCostUs(11ms, 3s));
+    std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n",
+                wakeUs_, wakeCostUs(11ms, 3s));
     std::printf("load average at the end %s\n", loadAverage().c_str());
 }
 

@@ -20,6 +20,14 @@ class BarsTest : public QObject {
             .convertToFormat(QImage::Format_RGB32);
     }
 
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* ev) override {
+            if (ev->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+
 private slots:
     void stepsMatchAFullRepaint_data() {
         QTest::addColumn<QString>("bar");
@@ -76,15 +84,8 @@ private slots:
         QVERIFY(h.start());
         auto* b = h.as<FuwaProgressBar>(el::ProgressBar1);
         QCoreApplication::processEvents();
-        int paints = 0;
-        struct PaintCounter : QObject {
-            int* paints;
-            explicit PaintCounter(int* p) : paints(p) {}
-            bool eventFilter(QObject*, QEvent* ev) override {
-                if (ev->type() == QEvent::Paint) ++*paints;
-                return false;
-            }
-        } counter(&paints);
+        PaintCounter counter;
+        int& paints = counter.paints;
         b->installEventFilter(&counter);
         int target = 0;
         FuwaTimer tick(nullptr, 30, [&] { h.form->screen().setPosition(el::ProgressBar1, target); });
@@ -115,13 +116,7 @@ private slots:
         auto* b = h.as<FuwaProgressBar>(el::ProgressBar1);
         h.form->screen().setPosition(el::ProgressBar1, 100);
         QCoreApplication::processEvents();
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* ev) override {
-                if (ev->type() == QEvent::Paint) ++paints;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         b->installEventFilter(&counter);
         for (int i = 0; i < 10; ++i) {
             h.form->screen().setPosition(el::ProgressBar1, h.form->screen().position(el::ProgressBar1) + 1);
