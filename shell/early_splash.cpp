@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "application.h"
+
 namespace fuwa {
 
 namespace {
@@ -40,17 +42,12 @@ void VersionField(char (&out)[24]) {
     std::memcpy(out, v.data(), std::min(v.size(), sizeof out - 1));
 }
 
-bool Set(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // Where Qt will draw: X11, unless it is told otherwise or Wayland is there.
 bool QtWillUseX11() {
-    if (!Set("DISPLAY")) return false;
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') return std::string_view(platform).starts_with("xcb");
-    return !Set("WAYLAND_DISPLAY");
+    if (!EnvironmentSet("DISPLAY")) return false;
+    if (EnvironmentSet("QT_QPA_PLATFORM"))
+        return std::string_view(std::getenv("QT_QPA_PLATFORM")).starts_with("xcb");
+    return !EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {

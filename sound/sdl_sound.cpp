@@ -511,6 +511,14 @@ struct SdlSound::Impl {
         return !ahead.empty();
     }
 
+    // The cache is read again from the tune's first frame.
+    void cacheFromStart() {
+        cachePos = 0;
+        ahead.clear();
+        aheadAt = 0;
+        finished.store(false);
+    }
+
     // Plays from the cache from now on and lets the synthesizer go. Only
     // while the tune is not playing.
     bool adoptCache() {
@@ -520,10 +528,7 @@ struct SdlSound::Impl {
         closeMusic();
         cacheFd = fd;
         cacheFrames = frames;
-        cachePos = 0;
-        ahead.clear();
-        aheadAt = 0;
-        finished.store(false);
+        cacheFromStart();
         malloc_trim(0);  // the samples were most of the heap
         return true;
     }
@@ -578,11 +583,8 @@ struct SdlSound::Impl {
     void rewind() {
         if (!played) return;
         if (cacheFd >= 0) {
-            cachePos = 0;
-            ahead.clear();
-            aheadAt = 0;
+            cacheFromStart();
             played = false;
-            finished.store(false);
             return;
         }
         delete_fluid_player(player);
