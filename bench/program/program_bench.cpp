@@ -8,8 +8,9 @@
 // no key and while typing 5 keys a second, key-to-framebuffer latency, and
 // the click's delay after its key with SDL's disk audio driver. Beside it, for
 // the rows that apply: a bare Qt label program built with this benchmark (the
-// floor any Qt Widgets program starts from on this machine) and, if
-// installed, TIPP10.
+// floor any Qt Widgets program starts from on this machine), if installed,
+// TIPP10, and for the two drill rows a bare Qt and SDL drill (the floor of
+// a drill's CPU), measured right after each run of the program.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -429,7 +431,8 @@ void stopApp() {
 
 struct Options {
     std::string program;
-    std::string label;  // the bare Qt program; empty: left out
+    std::string label;      // the bare Qt program; empty: left out
+    std::string bareDrill;  // the bare Qt and SDL drill; empty: left out
     bool history = true;
     std::string tipp10;
     bool noTipp10 = false;
@@ -496,7 +499,13 @@ private:
     void startDrill();
     void endDrill();
     void session(int run);
+    struct Load {
+        double cpu = 0, switches = 0;  // over the measure: seconds (or % of a core) and a second
+    };
+    Load idleFor(double seconds, const char* what);
+    Load typeSteadily(const std::function<void()>& key);
     void startOnly();
+    void bareDrillRun();
     void clickRun();
     void peerRuns(Peer& peer);
     void historyRuns();
@@ -514,6 +523,7 @@ private:
 
     Series splash_, menu_, rssMenu_, anonMenu_, rssKeys_, anonKeys_;
     Series cpuIdle_, cpuDrill_, cpuTyping_, wakeIdle_, wakeDrill_, wakeTyping_, threads_;
+    Series bareDrill_, bareTyping_, bareWakeDrill_, bareWakeTyping_;
     Series latency_, latencyRunMedian_, click_;
     Series historyMs_, historyRss_, historyAnon_;
     int clickBadSilence_ = 0, clickMissing_ = 0;
@@ -783,14 +793,11 @@ void Bench::session(int run) {
     // A drill left alone.
     arm();
     startDrill();
-    a = readCpu(g_app);
-    sleepMs(opt_.drillS * 1000);
-    b = readCpu(g_app);
-    cpuDrill_.add(b.seconds - a.seconds);
-    wakeDrill_.add(switchesBetween(a, b) / opt_.drillS);
+    const Load drill = idleFor(opt_.drillS, "drill");
+    cpuDrill_.add(drill.cpu);
+    wakeDrill_.add(drill.switches);
     endDrill();
-    std::printf(", drill %.2f s", b.seconds - a.seconds);
-    if (opt_.threads) printThreads("drill", a, b, opt_.drillS);
+    std::printf(", drill %.2f s", drill.cpu);
     std::fflush(stdout);
 
     // Key to framebuffer, right keys only, at uneven intervals so that the
@@ -824,33 +831,78 @@ void Bench::session(int run) {
     arm();
     startDrill();
     sleepMs(300);
-    const double period = 1000.0 / opt_.typingRate;
-    const int count = static_cast<int>(opt_.typingS * opt_.typingRate);
-    a = readCpu(g_app);
-    const auto t0 = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<long>(i * period * 1000)));
+    const Load typing = typeSteadily([&] {
         box_->grab(kBoxX, kBoxY);
         auto known = targets_.find(box_->hash());
         if (known == targets_.end()) {
             answer();
-            continue;
+            return;
         }
         const auto stroke = keys_->forChar(known->second);
         keys_->down(*stroke);
         sleepMs(40);
         keys_->up(*stroke);
+    });
+    cpuTyping_.add(typing.cpu);
+    wakeTyping_.add(typing.switches);
+    endDrill();
+    std::printf(", typing %.2f %%\n", typing.cpu);
+    stopApp();
+    if (!opt_.bareDrill.empty()) bareDrillRun();
+}
+
+// The program's CPU over some seconds in which nothing is done to it.
+Bench::Load Bench::idleFor(double seconds, const char* what) {
+    const Cpu a = readCpu(g_app);
+    sleepMs(seconds * 1000);
+    const Cpu b = readCpu(g_app);
+    if (opt_.threads) printThreads(what, a, b, seconds);
+    return {b.seconds - a.seconds, switchesBetween(a, b) / seconds};
+}
+
+// Keys at a steady rate, `key` typing each (it reads the screen once at most,
+// and holds the key 40 ms); the CPU as a share of a core.
+Bench::Load Bench::typeSteadily(const std::function<void()>& key) {
+    const double period = 1000.0 / opt_.typingRate;
+    const int count = static_cast<int>(opt_.typingS * opt_.typingRate);
+    const Cpu a = readCpu(g_app);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<long>(i * period * 1000)));
+        key();
     }
     std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<long>(count * period * 1000)));
-    b = readCpu(g_app);
+    const Cpu b = readCpu(g_app);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    cpuTyping_.add(100.0 * (b.seconds - a.seconds) / wall);
-    wakeTyping_.add(switchesBetween(a, b) / wall);
-    endDrill();
-    std::printf(", typing %.2f %%", 100.0 * (b.seconds - a.seconds) / wall);
     if (opt_.threads) printThreads("typing", a, b, wall);
-    std::printf("\n");
+    return {100.0 * (b.seconds - a.seconds) / wall, switchesBetween(a, b) / wall};
+}
+
+// The bare drill, measured like the program's drill right after it, so that
+// both meet the machine in the same mood: its first key starts the bar as
+// the space starts a drill, then no key, then the same steady typing.
+void Bench::bareDrillRun() {
+    Launch l = launchFor(opt_.bareDrill, "dummy");
+    l.cwd = work_ + "/home";
+    startProgram(l, Watch::AnyChange);
+    sleepMs(1000);
+    keys_->tap(XK_a);
+    const Stroke stroke = *keys_->forChar('a');
+    const Load drill = idleFor(opt_.drillS, "bare drill, no key");
+    sleepMs(300);
+    const Load typing = typeSteadily([&] {
+        keys_->down(stroke);
+        sleepMs(40);
+        keys_->up(stroke);
+    });
+    bareDrill_.add(drill.cpu);
+    bareWakeDrill_.add(drill.switches);
+    bareTyping_.add(typing.cpu);
+    bareWakeTyping_.add(typing.switches);
+    std::printf("    bare drill: no key %.2f s, typing %.2f %%\n", drill.cpu, typing.cpu);
+    std::fflush(stdout);
     stopApp();
+    sleepMs(500);  // its window goes with it
 }
 
 void Bench::startOnly() {
@@ -1187,9 +1239,13 @@ void Bench::report() {
     std::snprintf(note, sizeof note, "CPU during a drill, no key, %.0f s (s)", opt_.drillS);
     row(note, cpuDrill_, "%.2f");
     row("  context switches per second", wakeDrill_, "%.1f");
+    row("  a bare Qt and SDL drill, the same (s)", bareDrill_, "%.2f");
+    row("    context switches per second", bareWakeDrill_, "%.1f");
     std::snprintf(note, sizeof note, "CPU while typing %.0f keys/s (%% of a core)", opt_.typingRate);
     row(note, cpuTyping_, "%.2f");
     row("  context switches per second", wakeTyping_, "%.1f");
+    row("  a bare Qt and SDL drill, the same (% of a core)", bareTyping_, "%.2f");
+    row("    context switches per second", bareWakeTyping_, "%.1f");
     row("threads at the idle menu", threads_, "%.0f");
     row("key → framebuffer, median of each run (ms)", latencyRunMedian_, "%.2f");
     row("process start → history window painted, 1000 drills (ms)", historyMs_, "%.1f");
@@ -1213,6 +1269,10 @@ void Bench::report() {
         std::printf("  clicks left out: %d with sound before the key, %d not found in the stream\n",
                     clickBadSilence_, clickMissing_);
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
+    if (!bareDrill_.empty())
+        std::printf(
+            "a bare drill: a Qt window whose 17-row bar steps every 30 ms and whose key puts a character in "
+            "a box, beside an SDL device of 512 frames playing a tone; the least a drill can cost here\n");
     if (!peers_.empty())
         std::printf(
             "beside it, first window, memory 3 s after it and idle CPU: %s\n",
@@ -1297,7 +1357,7 @@ void usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
         "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
-        "PATH|--no-tipp10] [--no-label] [--no-history] [--verbose] [--threads]\n"
+        "PATH|--no-tipp10] [--no-label] [--no-bare-drill] [--no-history] [--verbose] [--threads]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark)\n"
         "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
@@ -1308,6 +1368,7 @@ void usage() {
         "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
+        "  --no-bare-drill  leave out the bare Qt and SDL drill built beside this benchmark\n"
         "  --no-history  leave out the history window (`fuwarin --history` over 1000 drills)\n"
         "  --verbose   print each click's timing on standard error\n"
         "  --threads   print each thread's time and switches in the drill and typing measures");
@@ -1317,7 +1378,7 @@ void usage() {
 
 int main(int argc, char** argv) {
     Options o;
-    bool noLabel = false;
+    bool noLabel = false, noBareDrill = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -1356,6 +1417,8 @@ int main(int argc, char** argv) {
             o.noTipp10 = true;
         else if (a == "--no-label")
             noLabel = true;
+        else if (a == "--no-bare-drill")
+            noBareDrill = true;
         else if (a == "--no-history")
             o.history = false;
         else if (a == "--verbose")
@@ -1377,6 +1440,8 @@ int main(int argc, char** argv) {
     const std::string selfPath(self), here = selfPath.substr(0, selfPath.rfind('/'));
     if (o.program.empty()) o.program = here + "/fuwarin";
     if (!noLabel && access((here + "/fuwa_qt_label").c_str(), X_OK) == 0) o.label = here + "/fuwa_qt_label";
+    if (!noBareDrill && access((here + "/fuwa_bare_drill").c_str(), X_OK) == 0)
+        o.bareDrill = here + "/fuwa_bare_drill";
     struct stat st {};
     if (stat(o.program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) o.program += "/bin/fuwarin";
     if (char* real = realpath(o.program.c_str(), nullptr)) {
