@@ -500,7 +500,8 @@ private:
     void endDrill();
     void session(int run);
     struct Load {
-        double cpu = 0, switches = 0;  // over the measure: seconds (or % of a core) and a second
+        double cpu = 0;       // seconds on a core; for typing, % of a core
+        double switches = 0;  // context switches a second
     };
     Load idleFor(double seconds, const char* what);
     Load typeSteadily(const std::function<void()>& key);
@@ -885,10 +886,14 @@ void Bench::bareDrillRun() {
     Launch l = launchFor(opt_.bareDrill, "dummy");
     l.cwd = work_ + "/home";
     startProgram(l, Watch::AnyChange);
+    std::printf("  bare drill:");
+    std::fflush(stdout);
     sleepMs(1000);
     keys_->tap(XK_a);
     const Stroke stroke = *keys_->forChar('a');
-    const Load drill = idleFor(opt_.drillS, "bare drill, no key");
+    const Load drill = idleFor(opt_.drillS, "drill");
+    std::printf(" no key %.2f s", drill.cpu);
+    std::fflush(stdout);
     sleepMs(300);
     const Load typing = typeSteadily([&] {
         keys_->down(stroke);
@@ -899,8 +904,7 @@ void Bench::bareDrillRun() {
     bareWakeDrill_.add(drill.switches);
     bareTyping_.add(typing.cpu);
     bareWakeTyping_.add(typing.switches);
-    std::printf("    bare drill: no key %.2f s, typing %.2f %%\n", drill.cpu, typing.cpu);
-    std::fflush(stdout);
+    std::printf(", typing %.2f %%\n", typing.cpu);
     stopApp();
     sleepMs(500);  // its window goes with it
 }
