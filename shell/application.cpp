@@ -4,8 +4,6 @@
 #include <QStyleFactory>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "fonts.h"
 #include "widgets.h"
@@ -31,19 +29,6 @@ ErrorSink& Sink() {
 }
 
 }  // namespace
-
-bool EnvironmentSet(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
-bool DisplayAvailable(int argc, const char* const* argv) {
-    if (EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
-        return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
-    return false;
-}
 
 ErrorSink SetErrorSink(ErrorSink sink) {
     ErrorSink old = std::move(Sink());

@@ -19,15 +19,6 @@ inline constexpr std::string_view kNoDisplayText =
     "ふわりん先生: 画面が見つかりません。デスクトップ（X11 または Wayland）の中で起動してください。"
     " / No display found: start ふわりん先生 inside a desktop session (X11 or Wayland).";
 
-// Whether an environment variable is set to something.
-bool EnvironmentSet(const char* variable);
-
-// Whether Qt has somewhere to show windows: a display of either kind in the
-// environment, or a platform chosen explicitly (QT_QPA_PLATFORM or
-// -platform), whose failure is then Qt's to report. Reads only the
-// environment and the arguments, so it can run before QApplication exists.
-bool DisplayAvailable(int argc, const char* const* argv);
-
 // Where error texts go. By default a stop-icon message box; tests capture.
 using ErrorSink = std::function<void(const QString& text)>;
 ErrorSink SetErrorSink(ErrorSink sink);  // returns the previous sink

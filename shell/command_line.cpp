@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace fuwa {
@@ -23,9 +24,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         return false;
     };
+    // One of Qt's: "-name VALUE" or "--name VALUE".
+    auto qt = [&](std::string_view name, std::string_view arg, int& i, std::optional<std::string>& out) {
+        if (arg.starts_with("--")) arg.remove_prefix(1);
+        if (arg.size() != name.size() + 1 || arg[0] != '-' || arg.substr(1) != name) return false;
+        out = i + 1 < argc ? argv[++i] : "";
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--no-history")
+        if (qt("platform", arg, i, c.platform) || qt("display", arg, i, c.display))
+            continue;
+        else if (arg == "--no-history")
             c.noHistory = true;
         else if (arg == "--history")
             c.history = true;
@@ -33,6 +43,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             continue;
     }
     return c;
+}
+
+bool EnvironmentSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+bool DisplayAvailable(const CommandLine& options) {
+    return options.platform || EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") ||
+           EnvironmentSet("WAYLAND_DISPLAY");
+}
+
+std::optional<std::string> QtX11Display(const CommandLine& options) {
+    std::optional<std::string> platform = options.platform;
+    if (!platform && EnvironmentSet("QT_QPA_PLATFORM")) platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform ? !platform->starts_with("xcb") : EnvironmentSet("WAYLAND_DISPLAY")) return std::nullopt;
+    if (options.display && !options.display->empty()) return options.display;
+    if (!EnvironmentSet("DISPLAY")) return std::nullopt;
+    return std::getenv("DISPLAY");
 }
 
 }  // namespace fuwa

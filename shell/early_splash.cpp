@@ -18,8 +18,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "application.h"
-
 namespace fuwa {
 
 namespace {
@@ -40,14 +38,6 @@ void VersionField(char (&out)[24]) {
     std::memset(out, 0, sizeof out);
     const std::string_view v = FUWA_VERSION;
     std::memcpy(out, v.data(), std::min(v.size(), sizeof out - 1));
-}
-
-// Where Qt will draw: X11, unless it is told otherwise or Wayland is there.
-bool QtWillUseX11() {
-    if (!EnvironmentSet("DISPLAY")) return false;
-    if (EnvironmentSet("QT_QPA_PLATFORM"))
-        return std::string_view(std::getenv("QT_QPA_PLATFORM")).starts_with("xcb");
-    return !EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 xcb_screen_t* ScreenOf(xcb_connection_t* c, int number) {
@@ -142,12 +132,13 @@ bool WriteSplashPicture(const fs::path& file, const SplashPicture& p) {
     return !ec;
 }
 
-EarlySplash::EarlySplash(fs::path cacheDir) : cacheDir_(std::move(cacheDir)) {
+EarlySplash::EarlySplash(fs::path cacheDir, const std::optional<std::string>& x11Display)
+    : cacheDir_(std::move(cacheDir)) {
     if (cacheDir_.empty()) return;
     kept_ = ReadSplashPicture(SplashPictureFile(cacheDir_));
-    if (!kept_ || !QtWillUseX11()) return;
+    if (!kept_ || !x11Display) return;
     int number = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &number);
+    xcb_connection_t* c = xcb_connect(x11Display->c_str(), &number);
     xcb_screen_t* s = xcb_connection_has_error(c) == 0 ? ScreenOf(c, number) : nullptr;
     const SplashPicture& p = *kept_;
     if (s == nullptr || !PixelsFit(c, *s) || s->width_in_pixels != p.screenWidth ||

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -32,8 +33,9 @@ bool WriteSplashPicture(const std::filesystem::path& file, const SplashPicture& 
 
 class EarlySplash {
 public:
-    // Shows the kept picture if it fits this display. Before QApplication.
-    explicit EarlySplash(std::filesystem::path cacheDir);
+    // Shows the kept picture on the X display Qt will use (none: Qt will not
+    // use X11) if it fits that display. Before QApplication.
+    EarlySplash(std::filesystem::path cacheDir, const std::optional<std::string>& x11Display);
     ~EarlySplash();
     EarlySplash(const EarlySplash&) = delete;
     EarlySplash& operator=(const EarlySplash&) = delete;

@@ -15,8 +15,8 @@
 #include "idle_memory.h"
 #include "modules.h"
 #include "program.h"
-#include "splash.h"
 #include "sound_device.h"
+#include "splash.h"
 #include "steady_clock.h"
 
 namespace {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (options.exportHistory) return fuwa::ExportHistory(*options.exportHistory);
 
     // Without a display Qt would abort; a start from a console gets one line.
-    if (!fuwa::DisplayAvailable(argc, argv)) {
+    if (!fuwa::DisplayAvailable(options)) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(fuwa::kNoDisplayText.size()),
                      fuwa::kNoDisplayText.data());
         return 1;
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const fs::path cacheDir = fuwa::UserCacheDir();
     // The splash's picture from the last start goes up before Qt starts.
     std::optional<fuwa::EarlySplash> early;
-    if (!options.history) early.emplace(cacheDir);
+    if (!options.history) early.emplace(cacheDir, fuwa::QtX11Display(options));
     fuwa::FuwaApplication app(argc, argv);
     // The history window instead of the drills: no splash, no sound.
     if (options.history) return fuwa::RunHistoryWindow(fuwa::ProgramDir());

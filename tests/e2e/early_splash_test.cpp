@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "command_line.h"
 #include "early_splash.h"
 
 using namespace fuwa;
@@ -111,7 +112,7 @@ private slots:
         const SplashPicture kept = Pattern(0), real = Pattern(0x00a05f);
         QVERIFY(WriteSplashPicture(SplashPictureFile(cache), kept));
 
-        EarlySplash early(cache);
+        EarlySplash early(cache, QtX11Display(CommandLine{}));
         QVERIFY(early.shownAt());
         QVERIFY(OnScreen(kept) == kept);
 
@@ -126,8 +127,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(OnScreen(kept) != kept && OnScreen(kept) != real, 10000);
     }
 
-    // A picture for another screen, none at all, or no cache folder: nothing
-    // is shown and the real splash is kept for the next start where it can be.
+    // A picture for another screen, none at all, Qt on another platform, or no
+    // cache folder: nothing is shown and the real splash is kept for the next
+    // start where it can be.
     void nothingShown() {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X server");
         QTemporaryDir dir;
@@ -139,28 +141,33 @@ private slots:
 
         SplashPicture otherScreen = Pattern(0);
         otherScreen.screenWidth = 800;
+        const std::optional<std::string> x11 = QtX11Display(CommandLine{});
+        QVERIFY(x11);
         const struct {
             const char* name;
             std::function<void()> prepare;
+            std::optional<std::string> display;
             bool kept;
         } cases[] = {
-            {"no picture yet", [] {}, true},
-            {"another screen", [&] { WriteSplashPicture(SplashPictureFile(cache), otherScreen); }, true},
+            {"no picture yet", [] {}, x11, true},
+            {"another screen", [&] { WriteSplashPicture(SplashPictureFile(cache), otherScreen); }, x11, true},
+            {"Qt on another platform", [&] { WriteSplashPicture(SplashPictureFile(cache), Pattern(0)); },
+             std::nullopt, true},
             {"a cache folder that cannot be written",
              [&] {
                  fs::remove_all(cache);
                  std::ofstream(cache) << "a file where the folder should be";
              },
-             false},
+             x11, false},
         };
         for (const auto& c : cases) {
             c.prepare();
-            EarlySplash early(cache);
+            EarlySplash early(cache, c.display);
             QVERIFY2(!early.shownAt(), c.name);
             early.handOver(splash);
             QCOMPARE(ReadSplashPicture(SplashPictureFile(cache)) == real, c.kept);
         }
-        EarlySplash none({});
+        EarlySplash none({}, x11);
         QVERIFY(!none.shownAt());
         none.handOver(splash);
     }
