@@ -1,11 +1,5 @@
 #include "early_splash.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-#include <QWidget>
-
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -193,47 +187,23 @@ void EarlySplash::close() {
     x_ = nullptr;
 }
 
-namespace {
-
-// What the real splash shows, as the early window would show it: only on
-// X11 and where pixels are points, since the picture is put there as it is.
-std::optional<SplashPicture> PictureOf(QWidget& splash) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || splash.devicePixelRatioF() != 1.0 ||
-        splash.screen() == nullptr)
-        return std::nullopt;
-    const QImage image = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect place = splash.geometry();
-    const QSize screen = splash.screen()->virtualSize();
-    SplashPicture p{place.x(), place.y(), image.width(), image.height(), screen.width(), screen.height(), {}};
-    p.pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) p.pixels.push_back(row[x] & 0xffffffu);
-    }
-    return p;
-}
-
-}  // namespace
-
-void EarlySplash::handOver(QWidget& splash) {
+void EarlySplash::handOver(const std::optional<SplashPicture>& painted,
+                           const std::function<void()>& syncPainter) {
     if (!cacheDir_.empty()) {
         // An unusable cache folder only means no early picture next time; a
         // picture that can no longer be right is not shown again.
-        std::optional<SplashPicture> now = PictureOf(splash);
         std::error_code ec;
-        if (now && kept_ != now)
-            WriteSplashPicture(SplashPictureFile(cacheDir_), *now);
-        else if (!now && kept_)
+        if (painted && kept_ != painted)
+            WriteSplashPicture(SplashPictureFile(cacheDir_), *painted);
+        else if (!painted && kept_)
             fs::remove(SplashPictureFile(cacheDir_), ec);
         // nothing more to compare: the picture need not stay in memory
         kept_.reset();
     }
     if (x_ == nullptr) return;
-#if QT_CONFIG(xcb)
     // The real splash's pixels must be on the screen before the picture goes,
     // or what lies beneath would flash between the two.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) Sync(x11->connection());
-#endif
+    if (syncPainter) syncPainter();
     close();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,16 +37,20 @@ public:
     // Shows the kept picture on the X display Qt will use (none: Qt will not
     // use X11) if it fits that display. Before QApplication.
     EarlySplash(std::filesystem::path cacheDir, const std::optional<std::string>& x11Display);
-    ~EarlySplash();
+    virtual ~EarlySplash();
     EarlySplash(const EarlySplash&) = delete;
     EarlySplash& operator=(const EarlySplash&) = delete;
 
     // When the picture was on the screen; empty when none was shown.
     std::optional<std::chrono::steady_clock::time_point> shownAt() const { return shownAt_; }
 
-    // With the real splash painted: keeps its picture for the next start
-    // when it differs from the one kept, then takes the early window off.
-    void handOver(QWidget& splash);
+    // With the real splash painted (`painted`: its picture, when one can be
+    // shown early; `syncPainter`: waits until its pixels are on the screen):
+    // keeps its picture for the next start when it differs from the one
+    // kept, then takes the early window off. Virtual, so that the program's
+    // module reaches it through the object the launcher made.
+    virtual void handOver(const std::optional<SplashPicture>& painted,
+                          const std::function<void()>& syncPainter);
 
 private:
     void close();
@@ -56,5 +61,8 @@ private:
     struct X;
     X* x_ = nullptr;  // the connection and window while shown
 };
+
+// The hand-over from the real splash, on the Qt side (the program's module).
+void HandOver(EarlySplash& early, QWidget& splash);
 
 }  // namespace fuwa

@@ -120,7 +120,7 @@ private slots:
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         splash.repaint();
-        early.handOver(splash);
+        HandOver(early, splash);
         QVERIFY(ReadSplashPicture(SplashPictureFile(cache)) == real);
         splash.hide();
         // gone with the real splash: what lies beneath shows again
@@ -164,12 +164,12 @@ private slots:
             c.prepare();
             EarlySplash early(cache, c.display);
             QVERIFY2(!early.shownAt(), c.name);
-            early.handOver(splash);
+            HandOver(early, splash);
             QCOMPARE(ReadSplashPicture(SplashPictureFile(cache)) == real, c.kept);
         }
         EarlySplash none({}, x11);
         QVERIFY(!none.shownAt());
-        none.handOver(splash);
+        HandOver(none, splash);
     }
 };
 
