@@ -30,9 +30,12 @@ int main(int argc, char** argv) {
                 "fuwarin: 本体のモジュールが読み込めません / the program's module will not load: %s\n",
                 m.error.c_str());
         else
-            std::fprintf(stderr,
-                         "fuwarin: 本体のモジュール %s が「%s」にも「%s」にもありません / not found\n",
-                         fuwa::kProgramModuleName, m.places[0].c_str(), m.places[1].c_str());
+            std::fprintf(
+                stderr,
+                "fuwarin: 本体のモジュール %s が「%s」にも「%s」にもありません / the program's module %s "
+                "is in neither %s nor %s\n",
+                fuwa::kProgramModuleName, m.places[0].c_str(), m.places[1].c_str(), fuwa::kProgramModuleName,
+                m.places[0].c_str(), m.places[1].c_str());
         return 1;
     }
     return reinterpret_cast<fuwa::ProgramMainFn>(m.entry)(argc, argv, early ? &*early : nullptr);

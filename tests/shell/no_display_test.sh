@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Started with no display (from a console), the program says so on one line
 # and ends with status 1; a platform chosen explicitly is left to Qt; the
-# history is exported without any display.
+# history is exported without any display; the launcher without the program's
+# module says where it looked.
 # Usage: no_display_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$1
@@ -53,6 +54,16 @@ for how in "QT_QPA_PLATFORM=offscreen|" "|-platform offscreen"; do
   [ "$status" = 124 ] || fail "${how/|/ }: status $status, expected the program to keep running:$(sed 's/^/\n  /' "$work/out")"
   grep -q 'No display found' "$work/out" && fail "${how/|/ }: the no-display line was printed"
 done
+
+# The launcher copied away from its module: one line naming the module and
+# the folders looked in, status 1.
+mkdir -p "$work/alone/bin"
+cp "$PROGRAM" "$work/alone/bin/fuwarin"
+env -i PATH="$PATH" HOME="$work" "$work/alone/bin/fuwarin" >"$work/out" 2>&1 </dev/null
+status=$?
+[ "$status" = 1 ] || fail "no module: status $status, expected 1"
+[ "$(wc -l <"$work/out")" = 1 ] && grep -q "fuwarin-program.so.*$work/alone/bin.*$work/alone/lib/fuwarin/modules" "$work/out" ||
+  fail "no module: expected one line naming the module and both folders:$(sed 's/^/\n  /' "$work/out")"
 
 [ "$failed" = 0 ] && echo "no display: all checks passed"
 exit "$failed"
