@@ -502,8 +502,9 @@ private:
     struct Load {
         double cpu = 0;       // seconds on a core; for typing, % of a core
         double switches = 0;  // context switches a second
+        int threads = 0;      // at the end
     };
-    Load idleFor(double seconds, const char* what);
+    Load idleFor(double seconds, const char* what = nullptr);
     Load typeSteadily(const std::function<void()>& key);
     void startOnly();
     void bareDrillRun();
@@ -782,13 +783,11 @@ void Bench::session(int run) {
     // The idle menu, once the audio device has closed for want of sound
     // (3 s after the tune opened).
     sleepMs(3000);
-    Cpu a = readCpu(g_app);
-    sleepMs(opt_.idleS * 1000);
-    Cpu b = readCpu(g_app);
-    cpuIdle_.add(b.seconds - a.seconds);
-    wakeIdle_.add(switchesBetween(a, b) / opt_.idleS);
-    threads_.add(b.threads);
-    std::printf(", idle %.2f s", b.seconds - a.seconds);
+    const Load idle = idleFor(opt_.idleS);
+    cpuIdle_.add(idle.cpu);
+    wakeIdle_.add(idle.switches);
+    threads_.add(idle.threads);
+    std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
     // A drill left alone.
@@ -852,13 +851,14 @@ void Bench::session(int run) {
     if (!opt_.bareDrill.empty()) bareDrillRun();
 }
 
-// The program's CPU over some seconds in which nothing is done to it.
+// The program's CPU over some seconds in which nothing is done to it; with
+// --threads, each thread's share under `what`, if given.
 Bench::Load Bench::idleFor(double seconds, const char* what) {
     const Cpu a = readCpu(g_app);
     sleepMs(seconds * 1000);
     const Cpu b = readCpu(g_app);
-    if (opt_.threads) printThreads(what, a, b, seconds);
-    return {b.seconds - a.seconds, switchesBetween(a, b) / seconds};
+    if (opt_.threads && what) printThreads(what, a, b, seconds);
+    return {b.seconds - a.seconds, switchesBetween(a, b) / seconds, b.threads};
 }
 
 // Keys at a steady rate, `key` typing each (it reads the screen once at most,
@@ -876,7 +876,7 @@ Bench::Load Bench::typeSteadily(const std::function<void()>& key) {
     const Cpu b = readCpu(g_app);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     if (opt_.threads) printThreads("typing", a, b, wall);
-    return {100.0 * (b.seconds - a.seconds) / wall, switchesBetween(a, b) / wall};
+    return {100.0 * (b.seconds - a.seconds) / wall, switchesBetween(a, b) / wall, b.threads};
 }
 
 // The bare drill, measured like the program's drill right after it, so that
@@ -1100,13 +1100,11 @@ void Bench::peerRuns(Peer& peer) {
             peer.rss.add(m->rss);
             peer.anon.add(m->anonymous);
         }
-        const Cpu a = readCpu(g_app);
-        sleepMs(opt_.idleS * 1000);
-        const Cpu b = readCpu(g_app);
-        peer.idle.add(b.seconds - a.seconds);
-        peer.wake.add(switchesBetween(a, b) / opt_.idleS);
+        const Load idle = idleFor(opt_.idleS);
+        peer.idle.add(idle.cpu);
+        peer.wake.add(idle.switches);
         std::printf("  %s run %d: first window %.1f ms, idle %.2f s\n", peer.name.c_str(), run + 1,
-                    s.splashMs, b.seconds - a.seconds);
+                    s.splashMs, idle.cpu);
         std::fflush(stdout);
         stopApp();
         // its own windows go with it; the next run compares against a clean screen
