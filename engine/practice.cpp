@@ -200,6 +200,10 @@ void PracticeEngine::ActOKExecute() {
     s.show(el::Label3);
 }
 
+bool PracticeEngine::wantsSound() const {
+    return !screen_.isVisible(el::ModeSelect) && screen_.itemIndex(el::SoundSelect) != kSoundNone;
+}
+
 bool PracticeEngine::FormKeyPress(char32_t key) {
     Screen& s = screen_;
     if (key != kSpace && s.itemIndex(el::SoundSelect) != kSoundNone &&
@@ -211,14 +215,14 @@ bool PracticeEngine::FormKeyPress(char32_t key) {
     if (Running) {
         // The exam cannot be ended early; its space goes on to the window.
         if (key == kSpace && s.itemIndex(el::ModeSelect) == kModeExam) return false;
-        Judge(key);
+        judge(key);
     } else if (key == kSpace && !s.isEnabled(el::OKButton1)) {
-        StartDrill();
+        startDrill();
     }
     return true;
 }
 
-void PracticeEngine::StartDrill() {
+void PracticeEngine::startDrill() {
     Screen& s = screen_;
     ++SpacePresses;
     if (s.itemIndex(el::SoundSelect) == kSoundAll && SpacePresses == 1) sound_.StartMusic();
@@ -248,7 +252,7 @@ void PracticeEngine::NextQuestion() {
     s.setTimer(el::Timer1, true);
 }
 
-void PracticeEngine::Judge(char32_t key) {
+void PracticeEngine::judge(char32_t key) {
     Screen& s = screen_;
     ++QuestionCount;
 
@@ -260,7 +264,7 @@ void PracticeEngine::Judge(char32_t key) {
         return;
     }
     if (key == kSpace) {
-        EndBySpace();
+        endBySpace();
         return;
     }
 
@@ -288,14 +292,14 @@ void PracticeEngine::Judge(char32_t key) {
     if (sound == kSoundAll || sound == kSoundKeys) sound_.PlayMissSound();
 }
 
-void PracticeEngine::ShowMenuPrompt() {
+void PracticeEngine::showMenuPrompt() {
     Screen& s = screen_;
     s.setText(el::Label6, kMenuPrompt);
     s.setLeft(el::Label6, Centred(s.screenWidth(), s.width(el::Label6)));
     s.show(el::Label6);
 }
 
-void PracticeEngine::BackToMenu(MenuFrom from) {
+void PracticeEngine::backToMenu(MenuFrom from) {
     Screen& s = screen_;
     Running = false;
     s.setTimer(el::Timer1, false);
@@ -313,16 +317,16 @@ void PracticeEngine::BackToMenu(MenuFrom from) {
     s.hide(el::Label3);
     if (from != MenuFrom::Clock) s.hide(el::Label12);
     s.hide(el::fuwa);
-    ShowMenuPrompt();
+    showMenuPrompt();
 }
 
-void PracticeEngine::EndBySpace() {
+void PracticeEngine::endBySpace() {
     Screen& s = screen_;
     s.setPosition(el::ProgressBar1, 0);
     s.setPosition(el::ProgressBar2, 0);
-    BackToMenu(MenuFrom::Space);
+    backToMenu(MenuFrom::Space);
     ShowResults();
-    TellListener(history::EndedBy::Space);
+    tellListener(history::EndedBy::Space);
 }
 
 void PracticeEngine::Timer1Timer() {
@@ -344,13 +348,13 @@ void PracticeEngine::Timer3Timer() {
     if (ElapsedSeconds < static_cast<std::uint32_t>(kDrillSeconds)) return;
 
     s.setTimer(el::Timer2, true);
-    BackToMenu(MenuFrom::Clock);
+    backToMenu(MenuFrom::Clock);
     // The space that ends a practice drill is counted as a press; a drill
     // ended by the clock gets the same count without it.
     if (s.itemIndex(el::ModeSelect) != kModeExam) ++QuestionCount;
     ShowResults();
     s.setTimer(el::Timer3, false);
-    TellListener(history::EndedBy::Clock);
+    tellListener(history::EndedBy::Clock);
 }
 
 std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
@@ -360,11 +364,11 @@ std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
     return WrongKeys[static_cast<std::size_t>(row)][typed];
 }
 
-void PracticeEngine::TellListener(history::EndedBy endedBy) {
-    if (listener_ != nullptr) listener_->drillEnded(MakeRecord(endedBy));
+void PracticeEngine::tellListener(history::EndedBy endedBy) {
+    if (listener_ != nullptr) listener_->drillEnded(makeRecord(endedBy));
 }
 
-history::DrillRecord PracticeEngine::MakeRecord(history::EndedBy endedBy) const {
+history::DrillRecord PracticeEngine::makeRecord(history::EndedBy endedBy) const {
     const Screen& s = screen_;
     history::DrillRecord r;
     r.mode = s.itemIndex(el::ModeSelect);

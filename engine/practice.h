@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "history/record.h"
 #include "platform.h"
+#include "record.h"
 #include "screen.h"
 
 namespace fuwa {
@@ -69,7 +69,11 @@ public:
     // clock leaves the guide's heading alone, and a guide's return button
     // (which hides its own panel first) also brings back OK and Exit.
     enum class MenuFrom : std::uint8_t { Space, Clock, Guide };
-    void BackToMenu(MenuFrom from);
+    void backToMenu(MenuFrom from);
+
+    // Whether the next key may sound: a drill is armed or running, or a
+    // guide is shown, and the sound choice is not なし.
+    bool wantsSound() const;
 
     KeyStat& stat(std::uint8_t code) { return KeyStats[code - kFirstCode]; }
 
@@ -93,17 +97,17 @@ public:
     std::uint16_t wrongCount(char asked, char32_t typed) const;
 
     // The drill just ended as the history keeps it (without the local time).
-    history::DrillRecord MakeRecord(history::EndedBy endedBy) const;
+    history::DrillRecord makeRecord(history::EndedBy endedBy) const;
 
 private:
-    void StartDrill();
+    void startDrill();
     void NextQuestion();
-    void Judge(char32_t key);
-    void EndBySpace();
+    void judge(char32_t key);
+    void endBySpace();
     // Label6 with the menu prompt, centred on the screen.
-    void ShowMenuPrompt();
+    void showMenuPrompt();
     void ShowResults();
-    void TellListener(history::EndedBy endedBy);
+    void tellListener(history::EndedBy endedBy);
 
     Screen& screen_;
     Clock& clock_;

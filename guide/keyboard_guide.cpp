@@ -7,17 +7,17 @@ namespace fuwa {
 
 KeyboardGuide::KeyboardGuide(Screen& screen, PracticeEngine& engine) : screen_(screen), engine_(engine) {}
 
-Face KeyboardGuide::FaceOf(const KeyGuide& guide) const {
+Face KeyboardGuide::faceOf(const KeyGuide& guide) const {
     return screen_.textColour(guide.shiftButton) == colour::aqua ? Face::Unshifted : Face::Shifted;
 }
 
 void KeyboardGuide::feedback(char32_t key) {
-    if (screen_.isVisible(EnglishGuide.panel)) Light(EnglishGuide, key);
-    if (screen_.isVisible(JapaneseGuide.panel)) Light(JapaneseGuide, key);
+    if (screen_.isVisible(EnglishGuide.panel)) light(EnglishGuide, key);
+    if (screen_.isVisible(JapaneseGuide.panel)) light(JapaneseGuide, key);
 }
 
-void KeyboardGuide::Light(const KeyGuide& guide, char32_t key) {
-    const LitKeys lit = KeysLitBy(guide.map, FaceOf(guide), key);
+void KeyboardGuide::light(const KeyGuide& guide, char32_t key) {
+    const LitKeys lit = KeysLitBy(guide.map, faceOf(guide), key);
     if (lit.empty()) return;
     // Keys lit together share their return colour (checked on the tables).
     std::array<Element, kMaxLitKeys> squares{};
@@ -28,7 +28,7 @@ void KeyboardGuide::Light(const KeyGuide& guide, char32_t key) {
 void KeyboardGuide::FlashKey(std::span<const Element> squares, Rgb back) {
     for (Element e : squares) {
         screen_.setColour(e, colour::red);
-        Hold(e, back);
+        hold(e, back);
     }
     if (flashing_) return;
 
@@ -46,7 +46,7 @@ void KeyboardGuide::FlashKey(std::span<const Element> squares, Rgb back) {
     screen_.sleepMs(kFlashMs);
 }
 
-void KeyboardGuide::Hold(Element square, Rgb back) {
+void KeyboardGuide::hold(Element square, Rgb back) {
     for (std::size_t i = 0; i < heldCount_; ++i)
         if (held_[i].square == square) return;
     if (heldCount_ < held_.size())
@@ -55,10 +55,10 @@ void KeyboardGuide::Hold(Element square, Rgb back) {
         screen_.setColour(square, back);  // cannot happen: every square fits
 }
 
-void KeyboardGuide::ShiftButtonClick() { Toggle(JapaneseGuide); }
-void KeyboardGuide::EShiftClick() { Toggle(EnglishGuide); }
+void KeyboardGuide::ShiftButtonClick() { toggle(JapaneseGuide); }
+void KeyboardGuide::EShiftClick() { toggle(EnglishGuide); }
 
-void KeyboardGuide::Toggle(const KeyGuide& g) {
+void KeyboardGuide::toggle(const KeyGuide& g) {
     ShiftState ^= 1u;
     const bool shifted = ShiftState != 0;
 
@@ -83,12 +83,12 @@ void KeyboardGuide::Toggle(const KeyGuide& g) {
     }
 }
 
-void KeyboardGuide::Label13MouseDown(MouseButton b) { PressNote(JapaneseGuide, b); }
-void KeyboardGuide::Label13MouseUp(MouseButton b) { ReleaseNote(JapaneseGuide, b); }
-void KeyboardGuide::Label14MouseDown(MouseButton b) { PressNote(EnglishGuide, b); }
-void KeyboardGuide::Label14MouseUp(MouseButton b) { ReleaseNote(EnglishGuide, b); }
+void KeyboardGuide::Label13MouseDown(MouseButton b) { pressNote(JapaneseGuide, b); }
+void KeyboardGuide::Label13MouseUp(MouseButton b) { releaseNote(JapaneseGuide, b); }
+void KeyboardGuide::Label14MouseDown(MouseButton b) { pressNote(EnglishGuide, b); }
+void KeyboardGuide::Label14MouseUp(MouseButton b) { releaseNote(EnglishGuide, b); }
 
-void KeyboardGuide::PressNote(const KeyGuide& g, MouseButton button) {
+void KeyboardGuide::pressNote(const KeyGuide& g, MouseButton button) {
     if (button != MouseButton::Left) return;
     screen_.setLeft(g.backslashLabel, kBackslashPressedLeft);
     screen_.setText(g.backslashLabel, kBackslashPressedCaption);
@@ -97,7 +97,7 @@ void KeyboardGuide::PressNote(const KeyGuide& g, MouseButton button) {
     screen_.setTextColour(g.note, colour::fuchsia);
 }
 
-void KeyboardGuide::ReleaseNote(const KeyGuide& g, MouseButton button) {
+void KeyboardGuide::releaseNote(const KeyGuide& g, MouseButton button) {
     if (button != MouseButton::Left) return;
     const KeyCap* key = FindKey(g, g.backslashLabel);
     screen_.setLeft(g.backslashLabel, key->CaptionLeft);
@@ -107,12 +107,12 @@ void KeyboardGuide::ReleaseNote(const KeyGuide& g, MouseButton button) {
     screen_.setTextColour(g.note, colour::aqua);
 }
 
-void KeyboardGuide::OwariClick() { BackToMenu(JapaneseGuide); }
-void KeyboardGuide::EOwariClick() { BackToMenu(EnglishGuide); }
+void KeyboardGuide::OwariClick() { backToMenu(JapaneseGuide); }
+void KeyboardGuide::EOwariClick() { backToMenu(EnglishGuide); }
 
-void KeyboardGuide::BackToMenu(const KeyGuide& g) {
+void KeyboardGuide::backToMenu(const KeyGuide& g) {
     screen_.hide(g.panel);
-    engine_.BackToMenu(PracticeEngine::MenuFrom::Guide);
+    engine_.backToMenu(PracticeEngine::MenuFrom::Guide);
 }
 
 }  // namespace fuwa

@@ -29,7 +29,7 @@ public:
     std::uint8_t ShiftState = 0;
 
     // The face a guide shows, as recorded by its shift button's text colour.
-    Face FaceOf(const KeyGuide& guide) const;
+    Face faceOf(const KeyGuide& guide) const;
 
     // The guide's steps of the key handler: the English guide, then the
     // Japanese one, each only while its panel is visible.
@@ -45,7 +45,7 @@ public:
     void FlashKey(std::span<const Element> squares, Rgb back);
 
     // How deep FlashKey is running right now: 0 or 1.
-    int FlashDepth() const { return flashing_ ? 1 : 0; }
+    int flashDepth() const { return flashing_ ? 1 : 0; }
 
     void Label13MouseDown(MouseButton button);
     void Label13MouseUp(MouseButton button);
@@ -56,13 +56,13 @@ public:
     void EOwariClick();
 
 private:
-    void Toggle(const KeyGuide& guide);
-    void Light(const KeyGuide& guide, char32_t key);
-    void PressNote(const KeyGuide& guide, MouseButton button);
-    void ReleaseNote(const KeyGuide& guide, MouseButton button);
-    void BackToMenu(const KeyGuide& guide);
+    void toggle(const KeyGuide& guide);
+    void light(const KeyGuide& guide, char32_t key);
+    void pressNote(const KeyGuide& guide, MouseButton button);
+    void releaseNote(const KeyGuide& guide, MouseButton button);
+    void backToMenu(const KeyGuide& guide);
 
-    void Hold(Element square, Rgb back);
+    void hold(Element square, Rgb back);
 
     Screen& screen_;
     PracticeEngine& engine_;

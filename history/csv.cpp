@@ -1,10 +1,14 @@
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "engine/elements.h"
+#include "elements.h"
 #include "store.h"
 
 namespace fuwa::history {
@@ -108,6 +112,23 @@ void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out) {
             out << '\n';
         }
     }
+}
+
+std::string ExportCsv(Store& store, const std::string& csvPath) {
+    const std::vector<DrillRecord> records = store.all();
+    if (store.state() != StoreState::Ok) return store.message();
+    if (csvPath == "-") {
+        WriteCsv(records, std::cout);
+        std::cout.flush();
+        return std::cout ? std::string() : "標準出力に書き込めません。";
+    }
+    std::ofstream out(csvPath, std::ios::binary | std::ios::trunc);
+    if (out) {
+        WriteCsv(records, out);
+        out.close();
+    }
+    if (!out) return "「" + csvPath + "」に書き込めません（" + std::strerror(errno) + "）。";
+    return {};
 }
 
 }  // namespace fuwa::history

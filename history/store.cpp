@@ -179,15 +179,6 @@ std::int64_t PragmaInt(const Db& db, const char* sql) {
     return st.step() ? st.integer(0) : 0;
 }
 
-std::string LocalStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 }  // namespace
 
 struct Store::Impl {
@@ -465,7 +456,7 @@ fs::path Store::startNewFile() {
         std::error_code ec;
         if (fs::exists(path, ec)) {
             // history.sqlite3 -> history.20261217-081500.sqlite3 (then -2, -3, ...)
-            const std::string stem = path.stem().string() + "." + LocalStamp();
+            const std::string stem = path.stem().string() + "." + LocalTimeNow("%Y%m%d-%H%M%S");
             for (int n = 1;; ++n) {
                 aside = path.parent_path() /
                         (stem + (n > 1 ? "-" + std::to_string(n) : "") + path.extension().string());
@@ -486,6 +477,14 @@ fs::path Store::startNewFile() {
         impl_->write([](const Db&) {});
     });
     return aside;
+}
+
+std::string LocalTimeNow(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
 }
 
 }  // namespace fuwa::history

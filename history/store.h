@@ -67,4 +67,13 @@ private:
 // ASCII "other".
 void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
 
+// Every record of `store` as CSV into `csvPath` ("-": standard output).
+// Empty on success; otherwise one line for the user.
+std::string ExportCsv(Store& store, const std::string& csvPath);
+
+// The local time now, as strftime formats it.
+std::string LocalTimeNow(const char* format);
+// How a drill's local time is kept.
+inline constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S";
+
 }  // namespace fuwa::history

@@ -1,5 +1,6 @@
 #include "history_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -139,6 +141,18 @@ void HistoryWindow::askDelete() {
             .arg(view_->records().size()),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) deleteAll();
+}
+
+int RunHistoryWindow() {
+    Store store(Store::DefaultPath());
+    HistoryWindow window(store);
+    // A normal window: most of the screen at first, the user's to resize.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        window.resize(window.sizeHint().expandedTo(room * 3 / 4).boundedTo(room));
+    }
+    window.show();
+    return QApplication::exec();
 }
 
 }  // namespace fuwa::history

@@ -56,4 +56,9 @@ private:
     QPushButton* delete_;
 };
 
+// `fuwarin --history`: the window over the user's history file, on the
+// application that exists already, until it is closed; the event loop's
+// exit code.
+int RunHistoryWindow();
+
 }  // namespace fuwa::history

@@ -1,9 +1,39 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 namespace fuwa {
+
+namespace {
+
+// Qt's own options, which QApplication takes out of the command line later:
+// those that take a value, and those that stand alone.
+constexpr std::string_view kQtWithValue[] = {"platform",
+                                             "platformpluginpath",
+                                             "platformtheme",
+                                             "plugin",
+                                             "qwindowgeometry",
+                                             "qwindowicon",
+                                             "qwindowtitle",
+                                             "display",
+                                             "geometry",
+                                             "style",
+                                             "stylesheet",
+                                             "session",
+                                             "name",
+                                             "title",
+                                             "visual"};
+constexpr std::string_view kQtAlone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+std::string Unknown(std::string_view arg) {
+    return "fuwarin: 「" + std::string(arg) +
+           "」というオプションはありません（fuwarin --help で使い方を表示します）" + " / unknown option '" +
+           std::string(arg) + "' (see fuwarin --help)";
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine c;
@@ -24,26 +54,75 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         return false;
     };
-    // One of Qt's: "-name VALUE" or "--name VALUE".
-    auto qt = [&](std::string_view name, std::string_view arg, int& i, std::optional<std::string>& out) {
+    // One of Qt's: "-name", "--name", and for those with a value "-name VALUE"
+    // or "-name=VALUE". Only -platform is kept, for what runs before Qt.
+    auto qt = [&](std::string_view arg, int& i) {
         if (arg.starts_with("--")) arg.remove_prefix(1);
-        if (arg.size() != name.size() + 1 || arg[0] != '-' || arg.substr(1) != name) return false;
-        out = i + 1 < argc ? argv[++i] : "";
+        if (arg.size() < 2 || arg[0] != '-') return false;
+        arg.remove_prefix(1);
+        if (std::find(std::begin(kQtAlone), std::end(kQtAlone), arg) != std::end(kQtAlone)) return true;
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (std::find(std::begin(kQtWithValue), std::end(kQtWithValue), name) == std::end(kQtWithValue))
+            return false;
+        std::string given;
+        if (equals != std::string_view::npos)
+            given = arg.substr(equals + 1);
+        else if (i + 1 < argc)
+            given = argv[++i];
+        if (name == "platform") c.platform = given;
         return true;
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (qt("platform", arg, i, c.platform) || qt("display", arg, i, c.display))
-            continue;
+        if (arg == "--help" || arg == "-h")
+            c.help = true;
+        else if (arg == "--version")
+            c.version = true;
         else if (arg == "--no-history")
             c.noHistory = true;
         else if (arg == "--history")
             c.history = true;
-        else if (value("--export-history", arg, i, c.exportHistory))
+        else if (value("--export-history", arg, i, c.exportHistory) || qt(arg, i))
             continue;
+        else if (c.error.empty())
+            c.error = Unknown(arg);
     }
     return c;
 }
+
+std::string UsageText() {
+    return R"(使い方: fuwarin [--no-history]
+       fuwarin --history
+       fuwarin --export-history ファイル
+ふわりん先生: 全画面のタッチタイピング練習ソフトです。
+
+  --no-history            この回の練習を記録しません
+  --history               練習の記録のウィンドウを開きます
+  --export-history ファイル すべての記録を CSV で書き出します（- なら標準出力。画面は要りません）
+  --help, -h              この使い方を表示します
+  --version               名前と版を表示します
+
+記録: ~/.local/share/fuwarin/history.sqlite3（XDG_DATA_HOME があればその下の fuwarin/）
+キャッシュ（書き出した曲）: ~/.cache/fuwarin/（XDG_CACHE_HOME があればその下の fuwarin/）
+
+Usage: fuwarin [--no-history]
+       fuwarin --history
+       fuwarin --export-history FILE
+Fuwarin Sensei (ふわりん先生): a full-screen touch-typing tutor.
+
+  --no-history            play without recording anything this time
+  --history               open the window of the drills' history
+  --export-history FILE   write every record as CSV (- for standard output; no display needed)
+  --help, -h              print this help
+  --version               print the name and version
+
+History: ~/.local/share/fuwarin/history.sqlite3 (fuwarin/ under XDG_DATA_HOME when set)
+Cache (the rendered tune): ~/.cache/fuwarin/ (fuwarin/ under XDG_CACHE_HOME when set)
+)";
+}
+
+std::string VersionText() { return "fuwarin (ふわりん先生) " FUWA_VERSION "\n"; }
 
 bool EnvironmentSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -53,15 +132,6 @@ bool EnvironmentSet(const char* variable) {
 bool DisplayAvailable(const CommandLine& options) {
     return options.platform || EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") ||
            EnvironmentSet("WAYLAND_DISPLAY");
-}
-
-std::optional<std::string> QtX11Display(const CommandLine& options) {
-    std::optional<std::string> platform = options.platform;
-    if (!platform && EnvironmentSet("QT_QPA_PLATFORM")) platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform ? !platform->starts_with("xcb") : EnvironmentSet("WAYLAND_DISPLAY")) return std::nullopt;
-    if (options.display && !options.display->empty()) return options.display;
-    if (!EnvironmentSet("DISPLAY")) return std::nullopt;
-    return std::getenv("DISPLAY");
 }
 
 }  // namespace fuwa

@@ -1,6 +1,5 @@
 // The program's own options, picked out of the command line before Qt sees
-// it, and the two of Qt's that decide where the windows go; anything else is
-// left alone for Qt.
+// it, and Qt's own, which are left for Qt; anything else is refused.
 #pragma once
 
 #include <optional>
@@ -9,16 +8,24 @@
 namespace fuwa {
 
 struct CommandLine {
+    bool help = false;                         // --help, -h: usage, then exit
+    bool version = false;                      // --version: name and version, then exit
     bool noHistory = false;                    // --no-history: play without recording
     bool history = false;                      // --history: the history window, no drills
     std::optional<std::string> exportHistory;  // --export-history FILE.csv
-    std::string error;                         // one line when an option is malformed
-    // Qt's -platform NAME and -display NAME (one dash or two; the last one
-    // counts, as for Qt), for what runs before Qt. Empty: given without a name.
-    std::optional<std::string> platform, display;
+    // One line when an option is malformed or unknown: the exit status is 2.
+    std::string error;
+    // Qt's -platform NAME (one dash or two; the last one counts, as for Qt),
+    // for what runs before Qt. Empty: given without a name.
+    std::optional<std::string> platform;
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// What --help prints, in Japanese and English.
+std::string UsageText();
+// What --version prints.
+std::string VersionText();
 
 // Whether an environment variable is set to something.
 bool EnvironmentSet(const char* variable);
@@ -28,10 +35,5 @@ bool EnvironmentSet(const char* variable);
 // -platform), whose failure is then Qt's to report. Reads only the
 // environment and the command line, so it can run before QApplication exists.
 bool DisplayAvailable(const CommandLine& options);
-
-// The X display Qt will draw on, chosen as Qt chooses: the platform from
-// -platform, else QT_QPA_PLATFORM, else X11 unless Wayland is there; the
-// display from -display, else DISPLAY. Nothing when it will not be X11.
-std::optional<std::string> QtX11Display(const CommandLine& options);
 
 }  // namespace fuwa

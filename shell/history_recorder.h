@@ -1,29 +1,21 @@
-// Keeps every finished drill in the history file. The store module is loaded
-// with the first drill that ends, and each drill is written on a thread of
-// its own, so that neither start-up nor a key press ever waits for the disk.
+// Keeps every finished drill in the history file. Each drill is written on a
+// thread of its own, so that neither start-up nor a key press ever waits for
+// the disk.
 #pragma once
 
 #include <QObject>
 
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "history/store_module.h"
 #include "practice.h"
+#include "store.h"
 
 namespace fuwa {
-
-// Loads the store module from beside the program (the build folder), else
-// from where an installed program keeps it, and opens the history at
-// `historyPath` (empty: the user's data folder). Null, with the reason in
-// `why`, when the module will not load.
-std::unique_ptr<history::HistoryFile> OpenHistory(const std::filesystem::path& programDir,
-                                                  const std::string& historyPath, std::string& why);
 
 // `fuwarin --export-history FILE`: the exit status, having said on standard
 // error why when it is not 0.
@@ -31,7 +23,7 @@ int ExportHistory(const std::string& csvPath);
 
 class HistoryRecorder final : public DrillListener {
 public:
-    explicit HistoryRecorder(std::filesystem::path programDir);
+    HistoryRecorder() = default;
     // Writes what is still waiting, then stops.
     ~HistoryRecorder() override;
     HistoryRecorder(const HistoryRecorder&) = delete;
@@ -46,7 +38,6 @@ private:
     void run();
     void say(const std::string& problem);
 
-    const std::filesystem::path programDir_;
     QObject context_;  // drops a hand-off still waiting when this goes
     std::thread writer_;
     // Under the mutex:
@@ -54,9 +45,9 @@ private:
     std::condition_variable wake_;
     std::deque<history::DrillRecord> waiting_;
     bool stopping_ = false;
-    bool unavailable_ = false;  // no module, or no thread: nothing is kept
-    // The writer's own:
-    std::unique_ptr<history::HistoryFile> file_;
+    bool unavailable_ = false;  // no thread: nothing is kept
+    // The writer's own, opened with the first drill it writes:
+    std::optional<history::Store> store_;
     std::string lastProblem_;
 };
 

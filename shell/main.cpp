@@ -1,42 +1,123 @@
 // ふわりん先生: a full-screen touch-typing tutor.
-//
-// The launcher. It puts the splash's picture from the last start on the
-// screen straight through X, then loads the program itself, which brings Qt
-// and its libraries: loading those takes longer than the picture does. No Qt
-// here.
-#include <cstdio>
-#include <optional>
+#include <QTimer>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "application.h"
 #include "command_line.h"
-#include "early_splash.h"
-#include "modules.h"
-#include "program_module.h"
+#include "folders.h"
+#include "history_recorder.h"
+#include "history_window.h"
+#include "idle_memory.h"
+#include "program.h"
+#include "sdl_sound.h"
+#include "steady_clock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long the audio device stays open after the last sound while the menu
+// is up: there it closes, memory the idle program does not need goes back,
+// and nothing wakes the program.
+constexpr int kSoundIdleMs = 3000;
+// Long enough for the menu's first paint, which comes with the window's
+// first exposure.
+constexpr int kMenuDrawnMs = 500;
+
+// The drill's sounds reach the back-end once it is made, in the splash's
+// pause; until then there is nothing to play.
+class LateSound final : public fuwa::Sound {
+public:
+    std::unique_ptr<fuwa::SdlSound> device;
+    void PlayKeySound() override {
+        if (device) device->PlayKeySound();
+    }
+    void PlayMissSound() override {
+        if (device) device->PlayMissSound();
+    }
+    void StartMusic() override {
+        if (device) device->StartMusic();
+    }
+    void StopMusic() override {
+        if (device) device->StopMusic();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const fuwa::CommandLine options = fuwa::ParseCommandLine(argc, argv);
-    // The history's export and window, a bad option or no display at all:
-    // no splash; the program deals with them as it always has.
-    std::optional<fuwa::EarlySplash> early;
-    if (options.error.empty() && !options.exportHistory && !options.history &&
-        fuwa::DisplayAvailable(options))
-        early.emplace(fuwa::UserCacheDir(), fuwa::QtX11Display(options));
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n", options.error.c_str());
+        return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs((options.help ? fuwa::UsageText() : fuwa::VersionText()).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // For scripts: no window, so no display needed.
+    if (options.exportHistory) return fuwa::ExportHistory(*options.exportHistory);
 
-    const fuwa::LoadedModule m =
-        fuwa::LoadModule(fuwa::ProgramDir(), fuwa::kProgramModuleName, fuwa::kProgramMainSymbol);
-    if (m.entry == nullptr) {
-        if (m.found)
-            std::fprintf(
-                stderr,
-                "fuwarin: 本体のモジュールが読み込めません / the program's module will not load: %s\n",
-                m.error.c_str());
-        else
-            std::fprintf(
-                stderr,
-                "fuwarin: 本体のモジュール %s が「%s」にも「%s」にもありません / the program's module %s "
-                "is in neither %s nor %s\n",
-                fuwa::kProgramModuleName, m.places[0].c_str(), m.places[1].c_str(), fuwa::kProgramModuleName,
-                m.places[0].c_str(), m.places[1].c_str());
+    // Without a display Qt would abort; a start from a console gets one line.
+    if (!fuwa::DisplayAvailable(options)) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(fuwa::kNoDisplayText.size()),
+                     fuwa::kNoDisplayText.data());
         return 1;
     }
-    return reinterpret_cast<fuwa::ProgramMainFn>(m.entry)(argc, argv, early ? &*early : nullptr);
+    fuwa::FuwaApplication app(argc, argv);
+    // The history window instead of the drills: no splash, no sound.
+    if (options.history) return fuwa::history::RunHistoryWindow();
+
+    const fs::path cacheDir = fuwa::UserCacheDir();
+    fuwa::ForgetOldSplashPicture(cacheDir);
+    fuwa::SteadyClock clock;
+    LateSound sound;
+    // Outlives the window, so that a drill that has just ended is still written.
+    std::unique_ptr<fuwa::HistoryRecorder> recorder;
+    if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>();
+    fuwa::TFuwaForm1* form = nullptr;
+    // A single-shot timer: not armed, it costs nothing.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(kSoundIdleMs);
+    QObject::connect(&idle, &QTimer::timeout, [&] {
+        // A drill or a guide on the screen keeps the device open: the next
+        // key must not wait for it to open again.
+        if (sound.device && ((form != nullptr && form->engine().wantsSound()) || !sound.device->Sleep())) {
+            idle.start();
+            return;
+        }
+        fuwa::ReleaseIdleMemory();
+    });
+    fuwa::ProgramHooks hooks;
+    hooks.onShown = [&](fuwa::TFuwaForm1& shown) {
+        form = &shown;
+        shown.engine().setDrillListener(recorder.get());
+        // Leaving the menu for a drill or a guide opens the device, once the
+        // new screen has gone out, so that neither its first key nor the
+        // space that starts the tune waits for it.
+        shown.onMenuLeft = [&] {
+            if (sound.device && shown.engine().wantsSound())
+                QTimer::singleShot(0, &shown, [&] {
+                    sound.device->Wake();
+                    idle.start();
+                });
+        };
+        QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); });
+    };
+    // Runs once the splash is painted: SDL and the synthesizer take a while
+    // to come up, and the splash's pause hides it.
+    return fuwa::RunProgram(
+        app, clock, sound,
+        [&]() -> std::string {
+            sound.device = std::make_unique<fuwa::SdlSound>(fuwa::ProgramDir(), cacheDir);
+            sound.device->onPlay = [&idle] { idle.start(); };
+            const std::string error = sound.device->OpenMusic();
+            idle.start();
+            return error;
+        },
+        hooks);
 }

@@ -110,9 +110,7 @@ ShownSplash ShowSplash(const StartupOptions& options) {
     QCoreApplication::processEvents();
     splash->setProgress(0);
     splash->repaint();
-    auto first = std::chrono::steady_clock::now();
-    if (options.onSplashPainted)
-        if (const auto earlier = options.onSplashPainted(*splash)) first = *earlier;
+    const auto first = std::chrono::steady_clock::now();
     if (options.onSplashStep) options.onSplashStep(*splash, 0);
     return {splash, first};
 }
@@ -180,7 +178,7 @@ void TFuwaForm1::prepareFirstPaint() {
     }
 }
 
-void TFuwaForm1::ShowOnScreen() {
+void TFuwaForm1::showOnScreen() {
     coverScreen();
     showFullScreen();
     // Without a window manager full-screen alone does not resize the window.
@@ -216,6 +214,7 @@ void TFuwaForm1::ActOKExecute() {
     if (!screen_->widget(el::OKButton1.name)->isEnabled()) return;
     Guarded([&] { engine_->ActOKExecute(); });
     keepHeadingClear();
+    if (onMenuLeft) onMenuLeft();
 }
 
 // The keyboard guide stands centred on the screen; on a short screen that

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +34,6 @@ struct StartupOptions {
     std::function<void(TForm3& splash)> onSplashCreated;
     // Called after each of the 101 splash steps has been painted.
     std::function<void(TForm3& splash, int step)> onSplashStep;
-    // Called once the splash is first painted; returns when a picture of it
-    // was on the screen already, if one was, for the pause to count from.
-    std::function<std::optional<std::chrono::steady_clock::time_point>(TForm3& splash)> onSplashPainted;
 };
 
 // The splash on the screen with its first step painted, and when that was.
@@ -63,7 +59,7 @@ public:
     // A splash already shown by ShowSplash goes on from its first step.
     void FormCreate(const StartupOptions& options = {}, ShownSplash shown = {});
     // Shows the window over the whole primary screen and makes it active.
-    void ShowOnScreen();
+    void showOnScreen();
 
     // Handlers of the menu's buttons.
     void ActOKExecute();
@@ -71,6 +67,8 @@ public:
     void Panel5Click();
 
     void setAboutBox(TAboutBox* box) { aboutBox_ = box; }
+    // Runs after OK has put a drill or a guide on the screen.
+    std::function<void()> onMenuLeft;
 
     QAction* actOK() const { return actOK_; }
     PracticeEngine& engine() { return *engine_; }

@@ -17,7 +17,7 @@ int RunProgram(QApplication& app, Clock& clock, Sound& sound, OpenMusicFn openMu
     TAboutBox about;
     form.setAboutBox(&about);
     form.FormCreate(hooks.startup, splash);
-    form.ShowOnScreen();
+    form.showOnScreen();
     if (hooks.onShown) hooks.onShown(form);
     return app.exec();
 }

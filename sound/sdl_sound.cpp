@@ -784,6 +784,8 @@ bool SdlSound::Sleep() {
     return true;
 }
 
+bool SdlSound::Wake() { return impl_->wake(); }
+
 std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir) {
     return (programDir / ".." / "share" / "fuwarin").lexically_normal();
 }

@@ -39,6 +39,9 @@ public:
     // its thread stops waking the process; the next sound opens it again
     // (about a millisecond).
     bool Sleep() override;
+    // Opens the device again after Sleep, ahead of a sound to come; true
+    // when it is open.
+    bool Wake();
 
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.

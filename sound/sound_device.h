@@ -1,6 +1,4 @@
-// What the program asks of its sound back-end beyond the drill's sounds. The
-// back-end lives in a module of its own, loaded once the splash is up, so
-// that its libraries do not hold up the first window.
+// What the program asks of its sound back-end beyond the drill's sounds.
 #pragma once
 
 #include <functional>
@@ -21,12 +19,5 @@ public:
     // owner can arm the timer that calls Sleep after an idle spell.
     std::function<void()> onPlay;
 };
-
-// The module's one entry point: a new back-end for the program in
-// `programDir`, owned by the caller, keeping its rendered tune in `cacheDir`
-// (empty: nowhere).
-extern "C" using NewSoundFn = SoundDevice * (*)(const char* programDir, const char* cacheDir);
-inline constexpr const char* kNewSoundSymbol = "fuwa_new_sound";
-inline constexpr const char* kSoundModuleName = "fuwarin-sound.so";
 
 }  // namespace fuwa

@@ -1,11 +1,10 @@
-// Prints what keeping the history costs the drill program: loading the store
-// module when the first drill ends, writing one drill (a transaction synced
-// to the disk, on the writer thread in the program), exporting a thousand
-// drills, and the resident memory the module adds. The file lies in a fresh
+// Prints what keeping the history costs the drill program: writing the first
+// drill (which makes the file), writing one drill (a transaction synced to
+// the disk, on the writer thread in the program), exporting a thousand
+// drills, and the anonymous memory the store adds. The file lies in a fresh
 // folder under TMPDIR (default /tmp), so the figures are those of that disk.
 //
 // Usage: fuwa_history_bench [WRITES]   (default 200)
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "store_module.h"
+#include "store.h"
 
 namespace {
 
@@ -29,11 +27,11 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-long RssKiB() {
+long AnonKiB() {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("RssAnon:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10);
     return 0;
 }
 
@@ -74,8 +72,6 @@ Summary Summarise(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int writes = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
-    const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
-    const fs::path module = self / fuwa::history::kStoreModuleName;
     std::string folder = (fs::temp_directory_path() / "fuwa-history-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) {
         std::perror("mkdtemp");
@@ -83,39 +79,34 @@ int main(int argc, char** argv) {
     }
     const fs::path file = fs::path(folder) / "history.sqlite3";
 
-    const long rssBefore = RssKiB();
+    const long anonBefore = AnonKiB();
+    fuwa::history::Store store(file);
+    // As the program's writer does with each drill.
+    auto record = [&](int n) {
+        fuwa::history::DrillRecord r = Drill(n);
+        if (store.recording()) store.add(r);
+        return store.message();
+    };
     auto t = Clock::now();
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto open =
-        handle
-            ? reinterpret_cast<fuwa::history::OpenHistoryFn>(dlsym(handle, fuwa::history::kOpenHistorySymbol))
-            : nullptr;
-    if (!open) {
-        std::fprintf(stderr, "cannot load %s: %s\n", module.c_str(), dlerror());
-        return 1;
-    }
-    const double loadMs = MsSince(t);
-    std::unique_ptr<fuwa::history::HistoryFile> history(open(file.c_str()));
-    t = Clock::now();
-    if (const std::string problem = history->record(Drill(0)); !problem.empty()) {
+    if (const std::string problem = record(0); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
     const double firstMs = MsSince(t);
-    const long rssAfter = RssKiB();
+    const long anonAfter = AnonKiB();
 
     std::vector<double> each;
     for (int n = 1; n <= writes; ++n) {
         t = Clock::now();
-        if (const std::string problem = history->record(Drill(n)); !problem.empty()) {
+        if (const std::string problem = record(n); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 1;
         }
         each.push_back(MsSince(t));
     }
-    for (int n = writes + 1; n < 1000; ++n) history->record(Drill(n));
+    for (int n = writes + 1; n < 1000; ++n) record(n);
     t = Clock::now();
-    const std::string problem = history->exportCsv("/dev/null");
+    const std::string problem = fuwa::history::ExportCsv(store, "/dev/null");
     const double exportMs = MsSince(t);
     const auto size = fs::file_size(file);
     fs::remove_all(folder);
@@ -126,10 +117,9 @@ int main(int argc, char** argv) {
 
     const Summary s = Summarise(each);
     std::printf("history store in %s\n", folder.c_str());
-    std::printf("load the module (dlopen, SQLite with it)        %8.2f ms\n", loadMs);
     std::printf("first drill written (makes the file)            %8.2f ms\n", firstMs);
-    std::printf("resident memory the module and one write add    %8.2f MiB\n",
-                (rssAfter - rssBefore) / 1024.0);
+    std::printf("anonymous memory the store and one write add    %8.2f MiB\n",
+                (anonAfter - anonBefore) / 1024.0);
     std::printf("one drill written, %d writes: median %.2f ms, p95 %.2f ms, max %.2f ms\n", writes, s.median,
                 s.p95, s.max);
     std::printf("export of 1000 drills as CSV                    %8.2f ms (file %.2f MiB)\n", exportMs,

@@ -42,7 +42,7 @@ inline void ShowQuickly(TFuwaForm1& form) {
     StartupOptions quick;
     quick.splashStepMs = 0;
     form.FormCreate(quick);
-    form.ShowOnScreen();
+    form.showOnScreen();
 }
 
 }  // namespace fuwa::bench

@@ -110,8 +110,8 @@ TEST_F(ShiftTest, SharedStateFollowsTheSixStepExample) {
         const auto englishBefore = snapshot(screen, EnglishGuide);
         actions[i]();
         EXPECT_EQ(guide.ShiftState, step.shiftState);
-        EXPECT_EQ(guide.FaceOf(JapaneseGuide), step.japanese);
-        EXPECT_EQ(guide.FaceOf(EnglishGuide), step.english);
+        EXPECT_EQ(guide.faceOf(JapaneseGuide), step.japanese);
+        EXPECT_EQ(guide.faceOf(EnglishGuide), step.english);
         expectFace(screen, JapaneseGuide, step.japanese, step.japaneseMinusRenamed);
         expectFace(screen, EnglishGuide, step.english, step.englishMinusRenamed);
         if (i == 2) {
@@ -142,8 +142,8 @@ TEST_F(ShiftTest, ShiftedFaceShowsTheShiftedSymbols) {
     guide.ShiftButtonClick();
     guide.EShiftClick();  // the shared byte goes back to 0: English stays unshifted
     guide.EShiftClick();
-    ASSERT_EQ(guide.FaceOf(JapaneseGuide), Face::Shifted);
-    ASSERT_EQ(guide.FaceOf(EnglishGuide), Face::Shifted);
+    ASSERT_EQ(guide.faceOf(JapaneseGuide), Face::Shifted);
+    ASSERT_EQ(guide.faceOf(EnglishGuide), Face::Shifted);
 
     const auto drawn = [&](std::string_view name) { return FakeScreen::drawn(screen.state(name).text); };
     EXPECT_EQ(drawn("K10"), "");
@@ -327,7 +327,7 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     std::function<void()> pass = [&] {
         ++passes;
         deepest = std::max(deepest, ++depth);
-        EXPECT_EQ(guide2.FlashDepth(), 1);
+        EXPECT_EQ(guide2.flashDepth(), 1);
         for (int i = 0; i < kPerPass && sent < kKeys; ++i) engine2.FormKeyPress(typed[sent++ % typed.size()]);
         --depth;
         if (sent < kKeys) screen.onProcessEvents = pass;
@@ -335,7 +335,7 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     while (sent < kKeys) {
         screen.onProcessEvents = pass;
         engine2.FormKeyPress(typed[sent++ % typed.size()]);
-        EXPECT_EQ(guide2.FlashDepth(), 0);
+        EXPECT_EQ(guide2.flashDepth(), 0);
     }
 
     EXPECT_EQ(deepest, 1);

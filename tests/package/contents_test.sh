@@ -17,10 +17,6 @@ arch=$(dpkg --print-architecture)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$scratch/got"
 {
   echo "-rwxr-xr-x root/root ./usr/bin/fuwarin"
-  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-program.so"
-  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-sound.so"
-  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-store.so"
-  echo "-rw-r--r-- root/root ./usr/lib/fuwarin/modules/fuwarin-history.so"
   for f in \
     applications/$id.desktop metainfo/$id.metainfo.xml \
     doc/fuwarin/changelog.gz doc/fuwarin/copyright man/man1/fuwarin.1.gz \
@@ -54,14 +50,6 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 kind=$(file -b "$scratch/root/usr/bin/fuwarin")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"
-for module in program sound store history; do
-  kind=$(file -b "$scratch/root/usr/lib/fuwarin/modules/fuwarin-$module.so")
-  [[ $kind == *", stripped"* ]] || fail "the $module module is not stripped: $kind"
-done
-# Only the history window's module brings in the chart library.
-for f in bin/fuwarin lib/fuwarin/modules/fuwarin-program.so; do
-  ! objdump -p "$scratch/root/usr/$f" | grep -q 'NEEDED.*Charts' || fail "$f needs Qt Charts"
-done
 # The metadata, menu entry and icon fit together where they are installed.
 report=$(appstreamcli validate-tree --no-net "$scratch/root" 2>&1) || fail "appstreamcli validate-tree:"$'\n'"$report"
 [ "$(gzip -dc "$scratch/root/usr/share/doc/fuwarin/changelog.gz" | head -n1 | cut -d' ' -f2)" = "($version)" ] ||

@@ -36,10 +36,10 @@ TEST(CommandLine, OptionsAmongQtsOwn) {
         {{"--export-history"}, false, nullptr, true},
         {{"--export-history", ""}, false, nullptr, true},
         {{"--export-history="}, false, "", true},
-        {{"--export-historyx", "a"}, false, nullptr, false},
+        {{"--export-historyx", "a"}, false, nullptr, true},
         {{"--history"}, false, nullptr, false},
         {{"-platform", "xcb", "--history"}, false, nullptr, false},
-        {{"--historyx"}, false, nullptr, false},
+        {{"--historyx"}, false, nullptr, true},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -59,23 +59,23 @@ TEST(CommandLine, OptionsAmongQtsOwn) {
     }
 }
 
-// Qt's own options that say where the windows go are read too, for what
-// runs before Qt; their values are not taken for the program's options.
-TEST(CommandLine, QtsPlatformAndDisplay) {
+// Qt's own options are left for Qt, their values with them; -platform is
+// read too, for what runs before Qt.
+TEST(CommandLine, QtsOwnOptions) {
     struct Case {
         std::vector<const char*> args;
         const char* platform;  // null: not given
-        const char* display;
         bool history;
     } cases[] = {
-        {{}, nullptr, nullptr, false},
-        {{"-platform", "offscreen"}, "offscreen", nullptr, false},
-        {{"--platform", "xcb", "-display", ":3"}, "xcb", ":3", false},
-        {{"-platform", "xcb", "-platform", "wayland"}, "wayland", nullptr, false},
-        {{"-platform", "--history"}, "--history", nullptr, false},
-        {{"-display", ":1", "--history"}, nullptr, ":1", true},
-        {{"-platform"}, "", nullptr, false},
-        {{"-platformtheme", "gtk3", "---platform", "x"}, nullptr, nullptr, false},
+        {{}, nullptr, false},
+        {{"-platform", "offscreen"}, "offscreen", false},
+        {{"--platform", "xcb", "-display", ":3"}, "xcb", false},
+        {{"-platform", "xcb", "-platform", "wayland"}, "wayland", false},
+        {{"-platform", "--history"}, "--history", false},
+        {{"-display", ":1", "--history"}, nullptr, true},
+        {{"-platform"}, "", false},
+        {{"-platform=wayland", "-style=Fusion", "-reverse"}, "wayland", false},
+        {{"-platformtheme", "gtk3", "-qwindowgeometry", "800x600", "--history"}, nullptr, true},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -83,9 +83,33 @@ TEST(CommandLine, QtsPlatformAndDisplay) {
         SCOPED_TRACE(name);
         const CommandLine got = Parse(c.args);
         EXPECT_EQ(got.platform, c.platform ? std::optional<std::string>(c.platform) : std::nullopt);
-        EXPECT_EQ(got.display, c.display ? std::optional<std::string>(c.display) : std::nullopt);
         EXPECT_EQ(got.history, c.history);
+        EXPECT_EQ(got.error, "");
     }
+}
+
+// --help and --version are answered; anything else unknown is named in one
+// line that points to --help.
+TEST(CommandLine, HelpVersionAndUnknownOptions) {
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"-h", "--no-history"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+    EXPECT_FALSE(Parse({"--history"}).help);
+    for (const char* odd : {"--bogus", "-x", "stray", "---platform", "--help=1", "--no-history=yes"}) {
+        SCOPED_TRACE(odd);
+        const CommandLine got = Parse({"--no-history", odd});
+        EXPECT_NE(got.error.find(std::string("'") + odd + "'"), std::string::npos) << got.error;
+        EXPECT_NE(got.error.find("--help"), std::string::npos) << got.error;
+        EXPECT_EQ(got.error.find('\n'), std::string::npos);
+    }
+    // The first unknown one is named.
+    EXPECT_NE(Parse({"--one", "--two"}).error.find("'--one'"), std::string::npos);
+
+    const std::string usage = UsageText();
+    for (const char* part : {"--no-history", "--history", "--export-history", "--help", "--version",
+                             "history.sqlite3", ".cache/fuwarin", "使い方", "Usage"})
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    EXPECT_EQ(VersionText().rfind("fuwarin", 0), 0u);
 }
 
 // Sets the variables Qt looks at for one case and puts them back after.
@@ -110,28 +134,26 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// Where Qt will put the windows, decided before Qt is up: whether there is a
-// display at all, and which X display the splash's early picture may use.
-TEST(CommandLine, WhereQtWillDraw) {
+// Whether Qt will have somewhere to draw, decided before Qt is up.
+TEST(CommandLine, WhetherQtCanDraw) {
     struct Case {
         const char *display, *wayland, *platformVariable;
         std::vector<const char*> args;
         bool available;
-        const char* x11;  // null: Qt will not draw on X11
     } cases[] = {
-        {nullptr, nullptr, nullptr, {}, false, nullptr},
-        {"", "", "", {}, false, nullptr},
-        {":0", nullptr, nullptr, {}, true, ":0"},
-        {":0", "wayland-0", nullptr, {}, true, nullptr},
-        {":0", "wayland-0", "xcb", {}, true, ":0"},
-        {":0", nullptr, "offscreen", {}, true, nullptr},
-        {":0", nullptr, "xcb", {"-platform", "offscreen"}, true, nullptr},
-        {":0", nullptr, "offscreen", {"-platform", "xcb"}, true, ":0"},
-        {":0", nullptr, nullptr, {"-display", ":5"}, true, ":5"},
-        {nullptr, nullptr, nullptr, {"-platform", "xcb", "-display", ":5"}, true, ":5"},
-        {nullptr, nullptr, nullptr, {"-platform", "offscreen"}, true, nullptr},
-        {nullptr, nullptr, "xcb", {}, true, nullptr},
-        {nullptr, "wayland-0", nullptr, {}, true, nullptr},
+        {nullptr, nullptr, nullptr, {}, false},
+        {"", "", "", {}, false},
+        {":0", nullptr, nullptr, {}, true},
+        {":0", "wayland-0", nullptr, {}, true},
+        {":0", "wayland-0", "xcb", {}, true},
+        {":0", nullptr, "offscreen", {}, true},
+        {":0", nullptr, "xcb", {"-platform", "offscreen"}, true},
+        {":0", nullptr, "offscreen", {"-platform", "xcb"}, true},
+        {":0", nullptr, nullptr, {"-display", ":5"}, true},
+        {nullptr, nullptr, nullptr, {"-platform", "xcb", "-display", ":5"}, true},
+        {nullptr, nullptr, nullptr, {"-platform", "offscreen"}, true},
+        {nullptr, nullptr, "xcb", {}, true},
+        {nullptr, "wayland-0", nullptr, {}, true},
     };
     for (const Case& c : cases) {
         std::string name = std::string("DISPLAY=") + (c.display ? c.display : "(none)") +
@@ -140,9 +162,7 @@ TEST(CommandLine, WhereQtWillDraw) {
         for (const char* a : c.args) name += std::string(" ") + a;
         SCOPED_TRACE(name);
         const Environment env(c.display, c.wayland, c.platformVariable);
-        const CommandLine options = Parse(c.args);
-        EXPECT_EQ(DisplayAvailable(options), c.available);
-        EXPECT_EQ(QtX11Display(options), c.x11 ? std::optional<std::string>(c.x11) : std::nullopt);
+        EXPECT_EQ(DisplayAvailable(Parse(c.args)), c.available);
     }
 }
 

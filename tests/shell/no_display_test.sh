@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Started with no display (from a console), the program says so on one line
 # and ends with status 1; a platform chosen explicitly is left to Qt; the
-# history is exported without any display; the launcher without the program's
-# module says where it looked.
+# history is exported without any display; --help, --version and an unknown
+# option are answered with or without one.
 # Usage: no_display_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$1
@@ -55,15 +55,28 @@ for how in "QT_QPA_PLATFORM=offscreen|" "|-platform offscreen"; do
   grep -q 'No display found' "$work/out" && fail "${how/|/ }: the no-display line was printed"
 done
 
-# The launcher copied away from its module: one line naming the module and
-# the folders looked in, status 1.
-mkdir -p "$work/alone/bin"
-cp "$PROGRAM" "$work/alone/bin/fuwarin"
-env -i PATH="$PATH" HOME="$work" "$work/alone/bin/fuwarin" >"$work/out" 2>&1 </dev/null
-status=$?
-[ "$status" = 1 ] || fail "no module: status $status, expected 1"
-[ "$(wc -l <"$work/out")" = 1 ] && grep -q "fuwarin-program.so.*$work/alone/bin.*$work/alone/lib/fuwarin/modules" "$work/out" ||
-  fail "no module: expected one line naming the module and both folders:$(sed 's/^/\n  /' "$work/out")"
+# Answered at once, whether or not there is somewhere to draw.
+for display in "" "QT_QPA_PLATFORM=offscreen"; do
+  read -r -a vars <<<"$display"
+  run() { env -i PATH="$PATH" HOME="$work" SDL_AUDIODRIVER=dummy "${vars[@]}" timeout 20 "$PROGRAM" "$@" \
+            >"$work/out" 2>"$work/err" </dev/null; }
+  where=${display:-no display}
+  run --help
+  status=$?
+  [ "$status" = 0 ] || fail "--help ($where): status $status, expected 0"
+  grep -q '使い方' "$work/out" && grep -q 'Usage' "$work/out" && grep -q -- '--export-history' "$work/out" ||
+    fail "--help ($where): no usage in both languages:$(sed 's/^/\n  /' "$work/out" "$work/err")"
+  run --version
+  status=$?
+  [ "$status" = 0 ] || fail "--version ($where): status $status, expected 0"
+  grep -qx 'fuwarin (ふわりん先生) [0-9.]*' "$work/out" || fail "--version ($where): $(cat "$work/out" "$work/err")"
+  run --no-such-option
+  status=$?
+  [ "$status" = 2 ] || fail "unknown option ($where): status $status, expected 2"
+  [ -s "$work/out" ] && fail "unknown option ($where): printed on standard output"
+  [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "'--no-such-option'.*--help" "$work/err" ||
+    fail "unknown option ($where): expected one line naming it:$(sed 's/^/\n  /' "$work/err")"
+done
 
 [ "$failed" = 0 ] && echo "no display: all checks passed"
 exit "$failed"

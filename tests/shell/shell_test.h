@@ -60,7 +60,7 @@ struct Harness {
     bool start(StartupOptions options = {}) {
         options.splashStepMs = 0;
         form->FormCreate(options);
-        form->ShowOnScreen();
+        form->showOnScreen();
         return QTest::qWaitForWindowActive(form.get(), 30000);
     }
 

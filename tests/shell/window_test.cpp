@@ -157,32 +157,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 30000);
     }
 
-    // A picture of the splash shown before it (the program's early one) is
-    // where the pause counts from; without one, the splash's own first paint.
-    void splashPauseCountsFromAnEarlierPicture() {
-        const auto earlier = std::chrono::steady_clock::now() - std::chrono::seconds(5);
-        for (const bool picture : {true, false}) {
-            StartupOptions options;
-            TForm3* painted = nullptr;
-            bool visible = false;
-            options.onSplashPainted = [&](TForm3& s) -> std::optional<std::chrono::steady_clock::time_point> {
-                painted = &s;
-                visible = s.isVisible();
-                if (picture) return earlier;
-                return std::nullopt;
-            };
-            const auto before = std::chrono::steady_clock::now();
-            const ShownSplash shown = ShowSplash(options);
-            QCOMPARE(painted, shown.splash);
-            QVERIFY(visible);
-            if (picture)
-                QVERIFY(shown.first == earlier);
-            else
-                QVERIFY(shown.first >= before);
-            delete shown.splash;
-        }
-    }
-
     // The tune opens once the splash is painted, within its pause; one that
     // cannot be opened is reported after the splash has reached 100, and
     // start-up goes on to the menu.

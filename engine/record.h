@@ -1,5 +1,5 @@
 // One finished drill or exam, as the history keeps it. Plain data: no Qt, no
-// SQLite, so the engine side, the store and the history window share it.
+// SQLite: the engine makes it, the store keeps it, the history window shows it.
 #pragma once
 
 #include <cstdint>

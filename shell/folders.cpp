@@ -1,0 +1,28 @@
+#include "folders.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fuwa {
+
+std::filesystem::path ProgramDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+std::filesystem::path UserCacheDir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "fuwarin";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".cache" / "fuwarin";
+    return {};
+}
+
+void ForgetOldSplashPicture(const std::filesystem::path& cacheDir) {
+    if (cacheDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(cacheDir / "splash.picture", ec);
+}
+
+}  // namespace fuwa
