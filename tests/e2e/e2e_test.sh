@@ -15,30 +15,6 @@ fail() {
   [ -f "$X_WORK/app.log" ] && sed 's/^/  program: /' "$X_WORK/app.log"
   exit 1
 }
-expect_pixel() {  # FILE X Y "R G B" what
-  local got
-  got=$(pixel "$1" "$2" "$3")
-  [ "$got" = "$4" ] || fail "$5: $2,$3 shows $got, expected $4"
-}
-# read_label FILE X Y W H FACE PX BOLD RGB EXPECTED OTHER...: the label shows EXPECTED
-expect_label() {
-  local file=$1 x=$2 y=$3 w=$4 h=$5 face=$6 px=$7 bold=$8 rgb=$9 want=${10}
-  shift 10
-  local got
-  got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
-  [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
-}
-# counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
-counters_read() { shot "$1"; (counters "$@" >/dev/null); }
-counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
-  local q=$2 c=$3 m=$4
-  expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
-    "出題数　$((q - 1))" "出題数　$((q + 1))" "出題数　$((q * 2))" "出題数　$((q / 2))"
-  expect_label "$1" 61 391 130 24 "ＭＳ 明朝" 20 1 0,255,255 "正解数　$c" \
-    "正解数　$((c + 1))" "正解数　$((c + 2))" "正解数　$((c * 2 + 1))"
-  expect_label "$1" 61 421 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
-    "間違数　$((m + 1))" "間違数　$((m + 2))" "間違数　$((m * 2 + 1))"
-}
 
 x_start
 app_start

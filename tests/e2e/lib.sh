@@ -54,9 +54,10 @@ x_start() {
   unset QT_QPA_PLATFORMTHEME
 }
 
-# app_start [ARGS...]: the program from its own folder, as a user starts it.
+# app_start [ARGS...]: the program from its own folder, as a user starts it;
+# through the command in APP_AS first, where a script sets one (another user).
 app_start() {
-  (cd "$(dirname "$PROGRAM")" && exec "$PROGRAM" "$@") >"$X_WORK/app.log" 2>&1 &
+  (cd "$(dirname "$PROGRAM")" && exec ${APP_AS[@]+"${APP_AS[@]}"} "$PROGRAM" "$@") >"$X_WORK/app.log" 2>&1 &
   APP_PID=$!
 }
 
@@ -91,12 +92,12 @@ _watch() {
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # retry SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails
-# once the seconds are up or the program has ended.
+# once the seconds are up or the program, if started, has ended.
 retry() {
   local deadline=$(( $(now_ms) + $1 * 1000 ))
   shift
   until "$@"; do
-    app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
+    [ -z "$APP_PID" ] || app_running || { echo "the program ended:"; cat "$X_WORK/app.log"; return 1; }
     [ "$(now_ms)" -lt "$deadline" ] || return 1
     sleep 0.1
   done
@@ -144,6 +145,45 @@ play_right_keys() {
     previous=$t
   done
   retry 10 new_target || fail "the last key was not taken"
+}
+
+expect_pixel() {  # FILE X Y "R G B" what
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: $2,$3 shows $got, expected $4"
+}
+# expect_label FILE X Y W H FACE PX BOLD RGB EXPECTED OTHER...: the label shows EXPECTED
+expect_label() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5 face=$6 px=$7 bold=$8 rgb=$9 want=${10}
+  shift 10
+  local got
+  got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
+  [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
+}
+# counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
+counters_read() { shot "$1"; (counters "$@" >/dev/null); }
+counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
+  local q=$2 c=$3 m=$4
+  expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
+    "出題数　$((q - 1))" "出題数　$((q + 1))" "出題数　$((q * 2))" "出題数　$((q / 2))"
+  expect_label "$1" 61 391 130 24 "ＭＳ 明朝" 20 1 0,255,255 "正解数　$c" \
+    "正解数　$((c + 1))" "正解数　$((c + 2))" "正解数　$((c * 2 + 1))"
+  expect_label "$1" 61 421 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
+    "間違数　$((m + 1))" "間違数　$((m + 2))" "間違数　$((m * 2 + 1))"
+}
+
+# The program's two bars fill the lowest 34 rows: their face, shadow, light
+# and the blue of their filled part.
+BAR_COLOURS=("239 239 239" "159 159 159" "255 255 255" "48 140 198")
+# bar_pixels FILE Y H: how many pixels of the full-width strip from row Y, H
+# rows high, are the bars' own.
+bar_pixels() {
+  local n=0 c
+  for c in "${BAR_COLOURS[@]}"; do
+    # shellcheck disable=SC2086
+    n=$((n + $("$PROBE" count "$1" 0 "$2" 1024 "$3" $c)))
+  done
+  echo "$n"
 }
 
 LIME="0 255 0" FUCHSIA="255 0 255" YELLOW="255 255 0" RED="255 0 0" AQUA="0 255 255" BLACK="0 0 0"

@@ -27,21 +27,8 @@ fail() {
 
 # tint2's own default: a panel 30 rows high over the full width at the bottom.
 PANEL_Y=738 PANEL_H=30 PANEL_PIXELS=$((1024 * 30))
-# The program's two bars fill the lowest 34 rows: their face, shadow, light
-# and the blue of their filled part.
-BAR_COLOURS=("239 239 239" "159 159 159" "255 255 255" "48 140 198")
-
-# bar_pixels FILE: how many pixels where the panel stands are the bars' own.
-bar_pixels() {
-  local n=0 c
-  for c in "${BAR_COLOURS[@]}"; do
-    # shellcheck disable=SC2086
-    n=$((n + $("$PROBE" count "$1" 0 "$PANEL_Y" 1024 "$PANEL_H" $c)))
-  done
-  echo "$n"
-}
 panel_covered() {
-  shot "$X_WORK/strip.png" 2>/dev/null && n=$(bar_pixels "$X_WORK/strip.png") && [ "$n" = "$PANEL_PIXELS" ]
+  shot "$X_WORK/strip.png" 2>/dev/null && n=$(bar_pixels "$X_WORK/strip.png" "$PANEL_Y" "$PANEL_H") && [ "$n" = "$PANEL_PIXELS" ]
 }
 wait_panel_covered() {  # what for
   n=0
@@ -75,7 +62,7 @@ eval "$(xdotool getwindowgeometry --shell "$panel")"
 [ "$Y" = "$PANEL_Y" ] && [ "$HEIGHT" = "$PANEL_H" ] && [ "$WIDTH" = 1024 ] ||
   fail "the panel stands at y $Y, ${WIDTH}x$HEIGHT, not where this test looks"
 shot wm-panel.png
-[ "$(bar_pixels wm-panel.png)" != "$PANEL_PIXELS" ] || fail "the panel looks like the program's bars already"
+[ "$(bar_pixels wm-panel.png "$PANEL_Y" "$PANEL_H")" != "$PANEL_PIXELS" ] || fail "the panel looks like the program's bars already"
 
 app_start
 wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
