@@ -10,7 +10,6 @@
 #include "folders.h"
 #include "history_recorder.h"
 #include "history_window.h"
-#include "idle_memory.h"
 #include "program.h"
 #include "sdl_sound.h"
 #include "steady_clock.h"
@@ -20,12 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // How long the audio device stays open after the last sound while the menu
-// is up: there it closes, memory the idle program does not need goes back,
-// and nothing wakes the program.
+// is up: there it closes, and nothing wakes the idle program.
 constexpr int kSoundIdleMs = 3000;
-// Long enough for the menu's first paint, which comes with the window's
-// first exposure.
-constexpr int kMenuDrawnMs = 500;
 
 // The drill's sounds reach the back-end once it is made, in the splash's
 // pause; until then there is nothing to play.
@@ -86,11 +81,8 @@ int main(int argc, char** argv) {
     QObject::connect(&idle, &QTimer::timeout, [&] {
         // A drill or a guide on the screen keeps the device open: the next
         // key must not wait for it to open again.
-        if (sound.device && ((form != nullptr && form->engine().wantsSound()) || !sound.device->Sleep())) {
+        if (sound.device && ((form != nullptr && form->engine().wantsSound()) || !sound.device->Sleep()))
             idle.start();
-            return;
-        }
-        fuwa::ReleaseIdleMemory();
     });
     fuwa::ProgramHooks hooks;
     hooks.onShown = [&](fuwa::TFuwaForm1& shown) {
@@ -106,7 +98,6 @@ int main(int argc, char** argv) {
                     idle.start();
                 });
         };
-        QTimer::singleShot(kMenuDrawnMs, [] { fuwa::ReleaseIdleMemory(); });
     };
     // Runs once the splash is painted: SDL and the synthesizer take a while
     // to come up, and the splash's pause hides it.

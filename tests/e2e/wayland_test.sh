@@ -66,9 +66,15 @@ if [ "$(id -u)" = 0 ]; then
   chown -R nobody: "$HOME_DIR"
   chmod 711 "$X_WORK"
   AS_USER=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-  # shellcheck disable=SC2016
-  "${AS_USER[@]}" sh -c 'test -x "$1" && test -x "$2"' - "$PROGRAM" "$CLIENT" ||
-    fail "nobody cannot run $PROGRAM: a folder above it is closed to other users"
+  # The build may lie where nobody may not go (under /root): nobody runs
+  # copies, the program with the sounds it finds beside itself.
+  mkdir "$X_WORK/bin"
+  cp "$PROGRAM" "$CLIENT" "$X_WORK/bin/"
+  for f in key.wav miss.wav play.mid; do
+    [ -f "$(dirname "$PROGRAM")/$f" ] && cp "$(dirname "$PROGRAM")/$f" "$X_WORK/bin/"
+  done
+  chmod -R a+rX "$X_WORK/bin"
+  PROGRAM="$X_WORK/bin/$(basename "$PROGRAM")" CLIENT="$X_WORK/bin/$(basename "$CLIENT")"
 fi
 AS_USER+=(env HOME="$HOME_DIR" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_DATA_HOME="$HOME_DIR/data"
   XDG_CACHE_HOME="$HOME_DIR/cache" XDG_CONFIG_HOME="$HOME_DIR/config" SWAYSOCK="$HOME_DIR/run/sway.sock")
