@@ -14,6 +14,7 @@
 #include "sound_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -122,6 +123,11 @@ fs::path CacheFile(const fs::path& dir, std::uint64_t key) {
     return dir / name;
 }
 
+// A rendering is never written again once it has its name: a new one is
+// renamed over it and an old one unlinked, and neither takes a page from a
+// mapping, which keeps the old file alive. Only a truncation in place could
+// (reading past the new end raises SIGBUS), and nothing does that to our
+// files, any more than to the libraries the program maps the same way.
 bool CachedTune::open(const fs::path& file, std::uint64_t key, int rate) {
     close();
     int fd = -1;
@@ -131,49 +137,38 @@ bool CachedTune::open(const fs::path& file, std::uint64_t key, int rate) {
     const bool good = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
                       std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) == 0 && h.key == key &&
                       h.rate == static_cast<std::uint32_t>(rate) && ::fstat(fd, &st) == 0 &&
-                      static_cast<std::uint64_t>(st.st_size) == sizeof h + h.frames * 4;
-    if (!good) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+                      static_cast<std::uint64_t>(st.st_size) >= sizeof h &&
+                      (static_cast<std::uint64_t>(st.st_size) - sizeof h) % 4 == 0 &&
+                      (static_cast<std::uint64_t>(st.st_size) - sizeof h) / 4 == h.frames;
+    void* map = good ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
+    ::close(fd);  // the mapping holds the file
+    if (map == MAP_FAILED) return false;
+    map_ = map;
+    mapBytes_ = static_cast<std::size_t>(st.st_size);
+    pcm_ = static_cast<const std::uint8_t*>(map) + sizeof h;
     frames_ = h.frames;
-    rewind();
+    at_ = 0;
     return true;
 }
 
+void CachedTune::release() {
+    if (map_ != nullptr) ::madvise(map_, mapBytes_, MADV_DONTNEED);
+}
+
 void CachedTune::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    frames_ = 0;
-    rewind();
+    if (map_ != nullptr) ::munmap(map_, mapBytes_);
+    map_ = nullptr;
+    mapBytes_ = 0;
+    pcm_ = nullptr;
+    frames_ = at_ = 0;
 }
 
 bool CachedTune::copy(std::int16_t* out, int frames) {
-    auto* to = reinterpret_cast<std::uint8_t*>(out);
-    std::size_t bytes = static_cast<std::size_t>(frames) * 4;
-    while (bytes > 0) {
-        if (aheadAt_ == ahead_.size() && !readAhead()) return true;
-        const std::size_t n = std::min(bytes, ahead_.size() - aheadAt_);
-        std::memcpy(to, ahead_.data() + aheadAt_, n);
-        aheadAt_ += n;
-        to += n;
-        bytes -= n;
-    }
-    return at_ >= frames_ && aheadAt_ == ahead_.size();
-}
-
-bool CachedTune::readAhead() {
-    constexpr std::uint64_t kAheadFrames = 16 * SdlSound::kBufferFrames;
-    const std::uint64_t want = std::min(kAheadFrames, frames_ - at_);
-    ahead_.resize(want * 4);
-    aheadAt_ = 0;
-    const ssize_t got =
-        want == 0 ? 0
-                  : ::pread(fd_, ahead_.data(), want * 4, static_cast<off_t>(sizeof(CacheHeader) + at_ * 4));
-    ahead_.resize(got > 0 ? static_cast<std::size_t>(got) / 4 * 4 : 0);
-    at_ += ahead_.size() / 4;
-    return !ahead_.empty();
+    const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), frames_ - at_);
+    std::memcpy(out, pcm_ + at_ * 4, n * 4);
+    at_ += n;
+    return at_ == frames_;
 }
 
 void CacheRenderer::start(std::vector<std::uint8_t> tune, fs::path font, int rate, std::uint64_t key,

@@ -18,7 +18,8 @@ namespace fuwa {
 std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const std::filesystem::path& font, int rate);
 std::filesystem::path CacheFile(const std::filesystem::path& dir, std::uint64_t key);
 
-// A finished rendering, read by the audio thread.
+// A finished rendering, mapped read-only, so that playing it costs the
+// audio thread a copy from memory and no system call.
 class CachedTune {
 public:
     CachedTune() = default;
@@ -30,27 +31,24 @@ public:
     // nothing open, if there is none or it is damaged or cut short.
     bool open(const std::filesystem::path& file, std::uint64_t key, int rate);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return pcm_ != nullptr; }
 
     // Back to the first frame; not while the audio thread plays it.
-    void rewind() {
-        at_ = 0;
-        ahead_.clear();
-        aheadAt_ = 0;
-    }
+    void rewind() { at_ = 0; }
+    // Lets go of the pages played, which would otherwise stay counted to
+    // the process until it ends; they come back from the file as the tune
+    // plays again. Not while the audio thread plays it.
+    void release();
     // The next `frames` of 16-bit stereo into `out`, fewer at the end (the
     // rest is left as it was); true once the last frame has been copied.
     bool copy(std::int16_t* out, int frames);
 
 private:
-    bool readAhead();
-
-    int fd_ = -1;
+    void* map_ = nullptr;
+    std::size_t mapBytes_ = 0;
+    const std::uint8_t* pcm_ = nullptr;  // the first frame, in the mapping
     std::uint64_t frames_ = 0;
-    std::uint64_t at_ = 0;  // frames read; the audio thread's while it plays
-    // Read ahead of the device, so that most of its buffers cost no system call.
-    std::vector<std::uint8_t> ahead_;
-    std::size_t aheadAt_ = 0;  // bytes of `ahead_` already played
+    std::uint64_t at_ = 0;  // frames copied; the audio thread's while it plays
 };
 
 // Writes the first rendering on a thread of its own, through a part file, so
