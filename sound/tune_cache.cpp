@@ -1,0 +1,204 @@
+#include "tune_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "live_tune.h"
+#include "sdl_sound.h"
+#include "sound_io.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace fuwa {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCacheMagic[8] = {'F', 'U', 'W', 'A', 'T', 'U', 'N', 'E'};
+struct CacheHeader {
+    char magic[8];
+    std::uint64_t key;
+    std::uint64_t frames;
+    std::uint32_t rate;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(CacheHeader) == 32);
+
+// Renders the tune exactly as the audio thread would (slices of the device's
+// buffer, the same end) into `file`, through a temporary name. False if
+// stopped or anything fails.
+bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate, std::uint64_t key,
+                 const fs::path& file, const std::atomic<bool>& stop) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path part = file.string() + ".part" + std::to_string(::getpid());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    LiveTune live;
+    bool ok = live.open(tune, font, rate, false) == LiveTune::Fault::None && live.play();
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+    h.key = key;
+    h.rate = static_cast<std::uint32_t>(rate);
+    ok = ok && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+    constexpr int kSlice = SdlSound::kBufferFrames;
+    std::vector<std::int16_t> pcm(2 * kSlice);
+    // Bounded: a tune that never ends is not cached.
+    const std::uint64_t limit = static_cast<std::uint64_t>(rate) * 60 * 30;
+    off_t at = sizeof h;
+    while (ok && !stop.load(std::memory_order_relaxed)) {
+        const bool ended = live.render(pcm.data(), kSlice);
+        const auto bytes = static_cast<ssize_t>(pcm.size() * sizeof pcm[0]);
+        ok = ::pwrite(fd, pcm.data(), static_cast<std::size_t>(bytes), at) == bytes;
+        at += bytes;
+        h.frames += kSlice;
+        if (ended) break;
+        ok = ok && h.frames < limit;
+    }
+    ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+         ::fsync(fd) == 0;
+    ::close(fd);
+    live.close();
+    if (ok) ok = ::rename(part.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    // Renderings of older tunes or soundfonts are of no more use, nor are
+    // the parts left by a program that ended while rendering.
+    const std::string ours = file.filename().string();
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == ours || name.rfind("tune-", 0) != 0) continue;
+        const auto partAt = name.find(".pcm.part");
+        if (partAt == std::string::npos) {
+            if (name.size() == ours.size()) fs::remove(entry.path(), ec);
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + partAt + 9, nullptr, 10);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove(entry.path(), ec);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto mixText = [&mix](const std::string& t) { mix(t.data(), t.size() + 1); };
+    mixText(kSynthSettings);
+    mixText(SynthVersion());
+    mix(&rate, sizeof rate);
+    mix(tune.data(), tune.size());
+    std::error_code ec;
+    mixText(fs::weakly_canonical(font, ec).string());
+    struct stat st {};
+    if (::stat(font.c_str(), &st) == 0) {
+        mix(&st.st_size, sizeof st.st_size);
+        mix(&st.st_mtim, sizeof st.st_mtim);
+        mix(&st.st_ino, sizeof st.st_ino);
+    }
+    return h;
+}
+
+fs::path CacheFile(const fs::path& dir, std::uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tune-%016llx.pcm", static_cast<unsigned long long>(key));
+    return dir / name;
+}
+
+// A rendering is never written again once it has its name: a new one is
+// renamed over it and an old one unlinked, and neither takes a page from a
+// mapping, which keeps the old file alive. Only a truncation in place could
+// (reading past the new end raises SIGBUS), and nothing does that to our
+// files, any more than to the libraries the program maps the same way.
+bool CachedTune::open(const fs::path& file, std::uint64_t key, int rate) {
+    close();
+    int fd = -1;
+    if (!OpenRegular(file, fd).empty()) return false;
+    CacheHeader h{};
+    struct stat st {};
+    const bool good = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
+                      std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) == 0 && h.key == key &&
+                      h.rate == static_cast<std::uint32_t>(rate) && ::fstat(fd, &st) == 0 &&
+                      static_cast<std::uint64_t>(st.st_size) >= sizeof h &&
+                      (static_cast<std::uint64_t>(st.st_size) - sizeof h) % 4 == 0 &&
+                      (static_cast<std::uint64_t>(st.st_size) - sizeof h) / 4 == h.frames;
+    void* map = good ? ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                     : MAP_FAILED;
+    ::close(fd);  // the mapping holds the file
+    if (map == MAP_FAILED) return false;
+    map_ = map;
+    mapBytes_ = static_cast<std::size_t>(st.st_size);
+    pcm_ = static_cast<const std::uint8_t*>(map) + sizeof h;
+    frames_ = h.frames;
+    at_ = 0;
+    return true;
+}
+
+void CachedTune::release() {
+    if (map_ != nullptr) ::madvise(map_, mapBytes_, MADV_DONTNEED);
+}
+
+void CachedTune::close() {
+    if (map_ != nullptr) ::munmap(map_, mapBytes_);
+    map_ = nullptr;
+    mapBytes_ = 0;
+    pcm_ = nullptr;
+    frames_ = at_ = 0;
+}
+
+bool CachedTune::copy(std::int16_t* out, int frames) {
+    const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), frames_ - at_);
+    std::memcpy(out, pcm_ + at_ * 4, n * 4);
+    at_ += n;
+    return at_ == frames_;
+}
+
+void CacheRenderer::start(std::vector<std::uint8_t> tune, fs::path font, int rate, std::uint64_t key,
+                          fs::path file) {
+    if (thread_.joinable()) return;
+    thread_ = std::thread(
+        [this, tune = std::move(tune), font = std::move(font), rate, key, file = std::move(file)] {
+            // Once, the first time: it must not compete with the drill.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+            if (RenderCache(tune, font, rate, key, file, stop_)) written_.store(true);
+        });
+}
+
+void CacheRenderer::stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    stop_.store(false);
+    written_.store(false);
+}
+
+bool CacheRenderer::wait() {
+    if (thread_.joinable()) thread_.join();
+    return written_.load();
+}
+
+bool CacheRenderer::take() {
+    if (!written_.load()) return false;
+    written_.store(false);
+    if (thread_.joinable()) thread_.join();
+    return true;
+}
+
+}  // namespace fuwa
