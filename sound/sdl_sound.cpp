@@ -343,7 +343,6 @@ bool SdlSound::Sleep() {
     // bringing the driver up again would cost far more than opening a device.
     Mix_CloseAudio();
     s.open = false;
-    s.cache.release();
     return true;
 }
 

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "sound_device.h"
+#include "platform.h"
 
 namespace fuwa {
 
-class SdlSound final : public SoundDevice {
+class SdlSound final : public Sound {
 public:
     // Opens the audio device once with a small buffer and loads the effects
     // ("key.wav", "miss.wav": the current directory first, then programDir,
@@ -26,7 +27,7 @@ public:
 
     // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for
     // the error box; afterwards StartMusic and StopMusic do nothing.
-    std::string OpenMusic() override;
+    std::string OpenMusic();
 
     void PlayKeySound() override;
     void PlayMissSound() override;
@@ -38,10 +39,13 @@ public:
     // Closes the audio device when no effect and no tune is playing, so that
     // its thread stops waking the process; the next sound opens it again
     // (about a millisecond).
-    bool Sleep() override;
+    bool Sleep();
     // Opens the device again after Sleep, ahead of a sound to come; true
     // when it is open.
     bool Wake();
+    // Called on the calling thread whenever a sound starts, so that the
+    // owner can arm the timer that calls Sleep after an idle spell.
+    std::function<void()> onPlay;
 
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.

@@ -152,10 +152,6 @@ bool CachedTune::open(const fs::path& file, std::uint64_t key, int rate) {
     return true;
 }
 
-void CachedTune::release() {
-    if (map_ != nullptr) ::madvise(map_, mapBytes_, MADV_DONTNEED);
-}
-
 void CachedTune::close() {
     if (map_ != nullptr) ::munmap(map_, mapBytes_);
     map_ = nullptr;

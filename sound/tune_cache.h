@@ -35,10 +35,6 @@ public:
 
     // Back to the first frame; not while the audio thread plays it.
     void rewind() { at_ = 0; }
-    // Lets go of the pages played, which would otherwise stay counted to
-    // the process until it ends; they come back from the file as the tune
-    // plays again. Not while the audio thread plays it.
-    void release();
     // The next `frames` of 16-bit stereo into `out`, fewer at the end (the
     // rest is left as it was); true once the last frame has been copied.
     bool copy(std::int16_t* out, int frames);
