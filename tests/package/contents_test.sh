@@ -60,8 +60,10 @@ for lib in libc.so.6 libstdc++.so.6 libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core
            libSDL2_mixer-2.0.so.0 libfluidsynth.so.3 libsqlite3.so.0; do
   grep -qx "$lib" "$scratch/needed" || fail "nothing in the package needs $lib"
 done
-# Where this system has each of them, as the dynamic loader finds it.
-xargs -a "$scratch/elves" -d '\n' -n1 ldd | awk '$2 == "=>" { print $1, $3 }' | sort -u >"$scratch/found"
+# Where this system has each of them, as the dynamic loader finds it (which
+# it names by its path alone).
+xargs -a "$scratch/elves" -d '\n' -n1 ldd |
+  awk '$2 == "=>" { print $1, $3 } $1 ~ /^\// { n = split($1, part, "/"); print part[n], $1 }' | sort -u >"$scratch/found"
 while read -r lib; do
   [ -z "$(find "$scratch/root" -name "$lib")" ] || continue  # the package's own
   path=$(awk -v lib="$lib" '$1 == lib { print $2; exit }' "$scratch/found")
