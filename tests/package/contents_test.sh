@@ -38,16 +38,39 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
 [ "$(field Description | sed -n 2p)" != "" ] || fail "no long description"
 
-# One name per dependency, versions dropped.
-field Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | sort >"$scratch/depends"
-for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho \
-         libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libsdl2-mixer-2.0-0 libfluidsynth3 \
-         libsqlite3-0; do
+# One name per dependency and alternative, versions dropped.
+field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u >"$scratch/depends"
+for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qx "$p" "$scratch/depends" || fail "Depends lacks $p: $(field Depends)"
 done
 ! grep -Ei 'gtest|gmock|benchmark|qt6test|xvfb|xdotool' "$scratch/depends" || fail "Depends pulls in test tools"
 
 dpkg-deb -x "$deb" "$scratch/root"
+# Every library a program or module in the package needs is depended on,
+# through the package that holds it on this system: the names differ between
+# releases (libqt6core6 on Debian 12, libqt6core6t64 on 13), the libraries not.
+find "$scratch/root" -type f -exec file {} + | sed -n 's/: *ELF .*//p' >"$scratch/elves"
+[ -s "$scratch/elves" ] || fail "the package holds no program"
+xargs -a "$scratch/elves" -d '\n' objdump -p | awk '$1 == "NEEDED" { print $2 }' | sort -u >"$scratch/needed"
+for lib in libc.so.6 libstdc++.so.6 libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libQt6Charts.so.6 \
+           libSDL2_mixer-2.0.so.0 libfluidsynth.so.3 libsqlite3.so.0; do
+  grep -qx "$lib" "$scratch/needed" || fail "nothing in the package needs $lib"
+done
+# Where this system has each of them, as the dynamic loader finds it (which
+# it names by its path alone).
+xargs -a "$scratch/elves" -d '\n' -n1 ldd |
+  awk '$2 == "=>" { print $1, $3 } $1 ~ /^\// { n = split($1, part, "/"); print part[n], $1 }' | sort -u >"$scratch/found"
+while read -r lib; do
+  [ -z "$(find "$scratch/root" -name "$lib")" ] || continue  # the package's own
+  path=$(awk -v lib="$lib" '$1 == lib { print $2; exit }' "$scratch/found")
+  [ -n "$path" ] && [ "$path" != not ] || fail "$lib, which the package needs, is not installed here"
+  # dpkg may know the file under /lib or /usr/lib: only its folder's name counts.
+  owners=$(dpkg-query -S "*/$(basename "$(dirname "$path")")/$lib" 2>/dev/null | grep -v '^diversion' |
+    sed 's/: [^:]*$//; s/, /\n/g' | sed 's/:.*//' | sort -u)
+  [ -n "$owners" ] || fail "no package holds $path"
+  grep -qxFf <(echo "$owners") "$scratch/depends" ||
+    fail "Depends lacks $(echo $owners), which holds $lib: $(field Depends)"
+done <"$scratch/needed"
 kind=$(file -b "$scratch/root/usr/bin/fuwarin")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"
 # The metadata, menu entry and icon fit together where they are installed.

@@ -32,20 +32,39 @@ const char* ClassFor(Kind kind) {
     return "";
 }
 
+// Whether some logical pixel of the area shows more than one colour among its
+// dpr x dpr physical ones, which a picture enlarged from the logical size never does.
+bool FinerThanLogicalPixels(const QImage& img, QRect logical, int dpr) {
+    for (int y = logical.top(); y <= logical.bottom(); ++y)
+        for (int x = logical.left(); x <= logical.right(); ++x)
+            for (int i = 1; i < dpr * dpr; ++i)
+                if (img.pixel(x * dpr + i % dpr, y * dpr + i / dpr) != img.pixel(x * dpr, y * dpr))
+                    return true;
+    return false;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a high-DPI screen (the hidpi run: 2048 x 1536 pixels at twice the
+    // usual DPI) the window covers every pixel of the screen, and the prompt's
+    // text is drawn at their density, not enlarged from a 1024 x 768 picture.
     void screenIs1024x768() {
-        const QRect r = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(r.size(), QSize(1024, 768));
-        // on a high-DPI screen the window is drawn at the screen's density
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QCOMPARE(screen->geometry().size(), QSize(1024, 768));
         Harness h;
         QVERIFY(h.start());
-        const qreal dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
-        QCOMPARE(h.form->grab().size(), QSize(1024, 768) * dpr);
+        const qreal dpr = screen->devicePixelRatio();
+        const QImage shown = screen->grabWindow(0).toImage();
+        QCOMPARE(shown.size(), QSize(1024, 768) * dpr);
+        if (dpr > 1) {
+            const QWidget* prompt = h.w(el::Label3);
+            const QRect logical(prompt->mapTo(h.form.get(), QPoint(0, 0)), prompt->size());
+            QVERIFY(FinerThanLogicalPixels(shown, logical, qRound(dpr)));
+        }
     }
 
     // Each element the engine names is a widget (or timer) of its kind,
