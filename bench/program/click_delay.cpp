@@ -57,8 +57,10 @@ constexpr long kBufferBytes = 512 * 2 * 2;  // the program's 512-frame buffer of
 
 }  // namespace
 
-void Bench::clickRun() {
-    const Launch l = launchFor(opt_.program, "disk");
+void Bench::clickRun(Column& c, int count) {
+    if (count <= 0) return;
+    Figures& f = c.f;
+    const Launch l = launchFor(c.path, "disk");
     startProgram(l, Watch::Program);
     SizeLog log;
     log.path = work_ + "/audio.raw";
@@ -78,7 +80,7 @@ void Bench::clickRun() {
     int fd = open(log.path.c_str(), O_RDONLY);
     std::vector<unsigned char> buf;
     int done = 0;
-    for (int attempt = 0; done < opt_.clicks && attempt < opt_.clicks * 3; ++attempt) {
+    for (int attempt = 0; done < count && attempt < count * 3; ++attempt) {
         if (Clock::now() - drillStarted_ > 50s) {
             endDrill();
             arm();
@@ -115,7 +117,7 @@ void Bench::clickRun() {
         fd = open(log.path.c_str(), O_RDONLY);
         const long end = log.now();
         if (fd < 0 || end <= from) {
-            ++clickMissing_;
+            ++f.clickMissing;
             continue;
         }
         // the 20 ms before the key must be silent, or the start is not a click's
@@ -123,17 +125,17 @@ void Bench::clickRun() {
         buf.resize(static_cast<std::size_t>(end - from + lead));
         const ssize_t got = pread(fd, buf.data(), buf.size(), from - lead);
         if (got <= 0) {
-            ++clickMissing_;
+            ++f.clickMissing;
             continue;
         }
         buf.resize(static_cast<std::size_t>(got));
         if (std::any_of(buf.begin(), buf.begin() + lead, [](unsigned char x) { return x != 0; })) {
-            ++clickBadSilence_;
+            ++f.clickBadSilence;
             continue;
         }
         const auto nz = std::find_if(buf.begin() + lead, buf.end(), [](unsigned char x) { return x != 0; });
         if (nz == buf.end()) {
-            ++clickMissing_;
+            ++f.clickMissing;
             continue;
         }
         const long pos = from + (nz - buf.begin() - lead);
@@ -146,7 +148,7 @@ void Bench::clickRun() {
             if (sizes[i - 1].second > 0 && sizes[i].second > sizes[i - 1].second)
                 steps.push_back(sizes[i].second - sizes[i - 1].second);
         if (steps.empty()) {
-            ++clickMissing_;
+            ++f.clickMissing;
             continue;
         }
         std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
@@ -156,7 +158,7 @@ void Bench::clickRun() {
         std::size_t w = firstObs;
         while (w < sizes.size() && (sizes[w].second <= 0 || written(w) < buffer)) ++w;
         if (w >= sizes.size() || w == firstObs || sizes[w - 1].second <= 0) {
-            ++clickMissing_;
+            ++f.clickMissing;
             continue;
         }
         const double span = static_cast<double>(written(w) - written(w - 1));
@@ -166,15 +168,15 @@ void Bench::clickRun() {
         std::size_t p0 = firstObs;
         while (sizes[p0].second <= 0) ++p0;
         if (sizes[w].second > sizes[p0].second)
-            clickPeriod_ = msBetween(sizes[p0].first, sizes[w].first) /
-                           static_cast<double>(sizes[w].second - sizes[p0].second) * kBufferBytes;
+            f.clickPeriod = msBetween(sizes[p0].first, sizes[w].first) /
+                            static_cast<double>(sizes[w].second - sizes[p0].second) * kBufferBytes;
         if (opt_.verbose)
             std::fprintf(
                 stderr, "click %.2f ms: size at key %ld, click at %ld, marks %ld (%+.2f ms) %ld (%+.2f ms)\n",
                 ms, sizeAtKey, pos, written(w - 1), msBetween(tKey, sizes[w - 1].first), written(w),
                 msBetween(tKey, sizes[w].first));
-        click_.add(ms);
-        clickOffset_.add(static_cast<double>(pos % kBufferBytes) / 4.0);
+        f.click.add(ms);
+        f.clickOffset.add(static_cast<double>(pos % kBufferBytes) / 4.0);
         ++done;
     }
     if (fd >= 0) close(fd);

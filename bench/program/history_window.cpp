@@ -45,48 +45,47 @@ void writeDrills(const std::string& file, int count) {
 
 }  // namespace
 
+void Bench::writeHistory() {
+    constexpr int kDrills = 1000;
+    writeDrills(work_ + "/data/fuwarin/history.sqlite3", kDrills);
+    std::printf("  history window: --history over %d drills, %d runs each\n", kDrills,
+                std::max(1, opt_.runs));
+    std::fflush(stdout);
+}
+
 // `fuwarin --history` over those drills: from the start of the process to
 // the last change on the screen (its charts may paint after the window), and
 // its memory once the screen has been still for half a second.
-void Bench::historyRuns() {
-    constexpr int kDrills = 1000;
-    writeDrills(work_ + "/data/fuwarin/history.sqlite3", kDrills);
-    std::printf("  history window: --history over %d drills, %d runs\n", kDrills, std::max(1, opt_.runs));
-    std::fflush(stdout);
-    for (int run = 0; run < std::max(1, opt_.runs); ++run) {
-        waitGone();
+void Bench::historyRun(Column& c) {
+    waitGone();
+    screen_->grab(0, 0);
+    std::vector<char> last = screen_->copy();
+    Launch l = launchFor(c.path, "dummy");
+    l.args = {"--history"};
+    const auto t0 = Clock::now();
+    g_app = spawn(l, work_ + "/app.log");
+    std::optional<Clock::time_point> changed;
+    for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
+        if (!alive(g_app)) {
+            g_app = 0;
+            std::ifstream log(work_ + "/app.log");
+            fail("the history window ended:\n" +
+                 std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()));
+        }
         screen_->grab(0, 0);
-        std::vector<char> last = screen_->copy();
-        Launch l = launchFor(opt_.program, "dummy");
-        l.args = {"--history"};
-        const auto t0 = Clock::now();
-        g_app = spawn(l, work_ + "/app.log");
-        std::optional<Clock::time_point> changed;
-        for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
-            if (!alive(g_app)) {
-                g_app = 0;
-                std::ifstream log(work_ + "/app.log");
-                fail("the history window ended:\n" +
-                     std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()));
-            }
-            screen_->grab(0, 0);
-            const auto now = Clock::now();
-            if (!screen_->same(last)) {
-                last = screen_->copy();
-                changed = now;
-            } else if (changed && now - *changed > 500ms) {
-                break;
-            }
+        const auto now = Clock::now();
+        if (!screen_->same(last)) {
+            last = screen_->copy();
+            changed = now;
+        } else if (changed && now - *changed > 500ms) {
+            break;
         }
-        if (!changed) fail("the history window never showed");
-        historyMs_.add(msBetween(t0, *changed));
-        if (auto m = readMemory(g_app)) {
-            historyRss_.add(m->rss);
-            historyAnon_.add(m->anonymous);
-        }
-        stopApp();
-        sleepMs(500);
     }
+    if (!changed) fail("the history window never showed");
+    c.f.historyMs.add(msBetween(t0, *changed));
+    readMemoryInto(c.f.historyRss, c.f.historyAnon, c.f.historyPss);
+    stopApp();
+    sleepMs(500);
 }
 
 }  // namespace program_bench

@@ -15,15 +15,22 @@ namespace {
 
 void usage() {
     std::puts(
-        "usage: fuwa_program_bench [--program PATH|PREFIX] [--runs N] [--starts N] [--keys N] [--clicks N]\n"
-        "                          [--idle S] [--drill S] [--typing S] [--audio DRIVER] [--tipp10 "
-        "PATH|--no-tipp10] [--no-label] [--no-bare-drill] [--no-history] [--verbose] [--threads]\n"
+        "usage: fuwa_program_bench [--program PATH|PREFIX]... [--runs N] [--starts N] [--keys N] [--clicks "
+        "N]\n"
+        "                          [--first-keys N] [--steady-keys N] [--idle S] [--drill S] [--typing S]\n"
+        "                          [--audio DRIVER] [--tipp10 PATH|--no-tipp10] [--no-label] "
+        "[--no-bare-drill]\n"
+        "                          [--no-history] [--verbose] [--threads]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
-        "              (default: the fuwarin beside this benchmark)\n"
-        "  --runs      full runs: start-up, memory, CPU, key latency (default 3)\n"
+        "              (default: the fuwarin beside this benchmark); given more than once, the\n"
+        "              programs are measured in alternating runs, one column each (#1, #2, ...)\n"
+        "  --runs      full runs of each program: start-up, memory, CPU, key latency (default 3)\n"
         "  --starts    further start-up only runs (default 5)\n"
         "  --keys      right keys timed per run for the latency (default 200)\n"
         "  --clicks    keys timed for the click with the disk audio driver (default 100; 0 skips)\n"
+        "  --first-keys  keys after 5 s of silence in the keyboard guide, each run, on a PulseAudio\n"
+        "              server of the bench's own if pulseaudio is installed (default 3; 0 skips)\n"
+        "  --steady-keys  keys 250 ms apart after each of those (default 8)\n"
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
         "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
@@ -54,7 +61,7 @@ int main(int argc, char** argv) {
             }
         };
         if (a == "--program")
-            o.program = value();
+            o.programs.push_back(value());
         else if (a == "--runs")
             o.runs = static_cast<int>(number());
         else if (a == "--starts")
@@ -63,6 +70,10 @@ int main(int argc, char** argv) {
             o.keys = static_cast<int>(number());
         else if (a == "--clicks")
             o.clicks = static_cast<int>(number());
+        else if (a == "--first-keys")
+            o.firstKeys = static_cast<int>(number());
+        else if (a == "--steady-keys")
+            o.steadyKeys = static_cast<int>(number());
         else if (a == "--idle")
             o.idleS = number();
         else if (a == "--drill")
@@ -98,17 +109,19 @@ int main(int argc, char** argv) {
     if (n <= 0) fail("cannot find this program's folder");
     self[n] = '\0';
     const std::string selfPath(self), here = selfPath.substr(0, selfPath.rfind('/'));
-    if (o.program.empty()) o.program = here + "/fuwarin";
+    if (o.programs.empty()) o.programs.push_back(here + "/fuwarin");
     if (!noLabel && access((here + "/fuwa_qt_label").c_str(), X_OK) == 0) o.label = here + "/fuwa_qt_label";
     if (!noBareDrill && access((here + "/fuwa_bare_drill").c_str(), X_OK) == 0)
         o.bareDrill = here + "/fuwa_bare_drill";
-    struct stat st {};
-    if (stat(o.program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) o.program += "/bin/fuwarin";
-    if (char* real = realpath(o.program.c_str(), nullptr)) {
-        o.program = real;
-        std::free(real);
+    for (std::string& program : o.programs) {
+        struct stat st {};
+        if (stat(program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) program += "/bin/fuwarin";
+        if (char* real = realpath(program.c_str(), nullptr)) {
+            program = real;
+            std::free(real);
+        }
+        if (access(program.c_str(), X_OK) != 0) fail("no program at " + program);
     }
-    if (access(o.program.c_str(), X_OK) != 0) fail("no program at " + o.program);
     if (o.noTipp10)
         o.tipp10.clear();
     else if (o.tipp10.empty())
@@ -123,8 +136,12 @@ int main(int argc, char** argv) {
             std::filesystem::remove_all(g_workDir, ec);
         }
     });
-    Bench bench(o);
-    bench.startX();
-    bench.run();
+    try {
+        Bench bench(o);
+        bench.startX();
+        bench.run();
+    } catch (const RunFailed& e) {
+        fail(e.what());
+    }
     return 0;
 }

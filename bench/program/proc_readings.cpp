@@ -17,25 +17,29 @@
 
 namespace program_bench {
 
-std::optional<Memory> readMemory(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    if (!in) return std::nullopt;
-    Memory m;
-    std::string key;
+namespace {
+
+// The "Key:  N kB" lines of a /proc file, in MiB.
+std::map<std::string, double> kbLines(const std::string& path) {
+    std::map<std::string, double> values;
+    std::ifstream in(path);
+    std::string line, key;
     double kb = 0;
-    std::string line;
-    bool any = false;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
-        if (!(ls >> key >> kb)) continue;
-        const double mib = kb / 1024.0;
-        if (key == "Rss:")
-            m.rss = mib, any = true;
-        else if (key == "Anonymous:")
-            m.anonymous = mib;
+        if (ls >> key >> kb) values[key] = kb / 1024.0;
     }
-    if (!any) return std::nullopt;
-    return m;
+    return values;
+}
+
+}  // namespace
+
+std::optional<Memory> readMemory(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    auto rollup = kbLines(dir + "/smaps_rollup");
+    auto status = kbLines(dir + "/status");
+    if (!rollup.count("Rss:") || !rollup.count("Pss:") || !status.count("RssAnon:")) return std::nullopt;
+    return Memory{rollup["Rss:"], status["RssAnon:"], rollup["Pss:"]};
 }
 
 // Context switches between two readings, thread by thread: a thread that

@@ -11,8 +11,10 @@
 
 namespace program_bench {
 
+// MiB. Anonymous memory (RssAnon) is what this process alone holds; PSS
+// shares each shared page among the processes that map it.
 struct Memory {
-    double rss = 0, anonymous = 0;  // MiB; anonymous memory is what this program alone holds
+    double rss = 0, anonymous = 0, pss = 0;
 };
 
 std::optional<Memory> readMemory(pid_t pid);

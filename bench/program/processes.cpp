@@ -24,6 +24,7 @@ void sleepMs(double ms) {
 
 volatile pid_t g_xvfb = 0;
 volatile pid_t g_app = 0;
+volatile pid_t g_pulse = 0;
 char g_workDir[256] = "";
 const char* const kWorkFiles[] = {"display", "xvfb.log", "app.log", "audio.raw", "home", "runtime"};
 
@@ -42,6 +43,11 @@ void stopChildren() {
         kill(g_app, SIGKILL);
         waitpid(g_app, nullptr, 0);
         g_app = 0;
+    }
+    if (g_pulse > 0) {
+        kill(g_pulse, SIGKILL);
+        waitpid(g_pulse, nullptr, 0);
+        g_pulse = 0;
     }
     if (g_xvfb > 0) {
         kill(g_xvfb, SIGTERM);

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +21,19 @@ void sleepMs(double ms);
 // children also get PR_SET_PDEATHSIG, for the case of SIGKILL.
 extern volatile pid_t g_xvfb;
 extern volatile pid_t g_app;
+extern volatile pid_t g_pulse;
 extern char g_workDir[256];
 
 void removeWorkDir();
 void stopChildren();
 void onSignal(int sig);
 [[noreturn]] void fail(const std::string& what);
+
+// A run that could not be done: fatal for the program measured, a row of its
+// own for a program beside it.
+struct RunFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct Launch {
     std::string path, cwd;

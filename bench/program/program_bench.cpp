@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,7 @@ void Bench::startX() {
     display_ = ":" + number;
     dpy_ = XOpenDisplay(display_.c_str());
     if (!dpy_) fail("cannot open display " + display_);
+    XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIoError);
     int ev, err, major, minor;
     Bool pixmaps;
@@ -123,7 +125,7 @@ void Bench::waitGone() {
 
 // Starts it and waits for the menu (or, for another program, its first
 // window): the times are taken from just before fork.
-Bench::StartResult Bench::startProgram(const Launch& l, Watch watch) {
+Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seconds) {
     waitGone();
     StartResult r;
     std::vector<char> before;
@@ -133,11 +135,11 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch) {
     }
     const auto t0 = Clock::now();
     g_app = spawn(l, work_ + "/app.log");
-    const auto deadline = t0 + 60s;
+    const auto deadline = t0 + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     while (Clock::now() < deadline) {
         if (!alive(g_app)) {
             g_app = 0;
-            fail("the program ended during start-up: " + l.path);
+            throw RunFailed("it ended during start-up: " + l.path);
         }
         if (watch == Watch::AnyChange) {
             // the first pixels of any window: a sparse grid over the screen
@@ -165,7 +167,10 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch) {
         }
         sleepMs(0.5);
     }
-    fail("no window within 60 s: " + l.path);
+    stopApp();
+    char why[64];
+    std::snprintf(why, sizeof why, "no window within %.0f s: ", seconds);
+    throw RunFailed(why + l.path);
 }
 
 // The box once it has stopped changing (a paint may reach the screen in parts).
@@ -267,26 +272,39 @@ void Bench::endDrill() {
     if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10, false)) fail("space did not end the drill");
 }
 
-void Bench::session(int run) {
-    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
-    splash_.add(s.splashMs);
-    menu_.add(s.menuMs);
-    std::printf("  run %d: splash %.1f ms, menu %.1f ms", run, s.splashMs, s.menuMs);
+std::vector<Column*> Bench::order(int round) {
+    std::vector<Column*> cs;
+    for (Column& c : programs_) cs.push_back(&c);
+    if (round % 2 == 1) std::reverse(cs.begin(), cs.end());
+    return cs;
+}
+
+void Bench::readMemoryInto(Series& rss, Series& anon, Series& pss) {
+    if (auto m = readMemory(g_app)) {
+        rss.add(m->rss);
+        anon.add(m->anonymous);
+        pss.add(m->pss);
+    }
+}
+
+void Bench::session(Column& c, int run) {
+    Figures& f = c.f;
+    const StartResult s = startProgram(launchFor(c.path, opt_.audio), Watch::Program);
+    f.splash.add(s.splashMs);
+    f.menu.add(s.menuMs);
+    std::printf("  run %d, %s: splash %.1f ms, menu %.1f ms", run, c.name.c_str(), s.splashMs, s.menuMs);
     std::fflush(stdout);
 
     sleepMs(1000);
-    if (auto m = readMemory(g_app)) {
-        rssMenu_.add(m->rss);
-        anonMenu_.add(m->anonymous);
-    }
+    readMemoryInto(f.rssMenu, f.anonMenu, f.pssMenu);
 
     // The idle menu, once the audio device has closed for want of sound
     // (3 s after the tune opened).
     sleepMs(3000);
     const Load idle = idleFor(opt_.idleS);
-    cpuIdle_.add(idle.cpu);
-    wakeIdle_.add(idle.switches);
-    threads_.add(idle.threads);
+    f.cpuIdle.add(idle.cpu);
+    f.wakeIdle.add(idle.switches);
+    f.threads.add(idle.threads);
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
@@ -294,8 +312,8 @@ void Bench::session(int run) {
     arm();
     startDrill();
     const Load drill = idleFor(opt_.drillS, "drill");
-    cpuDrill_.add(drill.cpu);
-    wakeDrill_.add(drill.switches);
+    f.cpuDrill.add(drill.cpu);
+    f.wakeDrill.add(drill.switches);
     endDrill();
     std::printf(", drill %.2f s", drill.cpu);
     std::fflush(stdout);
@@ -316,13 +334,10 @@ void Bench::session(int run) {
         if (answer(&r) && r.correct) lat.add(r.ms);
         sleepMs(gap(rng_));
     }
-    if (auto m = readMemory(g_app)) {
-        rssKeys_.add(m->rss);
-        anonKeys_.add(m->anonymous);
-    }
+    readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
     endDrill();
-    for (double x : lat.v) latency_.add(x);
-    latencyRunMedian_.add(lat.q(0.5));
+    for (double x : lat.v) f.latency.add(x);
+    f.latencyRunMedian.add(lat.q(0.5));
     std::printf(", key->screen median %.2f ms", lat.q(0.5));
     std::fflush(stdout);
 
@@ -343,12 +358,11 @@ void Bench::session(int run) {
         sleepMs(40);
         keys_->up(*stroke);
     });
-    cpuTyping_.add(typing.cpu);
-    wakeTyping_.add(typing.switches);
+    f.cpuTyping.add(typing.cpu);
+    f.wakeTyping.add(typing.switches);
     endDrill();
     std::printf(", typing %.2f %%\n", typing.cpu);
     stopApp();
-    if (!opt_.bareDrill.empty()) bareDrillRun();
 }
 
 // The program's CPU over some seconds in which nothing is done to it; with
@@ -382,13 +396,15 @@ Bench::Load Bench::typeSteadily(const std::function<void()>& key) {
 // The bare drill, measured like the program's drill right after it, so that
 // both meet the machine in the same mood: its first key starts the bar as
 // the space starts a drill, then no key, then the same steady typing.
-void Bench::bareDrillRun() {
-    Launch l = launchFor(opt_.bareDrill, "dummy");
+void Bench::bareDrillRun(Column& bare) {
+    Launch l = launchFor(bare.path, "dummy");
     l.cwd = work_ + "/home";
-    startProgram(l, Watch::AnyChange);
+    const StartResult s = startProgram(l, Watch::AnyChange);
+    bare.f.splash.add(s.splashMs);
     std::printf("  bare drill:");
     std::fflush(stdout);
     sleepMs(1000);
+    readMemoryInto(bare.f.rssMenu, bare.f.anonMenu, bare.f.pssMenu);
     keys_->tap(XK_a);
     const Stroke stroke = *keys_->forChar('a');
     const Load drill = idleFor(opt_.drillS, "drill");
@@ -400,24 +416,22 @@ void Bench::bareDrillRun() {
         sleepMs(40);
         keys_->up(stroke);
     });
-    bareDrill_.add(drill.cpu);
-    bareWakeDrill_.add(drill.switches);
-    bareTyping_.add(typing.cpu);
-    bareWakeTyping_.add(typing.switches);
+    bare.f.cpuDrill.add(drill.cpu);
+    bare.f.wakeDrill.add(drill.switches);
+    bare.f.cpuTyping.add(typing.cpu);
+    bare.f.wakeTyping.add(typing.switches);
+    bare.f.threads.add(typing.threads);
     std::printf(", typing %.2f %%\n", typing.cpu);
     stopApp();
     sleepMs(500);  // its window goes with it
 }
 
-void Bench::startOnly() {
-    const StartResult s = startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
-    splash_.add(s.splashMs);
-    menu_.add(s.menuMs);
+void Bench::startOnly(Column& c) {
+    const StartResult s = startProgram(launchFor(c.path, opt_.audio), Watch::Program);
+    c.f.splash.add(s.splashMs);
+    c.f.menu.add(s.menuMs);
     sleepMs(1000);
-    if (auto m = readMemory(g_app)) {
-        rssMenu_.add(m->rss);
-        anonMenu_.add(m->anonymous);
-    }
+    readMemoryInto(c.f.rssMenu, c.f.anonMenu, c.f.pssMenu);
     stopApp();
 }
 
@@ -440,9 +454,27 @@ bool tuneRendered() {
 
 }  // namespace
 
+Bench::Bench(Options o) : opt_(std::move(o)) {
+    for (std::size_t i = 0; i < opt_.programs.size(); ++i)
+        programs_.push_back({opt_.programs.size() == 1 ? "program" : "#" + std::to_string(i + 1),
+                             opt_.programs[i],
+                             Watch::Program,
+                             {},
+                             {}});
+    if (!opt_.label.empty()) peers_.push_back({"Qt label", opt_.label, Watch::SplashOnly, {}, {}});
+    if (!opt_.bareDrill.empty()) peers_.push_back({"bare drill", opt_.bareDrill, Watch::AnyChange, {}, {}});
+    if (!opt_.tipp10.empty()) peers_.push_back({"TIPP10", opt_.tipp10, Watch::AnyChange, {}, {}});
+    for (Column& p : peers_)
+        if (p.path == opt_.bareDrill) bareDrill_ = &p;
+}
+
 void Bench::run() {
-    std::printf("program: %s (run in %s, SDL_AUDIODRIVER=%s)\n", opt_.program.c_str(),
-                launchFor(opt_.program, opt_.audio).cwd.c_str(), opt_.audio.c_str());
+    for (const Column& c : programs_)
+        std::printf("%s: %s (run in %s)\n", c.name.c_str(), c.path.c_str(),
+                    launchFor(c.path, opt_.audio).cwd.c_str());
+    for (const Column& p : peers_) std::printf("beside them, %s: %s\n", p.name.c_str(), p.path.c_str());
+    std::printf("SDL_AUDIODRIVER=%s but for the click rows; runs alternate between the programs\n",
+                opt_.audio.c_str());
     std::printf("display %s, 1024x768x24, no window manager; %ld cores; load average %s\n", display_.c_str(),
                 sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
     wakeUs_ = wakeCostUs(11ms, 3s);
@@ -452,36 +484,55 @@ void Bench::run() {
     // for the first time renders its tune into the user's cache folder, and
     // plays it from there at every later start: that is waited for here, so
     // that the runs measure the program as it starts every day.
-    const bool rendered = tuneRendered();
-    startProgram(launchFor(opt_.program, opt_.audio), Watch::Program);
-    const auto deadline = Clock::now() + 60s;
-    while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
-    std::printf("tune rendering in %s: %s\n", tuneCacheDir().c_str(),
-                rendered         ? "there before"
-                : tuneRendered() ? "written by the first start"
-                                 : "none (the tune plays live)");
-    stopApp();
-    for (int i = 0; i < opt_.runs; ++i) session(i + 1);
+    for (const Column& c : programs_) {
+        const bool rendered = tuneRendered();
+        startProgram(launchFor(c.path, opt_.audio), Watch::Program);
+        const auto deadline = Clock::now() + 60s;
+        while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
+        std::printf("%s: tune rendering in %s: %s\n", c.name.c_str(), tuneCacheDir().c_str(),
+                    rendered         ? "there before"
+                    : tuneRendered() ? "written by the first start"
+                                     : "none (the tune plays live)");
+        stopApp();
+    }
+    for (int i = 0; i < opt_.runs; ++i) {
+        for (Column* c : order(i)) session(*c, i + 1);
+        if (bareDrill_) {
+            try {
+                bareDrillRun(*bareDrill_);
+            } catch (const RunFailed& e) {
+                bareDrill_->failures.push_back(e.what());
+                stopApp();
+            }
+        }
+    }
     if (opt_.starts > 0) {
-        std::printf("  %d more starts", opt_.starts);
+        std::printf("  %d more starts each", opt_.starts);
         std::fflush(stdout);
-        for (int i = 0; i < opt_.starts; ++i) startOnly();
+        for (int i = 0; i < opt_.starts; ++i)
+            for (Column* c : order(i)) startOnly(*c);
         std::printf("\n");
     }
     if (opt_.clicks > 0) {
-        std::printf("  click delay, %d keys, SDL_AUDIODRIVER=disk\n", opt_.clicks);
+        const int runs = std::max(1, opt_.runs);
+        std::printf("  click delay, %d keys each in %d runs, SDL_AUDIODRIVER=disk\n", opt_.clicks, runs);
         std::fflush(stdout);
-        clickRun();
+        for (int i = 0; i < runs; ++i)
+            for (Column* c : order(i))
+                clickRun(*c, (opt_.clicks * (i + 1)) / runs - (opt_.clicks * i) / runs);
     }
-    if (opt_.history) historyRuns();
-    if (!opt_.label.empty())
-        peers_.push_back({"Qt label", opt_.label, Watch::SplashOnly, {}, {}, {}, {}, {}});
-    if (!opt_.tipp10.empty()) peers_.push_back({"TIPP10", opt_.tipp10, Watch::AnyChange, {}, {}, {}, {}, {}});
-    for (Peer& p : peers_) {
-        std::printf("  %s: %s, %d runs, SDL_AUDIODRIVER=dummy, a fresh HOME\n", p.name.c_str(),
-                    p.path.c_str(), std::max(1, opt_.runs));
-        std::fflush(stdout);
-        peerRuns(p);
+    if (opt_.firstKeys > 0) guideRuns();
+    if (opt_.history) {
+        writeHistory();
+        for (int i = 0; i < std::max(1, opt_.runs); ++i)
+            for (Column* c : order(i)) historyRun(*c);
+    }
+    for (Column& p : peers_) {
+        if (&p == bareDrill_) continue;
+        if (p.path == opt_.tipp10)
+            tipp10Runs(p);
+        else
+            peerRuns(p);
     }
     report();
     std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n",

@@ -3,14 +3,17 @@
 // manager, its sounds and tune where it finds them. Keys go in through XTest;
 // the screen is read back with MIT-SHM; memory and CPU come from /proc.
 //
-// Printed: start-up to splash and to menu, resident and anonymous memory at
-// the menu and after the latency keys, CPU at the idle menu, in a drill with
-// no key and while typing 5 keys a second, key-to-framebuffer latency, and
-// the click's delay after its key with SDL's disk audio driver. Beside it, for
-// the rows that apply: a bare Qt label program built with this benchmark (the
-// floor any Qt Widgets program starts from on this machine), if installed,
-// TIPP10, and for the two drill rows a bare Qt and SDL drill (the floor of
-// a drill's CPU), measured right after each run of the program.
+// Printed: start-up to splash and to menu, memory (resident, anonymous and
+// proportional) at the menu and after the latency keys, CPU at the idle menu,
+// in a drill with no key and while typing 5 keys a second, key-to-framebuffer
+// latency, the click's delay after its key with SDL's disk audio driver, and
+// in the keyboard guide the first key after 5 s of silence beside steady
+// keys, on a PulseAudio server of its own. Several programs (an old build and
+// a new one) are measured in alternating runs, one column each. Beside them,
+// for the rows that apply: a bare Qt label program built with this benchmark
+// (the floor any Qt Widgets program starts from on this machine), a bare Qt
+// and SDL drill (the floor of a drill's CPU), measured right after each round
+// of the programs, and, if installed, TIPP10.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -31,14 +34,17 @@
 
 namespace program_bench {
 
+class ClickRecorder;
+
 struct Options {
-    std::string program;
+    std::vector<std::string> programs;
     std::string label;      // the bare Qt program; empty: left out
     std::string bareDrill;  // the bare Qt and SDL drill; empty: left out
     bool history = true;
     std::string tipp10;
     bool noTipp10 = false;
     int runs = 3, starts = 5, keys = 200, clicks = 100;
+    int firstKeys = 3, steadyKeys = 8;  // in the keyboard guide, each run
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
     bool verbose = false;
@@ -55,15 +61,44 @@ constexpr int kBoxFrameX = 442, kBoxFrameY = 314;
 constexpr int kBoxX = 443, kBoxY = 315, kBoxW = 138, kBoxH = 138;
 constexpr int kMissX = 462, kMissY = 454, kMissW = 100, kMissH = 180;  // centred under the box
 
-// Tried first when the character in the box is not known yet: the default
 struct KeyResult {
     bool correct = false, answered = false;
     double ms = 0;  // key to the first changed pixel of the box or the miss area
 };
 
+// Every figure a column can have; a row a column has no figure for prints a dash.
+struct Figures {
+    Series splash, menu;
+    Series rssMenu, anonMenu, pssMenu, rssKeys, anonKeys, pssKeys;
+    Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
+    Series latency, latencyRunMedian;
+    // the click with SDL's disk driver
+    Series click, clickOffset;
+    double clickPeriod = NAN;
+    int clickBadSilence = 0, clickMissing = 0;
+    // the keyboard guide on PulseAudio: a key after 5 s without one, and
+    // steady keys 250 ms apart
+    Series firstScreen, firstClick, steadyScreen, steadyClick;
+    int guideClickMissing = 0;
+    Series historyMs, historyRss, historyAnon, historyPss;
+    Series firstStart;  // TIPP10: its very first start, in an empty HOME
+};
+
+// What tells that a program has started: this program's splash and menu,
+// the label program's green where the splash stands, or any window.
+enum class Watch { Program, SplashOnly, AnyChange };
+
+// One column of the table: a program measured, or one beside it.
+struct Column {
+    std::string name, path;
+    Watch watch = Watch::Program;
+    Figures f;
+    std::vector<std::string> failures;  // a program beside it that failed: why, run by run
+};
+
 class Bench {
 public:
-    explicit Bench(Options o) : opt_(std::move(o)) {}
+    explicit Bench(Options o);
 
     void startX();
     void run();
@@ -72,18 +107,8 @@ private:
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };
-    // What tells that a program has started: this program's splash and menu,
-    // the label program's green where the splash stands, or any window.
-    enum class Watch { Program, SplashOnly, AnyChange };
-    // Another program in the side-by-side columns: its first window, its
-    // memory 3 s later and its CPU when left alone.
-    struct Peer {
-        std::string name, path;
-        Watch watch;
-        Series window, rss, anon, idle, wake;
-    };
     Launch launchFor(const std::string& path, const std::string& audio) const;
-    StartResult startProgram(const Launch& l, Watch watch);
+    StartResult startProgram(const Launch& l, Watch watch, double seconds = 60);
     void waitGone();
     bool waitPixel(int x, int y, Rgb want, double seconds, bool equal = true);
     std::vector<char> stableBox(std::uint64_t* hash = nullptr);
@@ -92,7 +117,10 @@ private:
     void arm();
     void startDrill();
     void endDrill();
-    void session(int run);
+    // The programs of round `round`, in the order they run: reversed every
+    // other round, so that neither always runs first.
+    std::vector<Column*> order(int round);
+    void session(Column& c, int run);
     struct Load {
         double cpu = 0;       // seconds on a core; for typing, % of a core
         double switches = 0;  // context switches a second
@@ -100,11 +128,18 @@ private:
     };
     Load idleFor(double seconds, const char* what = nullptr);
     Load typeSteadily(const std::function<void()>& key);
-    void startOnly();
-    void bareDrillRun();
-    void clickRun();
-    void peerRuns(Peer& peer);
-    void historyRuns();
+    void readMemoryInto(Series& rss, Series& anon, Series& pss);
+    void startOnly(Column& c);
+    void bareDrillRun(Column& bare);
+    void clickRun(Column& c, int count);
+    void guideRuns();
+    void guideRun(Column& c, ClickRecorder& recorder);
+    void peerRuns(Column& peer);
+    void peerRun(Column& peer);
+    void tipp10Runs(Column& peer);
+    void tipp10Run(Column& peer, bool firstStart);
+    void writeHistory();
+    void historyRun(Column& c);
     void report();
 
     Options opt_;
@@ -117,16 +152,12 @@ private:
     Clock::time_point drillStarted_;
     int misses_ = 0;
 
-    Series splash_, menu_, rssMenu_, anonMenu_, rssKeys_, anonKeys_;
-    Series cpuIdle_, cpuDrill_, cpuTyping_, wakeIdle_, wakeDrill_, wakeTyping_, threads_;
-    Series bareDrill_, bareTyping_, bareWakeDrill_, bareWakeTyping_;
-    Series latency_, latencyRunMedian_, click_;
-    Series historyMs_, historyRss_, historyAnon_;
-    int clickBadSilence_ = 0, clickMissing_ = 0;
-    Series clickOffset_;
-    double clickPeriod_ = NAN;
+    std::vector<Column> programs_, peers_;
+    Column* bareDrill_ = nullptr;  // among the peers, if measured
+    std::string pulse_;            // the PulseAudio server's address, or empty
+    std::string pulseMissing_;     // why the guide's click was not measured
+    Series calibrationWrite_, calibrationPlayback_;
     double wakeUs_ = NAN;
-    std::vector<Peer> peers_;
 };
 
 }  // namespace program_bench

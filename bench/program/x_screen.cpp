@@ -14,6 +14,15 @@
 
 namespace program_bench {
 
+int onXError(Display* d, XErrorEvent* e) {
+    // a window read while its program ends
+    if (e->error_code == BadWindow) return 0;
+    char text[256];
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "fuwa_program_bench: X error: %s (request %d)\n", text, e->request_code);
+    std::exit(1);
+}
+
 int onXIoError(Display*) {
     std::fprintf(stderr, "fuwa_program_bench: the X server went away\n");
     std::exit(1);
@@ -95,6 +104,35 @@ void Keyboard::tap(KeySym ks) {
     down(*s);
     sleepMs(20);
     up(*s);
+}
+
+std::vector<TopWindow> shownWindows(Display* d) {
+    std::vector<TopWindow> shown;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        shown.push_back({children[i], a.x, a.y, a.width, a.height});
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+void pointAt(Display* d, int x, int y) {
+    XTestFakeMotionEvent(d, 0, x, y, CurrentTime);
+    XFlush(d);
+}
+
+void clickAt(Display* d, int x, int y) {
+    pointAt(d, x, y);
+    sleepMs(50);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    sleepMs(30);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
 }
 
 }  // namespace program_bench

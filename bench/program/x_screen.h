@@ -70,6 +70,17 @@ private:
     KeyCode shift_;
 };
 
+// A window on the screen: with no window manager, a child of the root.
+struct TopWindow {
+    Window id = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+std::vector<TopWindow> shownWindows(Display* d);
+
+void pointAt(Display* d, int x, int y);
+void clickAt(Display* d, int x, int y);
+
+int onXError(Display* d, XErrorEvent* e);
 int onXIoError(Display*);
 
 }  // namespace program_bench
