@@ -1,0 +1,91 @@
+// The history window (`fuwarin --history`) over a thousand drills.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "proc_readings.h"
+#include "program_bench.h"
+#include "store.h"
+
+namespace program_bench {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A thousand finished drills, as the program records them, in the data
+// folder the program is given.
+void writeDrills(const std::string& file, int count) {
+    fuwa::history::Store store(file);
+    for (int i = 0; i < count; ++i) {
+        fuwa::history::DrillRecord r;
+        char when[32];
+        std::snprintf(when, sizeof when, "2025-%02d-%02d %02d:%02d:00", 1 + i / 100 % 12, 1 + i % 28, i % 24,
+                      i % 60);
+        r.localTime = when;
+        r.mode = i % 6;
+        r.layout = i % 2;
+        r.questions = 80 + i % 40;
+        r.misses = i % 7;
+        r.accuracy = 90.0 + i % 10;
+        if (r.mode == 5) r.charsPerMinute = 30 + i % 70, r.grade = "五級";
+        for (char c : std::string("asdfghjkl;qwertyuiop")) {
+            fuwa::history::KeyRecord k;
+            k.key = c;
+            k.hits = 4;
+            k.totalMs = 4 * (300 + std::uint32_t(c) * 3 + std::uint32_t(i % 50));
+            k.misses = i % 3 ? 0 : 1;
+            if (k.misses) k.wrong[char(c + 1)] = 1;
+            r.keys.push_back(k);
+        }
+        if (!store.add(r)) fail("cannot write the drills: " + store.message());
+    }
+}
+
+}  // namespace
+
+void Bench::writeHistory() {
+    constexpr int kDrills = 1000;
+    writeDrills(work_ + "/data/fuwarin/history.sqlite3", kDrills);
+    std::printf("  history window: --history over %d drills, %d runs each\n", kDrills,
+                std::max(1, opt_.runs));
+    std::fflush(stdout);
+}
+
+// `fuwarin --history` over those drills: from the start of the process to
+// the last change on the screen (its charts may paint after the window), and
+// its memory once the screen has been still for half a second.
+void Bench::historyRun(Column& c) {
+    waitGone();
+    screen_->grab(0, 0);
+    std::vector<char> last = screen_->copy();
+    Launch l = launchFor(c.path, "dummy");
+    l.args = {"--history"};
+    const auto t0 = Clock::now();
+    g_app = spawn(l, work_ + "/app.log");
+    std::optional<Clock::time_point> changed;
+    for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
+        if (!alive(g_app)) {
+            g_app = 0;
+            std::ifstream log(work_ + "/app.log");
+            fail("the history window ended:\n" +
+                 std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()));
+        }
+        screen_->grab(0, 0);
+        const auto now = Clock::now();
+        if (!screen_->same(last)) {
+            last = screen_->copy();
+            changed = now;
+        } else if (changed && now - *changed > 500ms) {
+            break;
+        }
+    }
+    if (!changed) fail("the history window never showed");
+    c.f.historyMs.add(msBetween(t0, *changed));
+    readMemoryInto(c.f.historyRss, c.f.historyAnon, c.f.historyPss);
+    stopApp();
+    sleepMs(500);
+}
+
+}  // namespace program_bench

@@ -1,0 +1,38 @@
+// What /proc tells of a process: its memory, its CPU time and each thread's
+// share; and what this machine itself is like now.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace program_bench {
+
+// MiB. Anonymous memory (RssAnon) is what this process alone holds; PSS
+// shares each shared page among the processes that map it.
+struct Memory {
+    double rss = 0, anonymous = 0, pss = 0;
+};
+
+std::optional<Memory> readMemory(pid_t pid);
+
+struct Cpu {
+    double seconds = 0;             // utime + stime of all threads
+    std::map<long, long> switches;  // context switches of each thread alive now
+    std::map<long, long> runNs;     // time on a core of each thread (schedstat)
+    std::map<long, std::string> names;
+    int threads = 0;
+};
+Cpu readCpu(pid_t pid);
+// Context switches between two readings, counted thread by thread.
+double switchesBetween(const Cpu& a, const Cpu& b);
+// Each thread's share between two readings, for --threads.
+void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds);
+// What a bare wake-up costs on this machine, in microseconds of a core.
+double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span);
+std::string loadAverage();
+
+}  // namespace program_bench

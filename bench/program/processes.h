@@ -1,0 +1,51 @@
+// The children this benchmark starts (Xvfb, the program under test, the
+// programs beside it) and the clean exit that takes them along.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace program_bench {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b);
+void sleepMs(double ms);
+
+// Whatever ends this program, Xvfb and the program under test end with it:
+// children also get PR_SET_PDEATHSIG, for the case of SIGKILL.
+extern volatile pid_t g_xvfb;
+extern volatile pid_t g_app;
+extern volatile pid_t g_pulse;
+extern char g_workDir[256];
+
+void removeWorkDir();
+void stopChildren();
+void onSignal(int sig);
+[[noreturn]] void fail(const std::string& what);
+
+// A run that could not be done: fatal for the program measured, a row of its
+// own for a program beside it.
+struct RunFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Launch {
+    std::string path, cwd;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;  // empty value: unset
+};
+
+// Started with its output in `log`.
+pid_t spawn(const Launch& l, const std::string& log);
+bool alive(pid_t pid);
+// Ends the program under test: asked first, killed after 3 s.
+void stopApp();
+std::string findInPath(const std::string& name);
+
+}  // namespace program_bench
