@@ -191,12 +191,12 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 2);
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
 
-    Sql(file, "PRAGMA user_version=2");
+    Sql(file, "PRAGMA user_version=3");
     const std::string before = Bytes(file);
     EXPECT_TRUE(store.all().empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
