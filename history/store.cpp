@@ -478,10 +478,14 @@ Overview Store::overview() {
     impl_->guard([&] {
         Db db;
         if (!impl_->beginRead(db)) return;
-        // Apart, so that the least and the greatest time each come from the index.
+        // The first and last time each read from an end of the time index,
+        // passing over any that cannot be read as a time.
         Stmt all(db,
-                 "SELECT (SELECT count(*) FROM drill), (SELECT min(local_time) FROM drill), "
-                 "(SELECT max(local_time) FROM drill)");
+                 "SELECT (SELECT count(*) FROM drill), "
+                 "(SELECT local_time FROM drill WHERE julianday(local_time) IS NOT NULL "
+                 "ORDER BY local_time LIMIT 1), "
+                 "(SELECT local_time FROM drill WHERE julianday(local_time) IS NOT NULL "
+                 "ORDER BY local_time DESC LIMIT 1)");
         if (all.step()) {
             o.drills = all.integer(0);
             o.firstTime = all.text(1);

@@ -12,7 +12,8 @@ namespace fuwa::history {
 // The whole file at a glance.
 struct Overview {
     std::int64_t drills = 0;
-    // The earliest and latest local time kept; empty without drills.
+    // The earliest and latest local time that reads as a time; empty
+    // without one.
     std::string firstTime, lastTime;
     // The drill written last (which may not be the latest in time when the
     // clock was set back).
