@@ -528,13 +528,17 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
                           "avg(chars_per_minute), max(chars_per_minute), count(nullif(key_hits, 0)), "
                           "avg(key_total_ms * 1.0 / nullif(key_hits, 0)), sum(key_hits), sum(key_total_ms) "
                           "FROM " +
-                          (version < 2 ? kDrillsOfVersion1 : "drill") + " WHERE local_time >= ?1";
+                          (version < 2 ? kDrillsOfVersion1 : "drill") + " WHERE 1";
+        // Without a time, every drill: read in the table's order rather than
+        // through the time index.
+        if (!filter.since.empty()) sql += " AND local_time >= ?1";
         if (filter.mode) sql += " AND mode = ?2";
         if (filter.layout) sql += " AND layout = ?3";
-        sql += std::string(" AND start IS NOT NULL GROUP BY start, mode, layout") + each +
+        // A time that does not read gives a period of none, dropped whole.
+        sql += std::string(" GROUP BY start, mode, layout") + each + " HAVING start IS NOT NULL" +
                " ORDER BY start, mode, layout" + each;
         Stmt st(db, sql.c_str());
-        st.bind(1, filter.since);
+        if (!filter.since.empty()) st.bind(1, filter.since);
         if (filter.mode) st.bind(2, std::int64_t{*filter.mode});
         if (filter.layout) st.bind(3, std::int64_t{*filter.layout});
         while (st.step()) {
