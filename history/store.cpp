@@ -575,17 +575,15 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
                                        ? "SELECT id FROM drill WHERE layout = ?1 ORDER BY id DESC LIMIT 1"
                                        : "SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2";
         const std::string sql =
-            "WITH span AS (" + drills +
-            "), "
+            "WITH span AS (" + drills + "), " +
             "sums AS (SELECT k.key, sum(k.hits) AS hits, sum(k.total_ms) AS ms, sum(k.misses) AS misses "
-            "FROM span JOIN drill_key AS k ON k.drill_id = span.id GROUP BY k.key), "
+            "  FROM span JOIN drill_key AS k ON k.drill_id = span.id GROUP BY k.key), "
             "wrong AS (SELECT w.key, w.typed, sum(w.count) AS n "
-            "FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id GROUP BY w.key, w.typed), "
-            "ranked AS (SELECT key, typed, n, row_number() OVER (PARTITION BY key ORDER BY n DESC, typed) AS "
-            "r "
-            "FROM wrong) "
+            "  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id GROUP BY w.key, w.typed), "
+            "ranked AS (SELECT key, typed, n, "
+            "  row_number() OVER (PARTITION BY key ORDER BY n DESC, typed) AS place FROM wrong) "
             "SELECT sums.key, hits, ms, misses, ranked.typed, ranked.n FROM sums "
-            "LEFT JOIN ranked ON ranked.key = sums.key AND ranked.r = 1 ORDER BY sums.key";
+            "  LEFT JOIN ranked ON ranked.key = sums.key AND ranked.place = 1 ORDER BY sums.key";
         Stmt st(db, sql.c_str());
         st.bind(1, std::int64_t{span.layout});
         if (!span.lastDrillOnly) st.bind(2, span.since);

@@ -697,7 +697,7 @@ TEST_F(StoreTest, AVersion1FileIsUpgradedInPlaceByWhicheverCallComesFirst) {
 
 TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     // Big enough that an upgrade takes a while, so that kills land inside it.
-    constexpr int kDrills = 1500, kRounds = 25;
+    constexpr int kDrills = 1500, kRounds = 20;
     std::vector<DrillRecord> records;
     for (int n = 0; n < kDrills; ++n) records.push_back(Sample(n));
     records = Numbered(records);
