@@ -71,63 +71,87 @@ std::string_view NameOf(const std::array<std::string_view, N>& names, int i) {
 void Empty(std::ostream& out, int n) {
     for (int i = 0; i < n; ++i) out << ',';
 }
+// One drill's line, then its keys' lines.
+void WriteDrill(const DrillRecord& r, std::ostream& out) {
+    out << "drill";
+    Field(out, Number(r.id));
+    Field(out, r.localTime);
+    Field(out, Number(r.mode));
+    Field(out, NameOf(kModeItems, r.mode));
+    Field(out, Number(r.layout));
+    Field(out, NameOf(kKeyItems, r.layout));
+    Field(out, r.endedBy == EndedBy::Clock ? "clock" : "space");
+    Field(out, Number(r.questions));
+    Field(out, Number(r.misses));
+    Field(out, Number(r.spaces));
+    Field(out, Number(r.accuracy));
+    Field(out, r.charsPerMinute ? Number(*r.charsPerMinute) : std::string());
+    Field(out, r.grade);
+    Empty(out, kKeyColumns);
+    out << '\n';
+    for (const KeyRecord& k : r.keys) {
+        out << "key";
+        Field(out, Number(r.id));
+        Empty(out, kDrillColumns);
+        Field(out, KeyText(k.key));
+        Field(out, Number(int{static_cast<unsigned char>(k.key)}));
+        Field(out, Number(k.hits));
+        Field(out, Number(k.totalMs));
+        Field(out, k.hits ? Fixed1(k.averageMs()) : std::string());
+        Field(out, Number(k.misses));
+        std::string wrong;
+        for (const auto& [typed, count] : k.wrong) {
+            if (!wrong.empty()) wrong += ' ';
+            wrong += KeyText(typed) + ":" + Number(count);
+        }
+        Field(out, wrong);
+        out << '\n';
+    }
+}
 
 }  // namespace
 
 void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out) {
     out << kHeader << '\n';
-    for (const DrillRecord& r : records) {
-        out << "drill";
-        Field(out, Number(r.id));
-        Field(out, r.localTime);
-        Field(out, Number(r.mode));
-        Field(out, NameOf(kModeItems, r.mode));
-        Field(out, Number(r.layout));
-        Field(out, NameOf(kKeyItems, r.layout));
-        Field(out, r.endedBy == EndedBy::Clock ? "clock" : "space");
-        Field(out, Number(r.questions));
-        Field(out, Number(r.misses));
-        Field(out, Number(r.spaces));
-        Field(out, Number(r.accuracy));
-        Field(out, r.charsPerMinute ? Number(*r.charsPerMinute) : std::string());
-        Field(out, r.grade);
-        Empty(out, kKeyColumns);
-        out << '\n';
-        for (const KeyRecord& k : r.keys) {
-            out << "key";
-            Field(out, Number(r.id));
-            Empty(out, kDrillColumns);
-            Field(out, KeyText(k.key));
-            Field(out, Number(int{static_cast<unsigned char>(k.key)}));
-            Field(out, Number(k.hits));
-            Field(out, Number(k.totalMs));
-            Field(out, k.hits ? Fixed1(k.averageMs()) : std::string());
-            Field(out, Number(k.misses));
-            std::string wrong;
-            for (const auto& [typed, count] : k.wrong) {
-                if (!wrong.empty()) wrong += ' ';
-                wrong += KeyText(typed) + ":" + Number(count);
-            }
-            Field(out, wrong);
-            out << '\n';
-        }
-    }
+    for (const DrillRecord& r : records) WriteDrill(r, out);
 }
 
 std::string ExportCsv(Store& store, const std::string& csvPath) {
-    const std::vector<DrillRecord> records = store.all();
-    if (store.state() != StoreState::Ok) return store.message();
-    if (csvPath == "-") {
-        WriteCsv(records, std::cout);
-        std::cout.flush();
-        return std::cout ? std::string() : "標準出力に書き込めません。";
+    // Written as the drills are read. The output is made at the first drill
+    // (or after the last, for an empty history), so that a file that cannot
+    // be read at all leaves none behind.
+    std::ofstream file;
+    std::ostream* out = nullptr;
+    int error = 0;
+    auto ready = [&] {
+        if (!out) {
+            if (csvPath == "-") {
+                out = &std::cout;
+            } else {
+                file.open(csvPath, std::ios::binary | std::ios::trunc);
+                out = &file;
+            }
+            if (*out) *out << kHeader << '\n';
+        }
+        if (!*out && !error) error = errno;
+        return bool(*out);
+    };
+    const bool read = store.forEach([&](const DrillRecord& r) {
+        if (!ready()) return false;
+        WriteDrill(r, *out);
+        return ready();
+    });
+    if (!read) return store.message();
+    if (ready()) {
+        if (out == &file)
+            file.close();
+        else
+            out->flush();
     }
-    std::ofstream out(csvPath, std::ios::binary | std::ios::trunc);
-    if (out) {
-        WriteCsv(records, out);
-        out.close();
+    if (!*out) {
+        if (out != &file) return "標準出力に書き込めません。";
+        return "「" + csvPath + "」に書き込めません（" + std::strerror(error ? error : errno) + "）。";
     }
-    if (!out) return "「" + csvPath + "」に書き込めません（" + std::strerror(errno) + "）。";
     return {};
 }
 

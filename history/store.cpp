@@ -9,7 +9,6 @@
 #include <ctime>
 #include <exception>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 namespace fuwa::history {
@@ -18,14 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // "FUWA": tells our file from any other SQLite database.
 constexpr int kApplicationId = 0x46555741;
 constexpr int kDefaultBusyTimeoutMs = 3000;
 
+// The first version's tables. A new file is made as a first version, then
+// brought up to date the way an old file is, so that both end up the same.
 // Keys and typed characters are kept by their codes. A miss always belongs to
 // a key of the drill, so key rows are written before their wrong keys.
-constexpr const char* kSchema = R"sql(
+constexpr const char* kSchemaVersion1 = R"sql(
 CREATE TABLE drill (
   id INTEGER PRIMARY KEY,
   local_time TEXT NOT NULL,
@@ -60,6 +61,27 @@ CREATE TABLE setting (
   value
 ) WITHOUT ROWID;
 )sql";
+
+// Version 2: what sums over years of drills need. Each drill carries its keys'
+// hits and reaction time, so that a chart of mean reaction times reads the
+// drills alone rather than twenty key rows each; the indexes serve the sums
+// by time, by layout (with the keys of the drills found) and by mode.
+constexpr const char* kToVersion2 = R"sql(
+ALTER TABLE drill ADD COLUMN key_hits INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE drill ADD COLUMN key_total_ms INTEGER NOT NULL DEFAULT 0;
+UPDATE drill SET (key_hits, key_total_ms) =
+  (SELECT coalesce(sum(hits), 0), coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id);
+CREATE INDEX drill_by_time ON drill (local_time);
+CREATE INDEX drill_by_layout ON drill (layout, local_time);
+CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
+)sql";
+
+// The drills of a first-version file as version 2 has them, for reading one
+// that cannot be brought up to date (a read-only file or folder).
+constexpr const char* kDrillsOfVersion1 =
+    "(SELECT *, (SELECT coalesce(sum(hits), 0) FROM drill_key WHERE drill_id = drill.id) AS key_hits, "
+    "(SELECT coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id) AS key_total_ms "
+    "FROM drill) AS drill";
 
 // What ends an operation early; every public call catches it.
 struct Trouble {
@@ -210,36 +232,64 @@ struct Store::Impl {
         db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
     }
 
-    // Whether the file holds our tables; throws when it is somebody else's
-    // or newer than this program. Reading the header also finds a file that
-    // is no database at all.
-    static bool hasSchema(const Db& db) {
+    // The version of our tables in the file, 0 for an empty database (ours to
+    // fill); throws when it is somebody else's or newer than this program.
+    // Reading the header also finds a file that is no database at all.
+    static int version(const Db& db) {
         const std::int64_t version = PragmaInt(db, "PRAGMA user_version");
         const std::int64_t app = PragmaInt(db, "PRAGMA application_id");
         if (app == kApplicationId) {
             if (version > kSchemaVersion) throw Trouble{StoreState::Newer, {}};
-            if (version == kSchemaVersion) return true;
+            if (version >= 1) return static_cast<int>(version);
         }
         if (app != 0 || version != 0 || PragmaInt(db, "SELECT count(*) FROM sqlite_master") != 0)
             throw Trouble{StoreState::Damaged, "not a history file"};
-        return false;  // an empty database: ours to fill
+        return 0;
     }
 
-    // Runs `work` in one write transaction, making the tables first in a new
-    // file.
+    // Brings the tables from `from` up to this program's version, inside the
+    // caller's write transaction: a kill on the way leaves the file as it was.
+    static void upgrade(const Db& db, int from) {
+        if (from < 1) {
+            db.exec(kSchemaVersion1);
+            db.exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+        }
+        if (from < 2) db.exec(kToVersion2);
+        db.exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    }
+
+    // Runs `work` in one write transaction, making or upgrading the tables
+    // first.
     template <class F>
     void write(F&& work) const {
         Db db;
         open(db, true);
         db.exec("BEGIN IMMEDIATE");
-        if (!hasSchema(db)) {
-            db.exec(kSchema);
-            db.exec(("PRAGMA application_id=" + std::to_string(kApplicationId) +
-                     "; PRAGMA user_version=" + std::to_string(kSchemaVersion))
-                        .c_str());
-        }
+        if (const int v = version(db); v < kSchemaVersion) upgrade(db, v);
         work(db);
         db.exec("COMMIT");
+    }
+
+    // Opens the file and begins a read transaction; returns the version read
+    // in it, 0 when there is nothing to read. An older file is upgraded first
+    // in a transaction of its own; one that cannot be (read-only, held by
+    // another program) is read as it is.
+    int beginRead(Db& db) const {
+        open(db, false);
+        if (!db.h) return 0;
+        if (const int v = version(db); v > 0 && v < kSchemaVersion) {
+            try {
+                db.exec("BEGIN IMMEDIATE");
+                // Another program may have done it meanwhile.
+                if (const int now = version(db); now < kSchemaVersion) upgrade(db, now);
+                db.exec("COMMIT");
+            } catch (const Trouble&) {
+                if (!sqlite3_get_autocommit(db.h)) sqlite3_exec(db.h, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        // One read transaction: a consistent picture while others write.
+        db.exec("BEGIN");
+        return version(db);
     }
 
     // Runs an operation: the state becomes Ok, or says what went wrong.
@@ -307,7 +357,8 @@ bool Store::add(DrillRecord& record) {
         impl_->write([&](const Db& db) {
             Stmt drill(db,
                        "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, spaces, "
-                       "accuracy, chars_per_minute, grade) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                       "accuracy, chars_per_minute, grade, key_hits, key_total_ms) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
             drill.bind(1, record.localTime)
                 .bind(2, std::int64_t{record.mode})
                 .bind(3, std::int64_t{record.layout})
@@ -324,6 +375,9 @@ bool Store::add(DrillRecord& record) {
                 drill.bindNull(10);
             else
                 drill.bind(10, record.grade);
+            std::int64_t hits = 0, totalMs = 0;
+            for (const KeyRecord& k : record.keys) hits += k.hits, totalMs += k.totalMs;
+            drill.bind(11, hits).bind(12, totalMs);
             drill.run();
             id = sqlite3_last_insert_rowid(db.h);
 
@@ -354,20 +408,19 @@ bool Store::add(DrillRecord& record) {
     return ok;
 }
 
-std::vector<DrillRecord> Store::all() {
-    std::vector<DrillRecord> out;
-    const bool ok = impl_->guard([&] {
+bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
+    return impl_->guard([&] {
         Db db;
-        impl_->open(db, false);
-        if (!db.h) return;
-        // One read transaction: a consistent picture while others write.
-        db.exec("BEGIN");
-        if (!Impl::hasSchema(db)) return;
-
+        if (!impl_->beginRead(db)) return;
+        // Three readers in step, each in the order of its primary key, so
+        // that only the drill being visited is held.
         Stmt drills(db,
                     "SELECT id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, "
                     "chars_per_minute, grade FROM drill ORDER BY id");
-        std::unordered_map<std::int64_t, std::size_t> at;
+        Stmt keys(db, "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key");
+        Stmt wrong(db,
+                   "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed");
+        bool keyRow = keys.step(), wrongRow = wrong.step();
         while (drills.step()) {
             DrillRecord r;
             r.id = drills.integer(0);
@@ -381,35 +434,170 @@ std::vector<DrillRecord> Store::all() {
             r.accuracy = drills.real(8);
             if (!drills.isNull(9)) r.charsPerMinute = static_cast<std::int32_t>(drills.integer(9));
             r.grade = drills.text(10);
-            at.emplace(r.id, out.size());
-            out.push_back(std::move(r));
-        }
 
-        Stmt keys(db, "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key");
-        while (keys.step()) {
-            const auto it = at.find(keys.integer(0));
-            if (it == at.end()) continue;
-            KeyRecord k;
-            k.key = static_cast<char>(keys.integer(1));
-            k.hits = static_cast<std::uint32_t>(keys.integer(2));
-            k.totalMs = static_cast<std::uint32_t>(keys.integer(3));
-            k.misses = static_cast<std::uint32_t>(keys.integer(4));
-            out[it->second].keys.push_back(std::move(k));
+            // Rows of no drill (none is written so) are passed over.
+            while (keyRow && keys.integer(0) < r.id) keyRow = keys.step();
+            for (; keyRow && keys.integer(0) == r.id; keyRow = keys.step()) {
+                KeyRecord k;
+                k.key = static_cast<char>(keys.integer(1));
+                k.hits = static_cast<std::uint32_t>(keys.integer(2));
+                k.totalMs = static_cast<std::uint32_t>(keys.integer(3));
+                k.misses = static_cast<std::uint32_t>(keys.integer(4));
+                r.keys.push_back(std::move(k));
+            }
+            while (wrongRow && wrong.integer(0) < r.id) wrongRow = wrong.step();
+            for (; wrongRow && wrong.integer(0) == r.id; wrongRow = wrong.step()) {
+                const char key = static_cast<char>(wrong.integer(1));
+                // Both in the order of the codes, as they were read.
+                const auto k =
+                    std::lower_bound(r.keys.begin(), r.keys.end(), key, [](const KeyRecord& x, char c) {
+                        return static_cast<unsigned char>(x.key) < static_cast<unsigned char>(c);
+                    });
+                if (k != r.keys.end() && k->key == key)
+                    k->wrong[static_cast<char>(wrong.integer(2))] =
+                        static_cast<std::uint32_t>(wrong.integer(3));
+            }
+            if (!visit(r)) break;
         }
+        db.exec("COMMIT");
+    });
+}
 
-        Stmt wrong(db, "SELECT drill_id, key, typed, count FROM drill_key_wrong");
-        while (wrong.step()) {
-            const auto it = at.find(wrong.integer(0));
-            if (it == at.end()) continue;
-            auto& keysOf = out[it->second].keys;
-            const char key = static_cast<char>(wrong.integer(1));
-            // Both in the order of the codes, as they were read.
-            const auto k =
-                std::lower_bound(keysOf.begin(), keysOf.end(), key, [](const KeyRecord& r, char c) {
-                    return static_cast<unsigned char>(r.key) < static_cast<unsigned char>(c);
-                });
-            if (k != keysOf.end() && k->key == key)
-                k->wrong[static_cast<char>(wrong.integer(2))] = static_cast<std::uint32_t>(wrong.integer(3));
+std::vector<DrillRecord> Store::all() {
+    std::vector<DrillRecord> out;
+    const bool ok = forEach([&](const DrillRecord& r) {
+        out.push_back(r);
+        return true;
+    });
+    if (!ok) out.clear();
+    return out;
+}
+
+Overview Store::overview() {
+    Overview o;
+    impl_->guard([&] {
+        Db db;
+        if (!impl_->beginRead(db)) return;
+        // The first and last time each read from an end of the time index,
+        // passing over any that cannot be read as a time.
+        Stmt all(db,
+                 "SELECT (SELECT count(*) FROM drill), "
+                 "(SELECT local_time FROM drill WHERE julianday(local_time) IS NOT NULL "
+                 "ORDER BY local_time LIMIT 1), "
+                 "(SELECT local_time FROM drill WHERE julianday(local_time) IS NOT NULL "
+                 "ORDER BY local_time DESC LIMIT 1)");
+        if (all.step()) {
+            o.drills = all.integer(0);
+            o.firstTime = all.text(1);
+            o.lastTime = all.text(2);
+        }
+        Stmt last(db, "SELECT id, local_time, mode, layout FROM drill ORDER BY id DESC LIMIT 1");
+        if (last.step()) {
+            o.lastId = last.integer(0);
+            o.lastWrittenTime = last.text(1);
+            o.lastMode = static_cast<int>(last.integer(2));
+            o.lastLayout = static_cast<int>(last.integer(3));
+        }
+        db.exec("COMMIT");
+    });
+    return o;
+}
+
+std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
+    std::vector<PeriodSum> out;
+    const bool ok = impl_->guard([&] {
+        Db db;
+        const int version = impl_->beginRead(db);
+        if (!version) return;
+        // Periods in local time as the drills were kept: no time zone is
+        // applied, so a drill stays in the day it was made on. Weeks begin
+        // on Monday.
+        const char* start = nullptr;
+        switch (filter.granularity) {
+            case Granularity::Drill: start = "strftime('%Y-%m-%d %H:%M:%S', local_time)"; break;
+            case Granularity::Hour: start = "strftime('%Y-%m-%d %H:00:00', local_time)"; break;
+            case Granularity::Day: start = "strftime('%Y-%m-%d 00:00:00', local_time)"; break;
+            case Granularity::Week:
+                start = "strftime('%Y-%m-%d 00:00:00', local_time, '-6 days', 'weekday 1')";
+                break;
+            case Granularity::Month: start = "strftime('%Y-%m-01 00:00:00', local_time)"; break;
+        }
+        const char* each = filter.granularity == Granularity::Drill ? ", id" : "";
+        std::string sql = std::string("SELECT ") + start +
+                          " AS start, mode, layout, count(*), avg(accuracy), count(chars_per_minute), "
+                          "avg(chars_per_minute), max(chars_per_minute), count(nullif(key_hits, 0)), "
+                          "avg(key_total_ms * 1.0 / nullif(key_hits, 0)), sum(key_hits), sum(key_total_ms) "
+                          "FROM " +
+                          (version < 2 ? kDrillsOfVersion1 : "drill") + " WHERE 1";
+        // Without a time, every drill: read in the table's order rather than
+        // through the time index.
+        if (!filter.since.empty()) sql += " AND local_time >= ?1";
+        if (filter.mode) sql += " AND mode = ?2";
+        if (filter.layout) sql += " AND layout = ?3";
+        // A time that does not read gives a period of none, dropped whole.
+        sql += std::string(" GROUP BY start, mode, layout") + each + " HAVING start IS NOT NULL" +
+               " ORDER BY start, mode, layout" + each;
+        Stmt st(db, sql.c_str());
+        if (!filter.since.empty()) st.bind(1, filter.since);
+        if (filter.mode) st.bind(2, std::int64_t{*filter.mode});
+        if (filter.layout) st.bind(3, std::int64_t{*filter.layout});
+        while (st.step()) {
+            PeriodSum p;
+            p.start = st.text(0);
+            p.mode = static_cast<int>(st.integer(1));
+            p.layout = static_cast<int>(st.integer(2));
+            p.drills = st.integer(3);
+            p.meanAccuracy = st.real(4);
+            p.exams = st.integer(5);
+            p.meanCharsPerMinute = st.real(6);
+            p.bestCharsPerMinute = static_cast<std::int32_t>(st.integer(7));
+            p.timedDrills = st.integer(8);
+            p.meanMs = st.real(9);
+            p.hits = static_cast<std::uint64_t>(st.integer(10));
+            p.totalMs = static_cast<std::uint64_t>(st.integer(11));
+            out.push_back(std::move(p));
+        }
+        db.exec("COMMIT");
+    });
+    if (!ok) out.clear();
+    return out;
+}
+
+std::vector<KeySum> Store::keys(const KeySpan& span) {
+    std::vector<KeySum> out;
+    const bool ok = impl_->guard([&] {
+        Db db;
+        if (!impl_->beginRead(db)) return;
+        // The drills by the layout's index, their keys and wrong keys by
+        // their primary keys; the most frequent wrong key of each key is the
+        // first of its wrong keys by count, then by code.
+        const std::string drills = span.lastDrillOnly
+                                       ? "SELECT id FROM drill WHERE layout = ?1 ORDER BY id DESC LIMIT 1"
+                                       : "SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2";
+        const std::string sql =
+            "WITH span AS (" + drills + "), " +
+            "sums AS (SELECT k.key, sum(k.hits) AS hits, sum(k.total_ms) AS ms, sum(k.misses) AS misses "
+            "  FROM span JOIN drill_key AS k ON k.drill_id = span.id GROUP BY k.key), "
+            "wrong AS (SELECT w.key, w.typed, sum(w.count) AS n "
+            "  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id GROUP BY w.key, w.typed), "
+            "ranked AS (SELECT key, typed, n, "
+            "  row_number() OVER (PARTITION BY key ORDER BY n DESC, typed) AS place FROM wrong) "
+            "SELECT sums.key, hits, ms, misses, ranked.typed, ranked.n FROM sums "
+            "  LEFT JOIN ranked ON ranked.key = sums.key AND ranked.place = 1 ORDER BY sums.key";
+        Stmt st(db, sql.c_str());
+        st.bind(1, std::int64_t{span.layout});
+        if (!span.lastDrillOnly) st.bind(2, span.since);
+        while (st.step()) {
+            KeySum k;
+            k.key = static_cast<char>(st.integer(0));
+            k.hits = static_cast<std::uint64_t>(st.integer(1));
+            k.totalMs = static_cast<std::uint64_t>(st.integer(2));
+            k.misses = static_cast<std::uint64_t>(st.integer(3));
+            if (!st.isNull(4) && st.integer(5) > 0) {
+                k.mostWrong = static_cast<char>(st.integer(4));
+                k.mostWrongCount = static_cast<std::uint64_t>(st.integer(5));
+            }
+            out.push_back(k);
         }
         db.exec("COMMIT");
     });
@@ -431,10 +619,11 @@ bool Store::recording() {
     bool on = true;
     impl_->guard([&] {
         Db db;
-        impl_->open(db, false);
-        if (!db.h || !Impl::hasSchema(db)) return;
+        if (!impl_->beginRead(db)) return;
         Stmt st(db, "SELECT value FROM setting WHERE name = 'recording'");
         if (st.step()) on = st.integer(0) != 0;
+        st.run();
+        db.exec("COMMIT");
     });
     return on;
 }

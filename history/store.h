@@ -4,12 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "record.h"
+#include "sums.h"
 
 namespace fuwa::history {
 
@@ -42,6 +44,19 @@ public:
     bool add(DrillRecord& record);   // sets record.id
     std::vector<DrillRecord> all();  // oldest first, keys included
     bool deleteAll();
+
+    // Every drill, oldest first with its keys, one at a time: the file is
+    // read as it is visited, whatever its size. Stops early when `visit`
+    // returns false. Returns false (and sets the state) on failure.
+    bool forEach(const std::function<bool(const DrillRecord&)>& visit);
+
+    // Sums worked out by SQLite; empty (or zero) without a file or on
+    // failure, which the state tells apart.
+    Overview overview();
+    // By period, then mode, then layout (then written order, by drill).
+    std::vector<PeriodSum> periods(const PeriodFilter& filter);
+    // By key code.
+    std::vector<KeySum> keys(const KeySpan& span);
 
     // Recording on or off, kept in the same file (on when there is no file).
     bool recording();

@@ -4,15 +4,27 @@
 // drills, and the anonymous memory the store adds. The file lies in a fresh
 // folder under TMPDIR (default /tmp), so the figures are those of that disk.
 //
+// Then a history that lasts years: files of 10 to 36,500 drills as a learner
+// leaves them (twenty drills a day, twenty keys each, eight missed), made by
+// the store on /dev/shm where a synced write costs nothing and copied under
+// TMPDIR; each is exported to a CSV file there by a process of its own (this
+// program again), streamed as fuwarin --export-history does and, beside it,
+// read whole first as the history window still does; and the sums the window
+// needs are timed on it.
+//
 // Usage: fuwa_history_bench [WRITES]   (default 200)
+//        fuwa_history_bench --years-only
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +39,16 @@ double MsSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-long AnonKiB() {
+long StatusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
+    const std::size_t n = std::char_traits<char>::length(field);
     while (std::getline(in, line))
-        if (line.rfind("RssAnon:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10);
+        if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
     return 0;
 }
+
+long AnonKiB() { return StatusKiB("RssAnon:"); }
 
 // A drill of the all-rows practice as a steady typist leaves it: every key
 // of the pool asked, a few missed.
@@ -68,14 +83,188 @@ Summary Summarise(std::vector<double> v) {
     return {v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
 }
 
+// A drill of a learner's five years: drill `n` of twenty a day, modes in
+// turn (every sixth an exam), twenty keys of the pool, eight of them missed.
+fuwa::history::DrillRecord YearsDrill(int n) {
+    static const std::string pool = "1234567890-^\\qwertyuiop@[asdfghjkl;:]zxcvbnm,./";
+    fuwa::history::DrillRecord r;
+    const int day = n / 20, slot = n % 20;
+    std::tm tm{};
+    tm.tm_year = 2021 - 1900;
+    tm.tm_mday = 1 + day;
+    tm.tm_hour = 8 + slot / 3;
+    tm.tm_min = slot % 3 * 20;
+    tm.tm_isdst = -1;
+    std::mktime(&tm);
+    char when[32];
+    std::strftime(when, sizeof when, fuwa::history::kLocalTimeFormat, &tm);
+    r.localTime = when;
+    r.mode = n % 6;
+    r.layout = n / 7 % 2;
+    r.questions = 60;
+    r.misses = 8;
+    r.spaces = 1;
+    r.accuracy = 88.0 + n % 10;
+    if (r.mode == 5) {
+        r.charsPerMinute = 80 + n % 40;
+        r.grade = "三級";
+    }
+    std::string keys;
+    for (std::size_t i = 0; keys.size() < 20; ++i) {
+        const char c = pool[(static_cast<std::size_t>(n) * 7 + i * 5) % pool.size()];
+        if (keys.find(c) == std::string::npos) keys += c;
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        fuwa::history::KeyRecord k;
+        k.key = keys[i];
+        k.hits = 3;
+        k.totalMs = 3 * (300 + static_cast<std::uint32_t>((n + static_cast<int>(i)) % 200));
+        if (i % 5 < 2) {
+            k.misses = 1;
+            k.wrong[keys[(i + 1) % keys.size()]] = 1;
+        }
+        r.keys.push_back(k);
+    }
+    return r;
+}
+
+// This program again, exporting `file` to `csv`: prints its time, its peak
+// resident memory and its anonymous memory at the end of the export.
+int ExportChild(const char* how, const char* file, const char* csv) {
+    fuwa::history::Store store(file);
+    const auto t = Clock::now();
+    std::string problem;
+    long anon = 0;
+    if (std::string(how) == "--export-streamed") {
+        problem = fuwa::history::ExportCsv(store, csv);
+        anon = AnonKiB();
+    } else {
+        // Every drill in memory first, as the window reads them today.
+        const std::vector<fuwa::history::DrillRecord> all = store.all();
+        std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+        fuwa::history::WriteCsv(all, out);
+        out.close();
+        anon = AnonKiB();
+        if (!out) problem = "cannot write " + std::string(csv);
+    }
+    const double ms = MsSince(t);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("%.1f %ld %ld\n", ms, StatusKiB("VmHWM:"), anon);
+    return 0;
+}
+
+struct ChildFigures {
+    double ms = 0;
+    long peakKiB = 0, anonKiB = 0;
+};
+
+bool RunExport(const char* how, const fs::path& file, const fs::path& csv, ChildFigures& f) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "fuwa_history_bench", how, file.c_str(), csv.c_str(), nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(text.c_str(), "%lf %ld %ld", &f.ms, &f.peakKiB, &f.anonKiB) == 3;
+}
+
+double TimedMs(const std::function<void()>& work) {
+    const auto t = Clock::now();
+    work();
+    return MsSince(t);
+}
+
+int Years(const fs::path& folder) {
+    const fs::path shm = fs::exists("/dev/shm") ? fs::path("/dev/shm") : folder;
+    std::string made = (shm / "fuwa-history-years-XXXXXX").string();
+    if (!mkdtemp(made.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path source = fs::path(made) / "history.sqlite3";
+    const fs::path file = folder / "years.sqlite3", csv = folder / "years.csv";
+    fuwa::history::Store maker(source);
+    int written = 0;
+    int result = 0;
+    for (const int size : {10, 1000, 10000, 36500}) {
+        for (; written < size; ++written) {
+            fuwa::history::DrillRecord r = YearsDrill(written);
+            if (!maker.add(r)) {
+                std::fprintf(stderr, "%s\n", maker.message().c_str());
+                result = 1;
+                break;
+            }
+        }
+        if (result) break;
+        std::error_code ec;
+        fs::copy_file(source, file, fs::copy_options::overwrite_existing, ec);
+        ChildFigures streamed, whole;
+        if (ec || !RunExport("--export-streamed", file, csv, streamed) ||
+            !RunExport("--export-whole", file, csv, whole)) {
+            std::fprintf(stderr, "the export of %d drills failed\n", size);
+            result = 1;
+            break;
+        }
+        const double csvMiB = static_cast<double>(fs::file_size(csv, ec)) / (1024.0 * 1024.0);
+        std::printf(
+            "export of %5d drills (CSV %6.2f MiB): streamed %8.1f ms, peak RSS %6.1f MiB, anonymous %6.1f "
+            "MiB; "
+            "read whole first %8.1f ms, peak RSS %6.1f MiB, anonymous %6.1f MiB\n",
+            size, csvMiB, streamed.ms, streamed.peakKiB / 1024.0, streamed.anonKiB / 1024.0, whole.ms,
+            whole.peakKiB / 1024.0, whole.anonKiB / 1024.0);
+
+        fuwa::history::Store store(file);
+        const std::string since = "2025-12-01 00:00:00";
+        const double overview = TimedMs([&] { store.overview(); });
+        const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}, {}}); });
+        const double exams = TimedMs([&] { store.periods({fuwa::history::Granularity::Drill, "", 5, {}}); });
+        const double keysAll = TimedMs([&] { store.keys({0, false, ""}); });
+        const double keysMonth = TimedMs([&] { store.keys({0, false, since}); });
+        const double keysLast = TimedMs([&] { store.keys({0, true, ""}); });
+        std::printf(
+            "sums over %5d drills: overview %.1f ms, by day %.1f ms, exams by drill %.1f ms, keys of a "
+            "layout: "
+            "all %.1f ms, a month %.1f ms, the last drill %.1f ms\n",
+            size, overview, days, exams, keysAll, keysMonth, keysLast);
+    }
+    fs::remove_all(made);
+    fs::remove(file);
+    fs::remove(csv);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int writes = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
+    if (argc == 4 && std::string(argv[1]).rfind("--export-", 0) == 0)
+        return ExportChild(argv[1], argv[2], argv[3]);
+    const bool yearsOnly = argc > 1 && std::string(argv[1]) == "--years-only";
+    const int writes = argc > 1 && !yearsOnly ? std::max(20, std::atoi(argv[1])) : 200;
     std::string folder = (fs::temp_directory_path() / "fuwa-history-bench-XXXXXX").string();
     if (!mkdtemp(folder.data())) {
         std::perror("mkdtemp");
         return 1;
+    }
+    if (yearsOnly) {
+        const int result = Years(folder);
+        fs::remove_all(folder);
+        return result;
     }
     const fs::path file = fs::path(folder) / "history.sqlite3";
 
@@ -109,8 +298,8 @@ int main(int argc, char** argv) {
     const std::string problem = fuwa::history::ExportCsv(store, "/dev/null");
     const double exportMs = MsSince(t);
     const auto size = fs::file_size(file);
-    fs::remove_all(folder);
     if (!problem.empty()) {
+        fs::remove_all(folder);
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
@@ -124,5 +313,8 @@ int main(int argc, char** argv) {
                 s.p95, s.max);
     std::printf("export of 1000 drills as CSV                    %8.2f ms (file %.2f MiB)\n", exportMs,
                 static_cast<double>(size) / (1024.0 * 1024.0));
-    return 0;
+    std::fflush(stdout);
+    const int result = Years(folder);
+    fs::remove_all(folder);
+    return result;
 }

@@ -1,6 +1,7 @@
 // The history file: records kept and read back, and a file that is missing,
 // damaged, locked, read-only, newer, shared by two programs or cut off by a
-// kill in the middle of a write.
+// kill in the middle of a write or of its upgrade from the first version; the
+// sums worked out in the file, and the export.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,11 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -191,18 +195,24 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 2);
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
 
-    Sql(file, "PRAGMA user_version=2");
+    Sql(file, "PRAGMA user_version=3");
     const std::string before = Bytes(file);
     EXPECT_TRUE(store.all().empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_NE(store.message().find("新しい版"), std::string::npos) << store.message();
     EXPECT_FALSE(store.add(r));
     EXPECT_FALSE(store.setRecording(false));
+    EXPECT_EQ(store.state(), StoreState::Newer);
+    EXPECT_EQ(store.overview().drills, 0);
+    EXPECT_EQ(store.state(), StoreState::Newer);
+    EXPECT_TRUE(store.periods({}).empty());
+    EXPECT_EQ(store.state(), StoreState::Newer);
+    EXPECT_TRUE(store.keys({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
 }
@@ -497,6 +507,529 @@ TEST(Csv, OneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
               "key,7,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
               "key,7,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
               "drill,8,2026-12-17 09:07:30,2,中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
+}
+
+// The tables of the first version, as the program before the sums made them.
+constexpr const char* kVersion1Schema = R"sql(
+CREATE TABLE drill (
+  id INTEGER PRIMARY KEY,
+  local_time TEXT NOT NULL,
+  mode INTEGER NOT NULL,
+  layout INTEGER NOT NULL,
+  ended_by TEXT NOT NULL CHECK (ended_by IN ('space', 'clock')),
+  questions INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  spaces INTEGER NOT NULL,
+  accuracy REAL NOT NULL,
+  chars_per_minute INTEGER,
+  grade TEXT
+);
+CREATE TABLE drill_key (
+  drill_id INTEGER NOT NULL REFERENCES drill (id) ON DELETE CASCADE,
+  key INTEGER NOT NULL,
+  hits INTEGER NOT NULL,
+  total_ms INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, key)
+) WITHOUT ROWID;
+CREATE TABLE drill_key_wrong (
+  drill_id INTEGER NOT NULL,
+  key INTEGER NOT NULL,
+  typed INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, key, typed),
+  FOREIGN KEY (drill_id, key) REFERENCES drill_key (drill_id, key) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE TABLE setting (
+  name TEXT PRIMARY KEY,
+  value
+) WITHOUT ROWID;
+PRAGMA application_id=1179998017;
+PRAGMA user_version=1;
+)sql";
+
+// A first-version file holding `records` (given ids 1, 2, ...), written as
+// that program wrote it.
+void MakeVersion1(const fs::path& p, const std::vector<DrillRecord>& records) {
+    fs::create_directories(p.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, kVersion1Schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt *drill = nullptr, *key = nullptr, *wrong = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, spaces, "
+                       "accuracy, chars_per_minute, grade) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &drill, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO drill_key VALUES (?, ?, ?, ?, ?)", -1, &key, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", -1, &wrong, nullptr);
+    for (const DrillRecord& r : records) {
+        sqlite3_bind_text(drill, 1, r.localTime.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(drill, 2, r.mode);
+        sqlite3_bind_int(drill, 3, r.layout);
+        sqlite3_bind_text(drill, 4, r.endedBy == EndedBy::Clock ? "clock" : "space", -1, SQLITE_STATIC);
+        sqlite3_bind_int(drill, 5, r.questions);
+        sqlite3_bind_int(drill, 6, r.misses);
+        sqlite3_bind_int(drill, 7, r.spaces);
+        sqlite3_bind_double(drill, 8, r.accuracy);
+        if (r.charsPerMinute)
+            sqlite3_bind_int(drill, 9, *r.charsPerMinute);
+        else
+            sqlite3_bind_null(drill, 9);
+        if (r.grade.empty())
+            sqlite3_bind_null(drill, 10);
+        else
+            sqlite3_bind_text(drill, 10, r.grade.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(drill), SQLITE_DONE);
+        sqlite3_reset(drill);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+        for (const KeyRecord& k : r.keys) {
+            const int code = static_cast<unsigned char>(k.key);
+            sqlite3_bind_int64(key, 1, id);
+            sqlite3_bind_int(key, 2, code);
+            sqlite3_bind_int64(key, 3, k.hits);
+            sqlite3_bind_int64(key, 4, k.totalMs);
+            sqlite3_bind_int64(key, 5, k.misses);
+            ASSERT_EQ(sqlite3_step(key), SQLITE_DONE);
+            sqlite3_reset(key);
+            for (const auto& [typed, count] : k.wrong) {
+                sqlite3_bind_int64(wrong, 1, id);
+                sqlite3_bind_int(wrong, 2, code);
+                sqlite3_bind_int(wrong, 3, static_cast<unsigned char>(typed));
+                sqlite3_bind_int64(wrong, 4, count);
+                ASSERT_EQ(sqlite3_step(wrong), SQLITE_DONE);
+                sqlite3_reset(wrong);
+            }
+        }
+    }
+    sqlite3_finalize(drill);
+    sqlite3_finalize(key);
+    sqlite3_finalize(wrong);
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The first column of the first row of a query, through a connection of its own.
+std::string SqlText(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            if (const auto* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Every table and index of a file, as SQLite keeps their definitions.
+std::string SchemaOf(const fs::path& p) {
+    return SqlText(p, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
+}
+
+// Drills whose key totals disagree with their keys.
+const char* const kStaleTotals =
+    "SELECT count(*) FROM drill WHERE key_hits IS NOT (SELECT coalesce(sum(hits), 0) FROM drill_key "
+    "WHERE drill_id = drill.id) OR key_total_ms IS NOT (SELECT coalesce(sum(total_ms), 0) FROM drill_key "
+    "WHERE drill_id = drill.id)";
+
+std::vector<DrillRecord> Numbered(std::vector<DrillRecord> records) {
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].id = static_cast<std::int64_t>(i + 1);
+    return records;
+}
+
+std::string Csv(const std::vector<DrillRecord>& records) {
+    std::ostringstream out;
+    WriteCsv(records, out);
+    return out.str();
+}
+
+TEST_F(StoreTest, AVersion1FileIsUpgradedInPlaceByWhicheverCallComesFirst) {
+    std::vector<DrillRecord> records;
+    for (int n = 0; n < 12; ++n) records.push_back(Sample(n));
+    records.push_back(Sample(12));
+    records.back().keys.clear();
+    records = Numbered(records);
+
+    // What a file made by this program holds.
+    const fs::path fresh = dir / "fresh.sqlite3";
+    {
+        Store store(fresh);
+        DrillRecord r = Sample(0);
+        ASSERT_TRUE(store.add(r));
+    }
+    const std::string schema = SchemaOf(fresh);
+    EXPECT_EQ(SqlText(fresh, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql NOT NULL"),
+              "3");
+
+    struct Case {
+        const char* name;
+        std::function<bool(Store&)> first;
+    } cases[] = {
+        {"reading every drill", [](Store& s) { return s.all().size() == 13; }},
+        {"the overview", [](Store& s) { return s.overview().drills == 13; }},
+        {"a period sum", [](Store& s) { return !s.periods({}).empty(); }},
+        {"a key sum", [](Store& s) { return !s.keys({}).empty(); }},
+        {"the recording switch", [](Store& s) { return s.recording(); }},
+        {"writing a drill",
+         [](Store& s) {
+             DrillRecord r = Sample(13);
+             return s.add(r) && r.id == 14;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file.parent_path());
+        MakeVersion1(file, records);
+        Store store(file);
+        EXPECT_TRUE(c.first(store)) << store.message();
+        EXPECT_EQ(store.state(), StoreState::Ok);
+        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "2");
+        EXPECT_EQ(SchemaOf(file), schema);
+        EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+        std::vector<DrillRecord> all = store.all();
+        ASSERT_GE(all.size(), records.size());
+        all.resize(records.size());
+        EXPECT_EQ(Csv(all), Csv(records));
+    }
+}
+
+TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
+    // Big enough that an upgrade takes a while, so that kills land inside it.
+    constexpr int kDrills = 1500, kRounds = 20;
+    std::vector<DrillRecord> records;
+    for (int n = 0; n < kDrills; ++n) records.push_back(Sample(n));
+    records = Numbered(records);
+    const std::string want = Csv(records);
+    const fs::path version1 = dir / "version1.sqlite3";
+    MakeVersion1(version1, records);
+    const fs::path journal = file.string() + "-journal";
+
+    fs::create_directories(file.parent_path());
+    fs::copy_file(version1, file);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Store(file).overview().drills, kDrills);
+    const auto upgrade =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<long> delay(0, upgrade.count() * 3 / 2);
+    int midUpgrade = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(file);
+        fs::remove(journal);
+        fs::copy_file(version1, file);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Store store(file);
+            store.overview();
+            _exit(store.state() == StoreState::Ok ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the upgrade failed by itself";
+        if (fs::exists(journal)) ++midUpgrade;
+
+        Store store(file);
+        const std::vector<DrillRecord> all = store.all();
+        ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
+        ASSERT_EQ(all.size(), records.size());
+        const std::string got = Csv(all);
+        ASSERT_TRUE(got == want)
+            << "differs from byte "
+            << std::distance(got.begin(),
+                             std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
+        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "2");
+        EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+    }
+    EXPECT_GT(midUpgrade, 0) << "no kill came inside the upgrade (" << upgrade.count() << " µs)";
+    std::printf("%d of %d kills came inside an upgrade of %lld ms\n", midUpgrade, kRounds,
+                static_cast<long long>(upgrade.count() / 1000));
+}
+
+KeyRecord K(char key, std::uint32_t hits, std::uint32_t ms, std::uint32_t misses = 0,
+            std::map<char, std::uint32_t> wrong = {}) {
+    KeyRecord k;
+    k.key = key;
+    k.hits = hits;
+    k.totalMs = ms;
+    k.misses = misses;
+    k.wrong = std::move(wrong);
+    return k;
+}
+
+DrillRecord D(const char* time, int mode, int layout, double accuracy, std::optional<int> cpm,
+              std::vector<KeyRecord> keys) {
+    DrillRecord r;
+    r.localTime = time;
+    r.mode = mode;
+    r.layout = layout;
+    r.questions = 20;
+    r.accuracy = accuracy;
+    r.charsPerMinute = cpm;
+    if (cpm) r.grade = "三級";
+    r.keys = std::move(keys);
+    return r;
+}
+
+// Drills whose sums are worked out by hand below. 2 March 2026 is a Monday.
+std::vector<DrillRecord> SumsFixture() {
+    return {
+        D("2026-03-02 09:15:00", 0, 0, 90, {}, {K('a', 4, 800, 1, {{'s', 1}}), K('f', 2, 600)}),
+        D("2026-03-02 09:45:00", 0, 0, 100, {}, {K('a', 2, 200, 2, {{'q', 1}, {'s', 1}})}),
+        D("2026-03-02 10:05:00", 5, 0, 95, 80, {K('j', 5, 1500)}),
+        D("2026-03-08 23:59:59", 5, 0, 97, 120, {K('j', 5, 1000, 1, {{'k', 1}})}),
+        D("2026-03-09 00:00:00", 1, 1, 80, {}, {K('a', 10, 3000, 4, {{kOtherKey, 4}})}),
+        D("2026-04-01 12:00:00", 0, 0, 50, {}, {}),
+        D("not a time", 0, 0, 70, {}, {K('f', 1, 900)}),
+        D("2026-04-01 12:00:00", 0, 0, 70, {}, {K('f', 1, 500)}),
+        // Written last, though earliest in time.
+        D("2026-01-15 08:00:00", 2, 1, 60, {}, {K('d', 1, 100, 1, {{'f', 1}})}),
+    };
+}
+
+std::string Line(const PeriodSum& p) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s m%d l%d n%lld acc%.2f ex%lld cpm%.1f best%d t%lld ms%.2f %llu/%llu",
+                  p.start.c_str(), p.mode, p.layout, static_cast<long long>(p.drills), p.meanAccuracy,
+                  static_cast<long long>(p.exams), p.meanCharsPerMinute, p.bestCharsPerMinute,
+                  static_cast<long long>(p.timedDrills), p.meanMs, static_cast<unsigned long long>(p.hits),
+                  static_cast<unsigned long long>(p.totalMs));
+    return buf;
+}
+
+std::string Line(const std::vector<KeySum>& keys) {
+    std::string out;
+    for (const KeySum& k : keys) {
+        if (!out.empty()) out += "; ";
+        out += std::string(1, k.key) + " " + std::to_string(k.hits) + "/" + std::to_string(k.totalMs) + "/" +
+               std::to_string(k.misses);
+        if (k.mostWrongCount)
+            out += " " + (k.mostWrong == kOtherKey ? std::string("other") : std::string(1, k.mostWrong)) +
+                   ":" + std::to_string(k.mostWrongCount);
+    }
+    return out;
+}
+
+struct PeriodCase {
+    const char* name;
+    PeriodFilter filter;
+    std::vector<std::string> want;
+};
+
+std::vector<PeriodCase> PeriodCases() {
+    return {
+        {"by day, all",
+         {Granularity::Day, "", {}, {}},
+         {"2026-01-15 00:00:00 m2 l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100",
+          "2026-03-02 00:00:00 m0 l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600",
+          "2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
+          "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
+          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
+          "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+        {"by week, the exam: Sunday closes the week of Monday",
+         {Granularity::Week, "", 5, {}},
+         {"2026-03-02 00:00:00 m5 l0 n2 acc96.00 ex2 cpm100.0 best120 t2 ms250.00 10/2500"}},
+        {"by week, one layout",
+         {Granularity::Week, "", {}, 1},
+         {"2026-01-12 00:00:00 m2 l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100",
+          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000"}},
+        {"by month, one layout",
+         {Granularity::Month, "", {}, 0},
+         {"2026-03-01 00:00:00 m0 l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600",
+          "2026-03-01 00:00:00 m5 l0 n2 acc96.00 ex2 cpm100.0 best120 t2 ms250.00 10/2500",
+          "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+        {"by hour, since a time",
+         {Granularity::Hour, "2026-03-02 09:30:00", {}, {}},
+         {"2026-03-02 09:00:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
+          "2026-03-02 10:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
+          "2026-03-08 23:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
+          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
+          "2026-04-01 12:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+        {"by drill: two at the same second stay apart",
+         {Granularity::Drill, "", 0, {}},
+         {"2026-03-02 09:15:00 m0 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms233.33 6/1400",
+          "2026-03-02 09:45:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
+          "2026-04-01 12:00:00 m0 l0 n1 acc50.00 ex0 cpm0.0 best0 t0 ms0.00 0/0",
+          "2026-04-01 12:00:00 m0 l0 n1 acc70.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+        {"since the last moment", {Granularity::Day, "2026-04-01 12:00:01", {}, {}}, {}},
+    };
+}
+
+struct KeyCase {
+    const char* name;
+    KeySpan span;
+    std::string want;
+};
+
+std::vector<KeyCase> KeyCases() {
+    return {
+        {"all on a layout; the count before the code",
+         {0, false, ""},
+         "a 6/1000/3 s:2; f 4/2000/0; j 10/2500/1 k:1"},
+        {"since a time; a tie goes to the lower code",
+         {0, false, "2026-03-02 09:30:00"},
+         "a 2/200/2 q:1; f 2/1400/0; j 10/2500/1 k:1"},
+        {"the last drill on a layout", {0, true, ""}, "f 1/500/0"},
+        {"all on the other layout", {1, false, ""}, "a 10/3000/4 other:4; d 1/100/1 f:1"},
+        {"the last written, not the latest", {1, true, ""}, "d 1/100/1 f:1"},
+        {"the boundary is in", {1, false, "2026-03-09 00:00:00"}, "a 10/3000/4 other:4"},
+        {"nothing since", {1, false, "2026-03-09 00:00:01"}, ""},
+        {"a layout never used", {2, false, ""}, ""},
+    };
+}
+
+// Every sum of the fixture, one line each, for comparing two files.
+std::string Answers(Store& store) {
+    std::string out;
+    const Overview o = store.overview();
+    out += std::to_string(o.drills) + " " + o.firstTime + " " + o.lastTime + " " + std::to_string(o.lastId) +
+           " " + o.lastWrittenTime + "\n";
+    for (const PeriodCase& c : PeriodCases())
+        for (const PeriodSum& p : store.periods(c.filter)) out += Line(p) + "\n";
+    for (const KeyCase& c : KeyCases()) out += Line(store.keys(c.span)) + "\n";
+    return out;
+}
+
+TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
+    Store store(file);
+    EXPECT_EQ(store.overview().drills, 0);
+    EXPECT_TRUE(store.periods({}).empty());
+    EXPECT_TRUE(store.keys({}).empty());
+    EXPECT_EQ(store.state(), StoreState::Ok);
+    EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
+
+    for (DrillRecord r : SumsFixture()) ASSERT_TRUE(store.add(r)) << store.message();
+
+    const Overview o = store.overview();
+    EXPECT_EQ(o.drills, 9);
+    EXPECT_EQ(o.firstTime, "2026-01-15 08:00:00");
+    EXPECT_EQ(o.lastTime, "2026-04-01 12:00:00");
+    EXPECT_EQ(o.lastId, 9);
+    EXPECT_EQ(o.lastWrittenTime, "2026-01-15 08:00:00");
+    EXPECT_EQ(o.lastMode, 2);
+    EXPECT_EQ(o.lastLayout, 1);
+
+    for (const PeriodCase& c : PeriodCases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> got;
+        for (const PeriodSum& p : store.periods(c.filter)) got.push_back(Line(p));
+        EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
+        EXPECT_EQ(got, c.want);
+    }
+    for (const KeyCase& c : KeyCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Line(store.keys(c.span)), c.want);
+        EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
+    }
+}
+
+// A first-version file in a folder that cannot be written stays as it is,
+// and every sum reads from it as from an upgraded file.
+TEST_F(StoreTest, AVersion1FileThatCannotBeUpgradedIsReadAsItIs) {
+    const fs::path upgraded = dir / "upgraded.sqlite3";
+    MakeVersion1(upgraded, SumsFixture());
+    Store reference(upgraded);
+    const std::string want = Answers(reference);
+    ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "2");
+
+    MakeVersion1(file, SumsFixture());
+    const std::string before = Bytes(file);
+    fs::permissions(dir, fs::perms::all);  // nobody may pass through
+    fs::permissions(dir / "data", fs::perms::all);
+    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const int status = AsUnprivileged([&] {
+        close(pipeFds[0]);
+        Store store(file);
+        const std::string got = Answers(store) + Csv(store.all());
+        if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
+        return store.state() == StoreState::Ok ? 0 : 1;
+    });
+    close(pipeFds[1]);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(got, want + Csv(Numbered(SumsFixture())));
+    EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
+}
+
+TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
+    std::vector<DrillRecord> written;
+    {
+        Store store(file);
+        for (int n = 0; n < 30; ++n) {
+            DrillRecord r = Sample(n);
+            if (n == 7) r.keys.clear();
+            ASSERT_TRUE(store.add(r));
+            written.push_back(r);
+        }
+    }
+    const fs::path csv = dir / "out" / "history.csv";
+    fs::create_directories(csv.parent_path());
+    const std::string header = Csv({});
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string target;                  // as given to the export; "-" is caught in a file
+        std::string wantProblem;             // part of the message; empty for none
+        std::optional<std::string> wantCsv;  // none: no file made
+    } cases[] = {
+        {"drills to a file", [] {}, csv.string(), "", Csv(written)},
+        {"drills to standard output", [] {}, "-", "", Csv(written)},
+        {"no history yet", [&] { fs::rename(file, dir / "kept.sqlite3"); }, csv.string(), "", header},
+        {"a damaged history", [&] { Write(file, std::string(5000, 'x')); }, csv.string(), "壊れて",
+         std::nullopt},
+        {"a folder that is not there", [&] { fs::rename(dir / "kept.sqlite3", file); },
+         (dir / "none" / "history.csv").string(), "書き込めません", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(csv);
+        c.prepare();
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        // In a child, where standard output can be the file.
+        const int status = InChild([&] {
+            close(pipeFds[0]);
+            if (c.target == "-") {
+                const int fd = open(csv.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || dup2(fd, 1) < 0) return 2;
+            }
+            Store store(file);
+            const std::string problem = ExportCsv(store, c.target);
+            return write(pipeFds[1], problem.data(), problem.size()) == static_cast<ssize_t>(problem.size())
+                       ? 0
+                       : 3;
+        });
+        close(pipeFds[1]);
+        std::string problem;
+        char buf[512];
+        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+            problem.append(buf, static_cast<std::size_t>(n));
+        close(pipeFds[0]);
+        EXPECT_EQ(status, 0);
+        if (c.wantProblem.empty())
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.wantProblem), std::string::npos) << problem;
+        if (c.wantCsv) {
+            EXPECT_TRUE(Bytes(csv) == *c.wantCsv) << "got " << Bytes(csv).size() << " bytes";
+        } else {
+            EXPECT_FALSE(fs::exists(csv));
+        }
+    }
 }
 
 }  // namespace

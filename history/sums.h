@@ -1,0 +1,82 @@
+// What the store sums up for the history window (and for drills that weigh
+// keys by the history), so that the records themselves stay in the file.
+// Plain data: no Qt, no SQLite.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fuwa::history {
+
+// The whole file at a glance.
+struct Overview {
+    std::int64_t drills = 0;
+    // The earliest and latest local time that reads as a time; empty
+    // without one.
+    std::string firstTime, lastTime;
+    // The drill written last (which may not be the latest in time when the
+    // clock was set back).
+    std::int64_t lastId = 0;
+    std::string lastWrittenTime;
+    int lastMode = 0, lastLayout = 0;
+};
+
+// How drills are grouped in time. A period is named by its first moment in
+// local time, written as a drill's time is ("2026-12-14 00:00:00" is the week
+// that begins on Monday 14 December); with Drill every drill is its own
+// period, named by its time.
+enum class Granularity { Drill, Hour, Day, Week, Month };
+
+// Which drills a period sum takes: those since a local time (empty: all), of
+// one mode or one layout when given. Drills whose time cannot be read are
+// left out.
+struct PeriodFilter {
+    Granularity granularity = Granularity::Day;
+    std::string since;
+    std::optional<int> mode;
+    std::optional<int> layout;
+};
+
+// The drills of one mode and layout in one period.
+struct PeriodSum {
+    std::string start;
+    int mode = 0, layout = 0;
+    std::int64_t drills = 0;
+    double meanAccuracy = 0.0;  // percent
+    // Drills with characters per minute (the exam), and those figures.
+    std::int64_t exams = 0;
+    double meanCharsPerMinute = 0.0;
+    std::int32_t bestCharsPerMinute = 0;
+    // Drills with a hit, and the mean of their own mean reaction times.
+    std::int64_t timedDrills = 0;
+    double meanMs = 0.0;
+    // Over every key of every drill: totalMs / hits is the mean per press.
+    std::uint64_t hits = 0, totalMs = 0;
+};
+
+// Which drills a key sum takes: those on one layout since a local time
+// (empty: all), or only the last drill written on that layout.
+struct KeySpan {
+    int layout = 0;
+    bool lastDrillOnly = false;
+    std::string since;
+};
+
+// One key over a span of drills.
+struct KeySum {
+    char key = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t totalMs = 0;
+    std::uint64_t misses = 0;
+    // The key typed most often instead (lowest code on a tie; kOtherKey for
+    // any beyond ASCII) and how often; a count of 0 when there was none.
+    char mostWrong = 0;
+    std::uint64_t mostWrongCount = 0;
+
+    double averageMs() const { return hits ? double(totalMs) / double(hits) : 0.0; }
+    // Wrong presses among all presses while the key was asked.
+    double missRate() const { return hits + misses ? double(misses) / double(hits + misses) : 0.0; }
+};
+
+}  // namespace fuwa::history
