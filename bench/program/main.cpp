@@ -32,12 +32,12 @@ void usage() {
         "              server of the bench's own if pulseaudio is installed (default 3; 0 skips)\n"
         "  --steady-keys  keys 250 ms apart after each of those (default 8)\n"
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
-        "  --audio     SDL audio driver for all rows but the click (default dummy)\n"
+        "  --audio     SDL audio driver for all rows but the clicks' (default dummy)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
         "  --no-bare-drill  leave out the bare Qt and SDL drill built beside this benchmark\n"
         "  --no-history  leave out the history window (`fuwarin --history` over 1000 drills)\n"
-        "  --verbose   print each click's timing on standard error\n"
+        "  --verbose   print each disk driver click's timing and each TIPP10 key's on standard error\n"
         "  --threads   print each thread's time and switches in the drill and typing measures");
 }
 

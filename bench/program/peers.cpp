@@ -1,5 +1,7 @@
-// The programs beside it: their first window, memory and idle CPU. One that
-// fails gets a row saying so, and the run goes on.
+// The programs beside it: their first window, memory and idle CPU, and the
+// bare drill's CPU. One that fails gets a row saying so, and the run goes on.
+#include <X11/keysym.h>
+
 #include <cstdio>
 
 #include "proc_readings.h"
@@ -38,6 +40,38 @@ void Bench::peerRun(Column& peer) {
     std::printf("  %s: first window %.1f ms, idle %.2f s\n", peer.name.c_str(), s.splashMs, idle.cpu);
     std::fflush(stdout);
     stopApp();
+}
+
+// The bare drill, measured like the program's drill right after it, so that
+// both meet the machine in the same mood: its first key starts the bar as
+// the space starts a drill, then no key, then the same steady typing.
+void Bench::bareDrillRun(Column& bare) {
+    Launch l = launchFor(bare.path, "dummy");
+    l.cwd = work_ + "/home";
+    const StartResult s = startProgram(l, Watch::AnyChange);
+    bare.f.splash.add(s.splashMs);
+    std::printf("  bare drill:");
+    std::fflush(stdout);
+    sleepMs(1000);
+    readMemoryInto(bare.f.rssMenu, bare.f.anonMenu, bare.f.pssMenu);
+    keys_->tap(XK_a);
+    const Stroke stroke = *keys_->forChar('a');
+    const Load drill = idleFor(opt_.drillS, "drill");
+    std::printf(" no key %.2f s", drill.cpu);
+    std::fflush(stdout);
+    sleepMs(300);
+    const Load typing = typeSteadily([&] {
+        keys_->down(stroke);
+        sleepMs(40);
+        keys_->up(stroke);
+    });
+    bare.f.cpuDrill.add(drill.cpu);
+    bare.f.wakeDrill.add(drill.switches);
+    bare.f.cpuTyping.add(typing.cpu);
+    bare.f.wakeTyping.add(typing.switches);
+    std::printf(", typing %.2f %%\n", typing.cpu);
+    stopApp();
+    sleepMs(500);  // its window goes with it
 }
 
 }  // namespace program_bench

@@ -393,39 +393,6 @@ Bench::Load Bench::typeSteadily(const std::function<void()>& key) {
     return {100.0 * (b.seconds - a.seconds) / wall, switchesBetween(a, b) / wall, b.threads};
 }
 
-// The bare drill, measured like the program's drill right after it, so that
-// both meet the machine in the same mood: its first key starts the bar as
-// the space starts a drill, then no key, then the same steady typing.
-void Bench::bareDrillRun(Column& bare) {
-    Launch l = launchFor(bare.path, "dummy");
-    l.cwd = work_ + "/home";
-    const StartResult s = startProgram(l, Watch::AnyChange);
-    bare.f.splash.add(s.splashMs);
-    std::printf("  bare drill:");
-    std::fflush(stdout);
-    sleepMs(1000);
-    readMemoryInto(bare.f.rssMenu, bare.f.anonMenu, bare.f.pssMenu);
-    keys_->tap(XK_a);
-    const Stroke stroke = *keys_->forChar('a');
-    const Load drill = idleFor(opt_.drillS, "drill");
-    std::printf(" no key %.2f s", drill.cpu);
-    std::fflush(stdout);
-    sleepMs(300);
-    const Load typing = typeSteadily([&] {
-        keys_->down(stroke);
-        sleepMs(40);
-        keys_->up(stroke);
-    });
-    bare.f.cpuDrill.add(drill.cpu);
-    bare.f.wakeDrill.add(drill.switches);
-    bare.f.cpuTyping.add(typing.cpu);
-    bare.f.wakeTyping.add(typing.switches);
-    bare.f.threads.add(typing.threads);
-    std::printf(", typing %.2f %%\n", typing.cpu);
-    stopApp();
-    sleepMs(500);  // its window goes with it
-}
-
 void Bench::startOnly(Column& c) {
     const StartResult s = startProgram(launchFor(c.path, opt_.audio), Watch::Program);
     c.f.splash.add(s.splashMs);

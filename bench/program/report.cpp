@@ -163,11 +163,12 @@ void Bench::report() {
         std::printf(
             "beside the programs, first window and memory 3 s after it: the Qt label program's window stands "
             "where "
-            "the splash does, the others' is any change on the screen; TIPP10's memory and idle CPU are "
-            "taken at "
-            "its lesson window, its keys in lesson 1 over a region of the box's size centred on the "
-            "character to "
-            "type\n");
+            "the splash does, the others' is any change on the screen\n");
+    if (!opt_.tipp10.empty())
+        std::printf(
+            "TIPP10: memory and idle CPU at its lesson window, its keys in lesson 1 over a region of the "
+            "box's size "
+            "centred on the character to type\n");
 }
 
 }  // namespace program_bench
