@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
         // new screen has gone out, so that neither its first key nor the
         // space that starts the tune waits for it.
         shown.onMenuLeft = [&] {
-            if (sound.device && shown.engine().wantsSound())
-                QTimer::singleShot(0, &shown, [&] {
+            if (sound.device && form->engine().wantsSound())
+                QTimer::singleShot(0, form, [&] {
                     sound.device->Wake();
                     idle.start();
                 });

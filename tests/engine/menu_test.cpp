@@ -239,5 +239,33 @@ TEST(Ok, UnknownModeLeavesOkEnabled) {
     EXPECT_FALSE(h.engine.Running);
 }
 
+// Whether a sound may come at the next key, which keeps the audio device
+// open: whenever a drill is armed or running or a guide is shown, unless the
+// sound is off; never at the menu, before or after a drill.
+TEST(Ok, SoundIsWantedWhileADrillOrAGuideIsOnTheScreen) {
+    for (const int choice : {kSoundAll, kSoundKeys, kSoundNone}) {
+        SCOPED_TRACE(choice);
+        const bool on = choice != kSoundNone;
+        Harness h;
+        EXPECT_FALSE(h.engine.wantsSound());
+        h.choose(2, 0, choice);
+        h.ok();
+        EXPECT_EQ(h.engine.wantsSound(), on) << "armed";
+        h.press(U' ');
+        EXPECT_EQ(h.engine.wantsSound(), on) << "running";
+        const int before = h.sound.count("PlayKeySound");
+        h.hit(300);
+        EXPECT_EQ(h.sound.count("PlayKeySound") > before, on) << "a key while it is wanted clicks";
+        h.runOut();
+        EXPECT_FALSE(h.engine.wantsSound()) << "results";
+
+        h.choose(kModeGuide, 1, choice);
+        h.ok();
+        EXPECT_EQ(h.engine.wantsSound(), on) << "guide";
+        h.engine.backToMenu(PracticeEngine::MenuFrom::Guide);
+        EXPECT_FALSE(h.engine.wantsSound()) << "back from the guide";
+    }
+}
+
 }  // namespace
 }  // namespace fuwa::test
