@@ -33,10 +33,7 @@ void Bench::peerRun(Column& peer) {
     peer.f.splash.add(s.splashMs);
     sleepMs(3000);
     readMemoryInto(peer.f.rssMenu, peer.f.anonMenu, peer.f.pssMenu);
-    const Load idle = idleFor(opt_.idleS);
-    peer.f.cpuIdle.add(idle.cpu);
-    peer.f.wakeIdle.add(idle.switches);
-    peer.f.threads.add(idle.threads);
+    const Load idle = idleInto(peer.f);
     std::printf("  %s: first window %.1f ms, idle %.2f s\n", peer.name.c_str(), s.splashMs, idle.cpu);
     std::fflush(stdout);
     stopApp();

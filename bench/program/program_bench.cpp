@@ -301,10 +301,7 @@ void Bench::session(Column& c, int run) {
     // The idle menu, once the audio device has closed for want of sound
     // (3 s after the tune opened).
     sleepMs(3000);
-    const Load idle = idleFor(opt_.idleS);
-    f.cpuIdle.add(idle.cpu);
-    f.wakeIdle.add(idle.switches);
-    f.threads.add(idle.threads);
+    const Load idle = idleInto(f);
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
@@ -373,6 +370,14 @@ Bench::Load Bench::idleFor(double seconds, const char* what) {
     const Cpu b = readCpu(g_app);
     if (opt_.threads && what) printThreads(what, a, b, seconds);
     return {b.seconds - a.seconds, switchesBetween(a, b) / seconds, b.threads};
+}
+
+Bench::Load Bench::idleInto(Figures& f) {
+    const Load idle = idleFor(opt_.idleS);
+    f.cpuIdle.add(idle.cpu);
+    f.wakeIdle.add(idle.switches);
+    f.threads.add(idle.threads);
+    return idle;
 }
 
 // Keys at a steady rate, `key` typing each (it reads the screen once at most,

@@ -127,6 +127,8 @@ private:
         int threads = 0;      // at the end
     };
     Load idleFor(double seconds, const char* what = nullptr);
+    // The idle menu (or a peer's first window) into `f`: CPU, switches, threads.
+    Load idleInto(Figures& f);
     Load typeSteadily(const std::function<void()>& key);
     void readMemoryInto(Series& rss, Series& anon, Series& pss);
     void startOnly(Column& c);

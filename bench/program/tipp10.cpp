@@ -110,10 +110,7 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     }
     sleepMs(3000);
     readMemoryInto(f.rssMenu, f.anonMenu, f.pssMenu);
-    const Load idle = idleFor(opt_.idleS);
-    f.cpuIdle.add(idle.cpu);
-    f.wakeIdle.add(idle.switches);
-    f.threads.add(idle.threads);
+    const Load idle = idleInto(f);
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
