@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "elements.h"
 #include "heat_map.h"
@@ -114,11 +115,10 @@ struct Shown {
 };
 
 template <typename Takes>
-Shown Fetch(Store& store, const std::string& since, Takes takes) {
-    // By day first: few rows whatever the file's size, and enough to choose.
+Shown Fetch(Store& store, const std::vector<PeriodSum>& days, const std::string& since, Takes takes) {
     std::int64_t drills = 0;
     QDate firstDay, lastDay;
-    for (const PeriodSum& p : store.periods({Granularity::Day, since, {}, {}})) {
+    for (const PeriodSum& p : days) {
         if (!takes(p.mode)) continue;
         drills += p.drills;
         const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
@@ -127,16 +127,35 @@ Shown Fetch(Store& store, const std::string& since, Takes takes) {
     }
     Shown shown;
     if (!drills) return shown;
-    shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
-    for (const PeriodSum& p : store.periods({shown.granularity, since, {}, {}})) {
-        if (!takes(p.mode)) continue;
-        const bool same = !shown.rows.empty() && shown.rows.back().start == p.start &&
-                          shown.rows.back().mode == p.mode && shown.granularity != Granularity::Drill;
-        if (same)
-            Merge(shown.rows.back(), p);
-        else
-            shown.rows.push_back(p);
+    const Granularity g = shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
+    if (g == Granularity::Drill || g == Granularity::Hour) {
+        // Few drills, or a day or two of them: cheap to read again.
+        for (const PeriodSum& p : store.periods({g, since, {}, {}})) {
+            if (!takes(p.mode)) continue;
+            const bool same = g != Granularity::Drill && !shown.rows.empty() &&
+                              shown.rows.back().start == p.start && shown.rows.back().mode == p.mode;
+            if (same)
+                Merge(shown.rows.back(), p);
+            else
+                shown.rows.push_back(p);
+        }
+        return shown;
     }
+    // Days, weeks and months from the days already read: a long history is
+    // read once, not once more per chart.
+    std::map<std::pair<QDate, int>, PeriodSum> periods;
+    for (const PeriodSum& p : days) {
+        if (!takes(p.mode)) continue;
+        const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate first = g == Granularity::Week    ? day.addDays(1 - day.dayOfWeek())
+                            : g == Granularity::Month ? QDate(day.year(), day.month(), 1)
+                                                      : day;
+        PeriodSum q = p;
+        q.start = first.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+        const auto [at, fresh] = periods.try_emplace({first, p.mode}, q);
+        if (!fresh) Merge(at->second, q);
+    }
+    for (auto& [key, sum] : periods) shown.rows.push_back(std::move(sum));
     return shown;
 }
 
@@ -344,9 +363,16 @@ std::string HistoryView::since(int period) const {
     return days ? now_.addDays(-days).toString(kLocalTime).toStdString() : std::string();
 }
 
+const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since) {
+    const auto [at, fresh] = days_.try_emplace(since);
+    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, {}, {}});
+    return at->second;
+}
+
 void HistoryView::setStore(Store* store, const QDateTime& now) {
     store_ = store;
     now_ = now;
+    days_.clear();
     const Overview all = store_ ? store_->overview() : Overview{};
     drills_ = all.drills;
     if (!drills_) {
@@ -371,9 +397,10 @@ void HistoryView::setStore(Store* store, const QDateTime& now) {
 
 void HistoryView::fillExam() {
     Clear(exam_);
-    const Shown shown = store_ ? Fetch(*store_, since(examPeriod_->currentIndex() + 1),
-                                       [](int mode) { return mode == kModeExam; })
-                               : Shown{};
+    const Shown shown =
+        store_ ? Fetch(*store_, daysSince(since(examPeriod_->currentIndex() + 1)),
+                       since(examPeriod_->currentIndex() + 1), [](int mode) { return mode == kModeExam; })
+               : Shown{};
     const bool each = shown.granularity == Granularity::Drill;
     auto* line = new QLineSeries;
     line->setName(each ? QStringLiteral("１分間の文字数")
@@ -462,7 +489,8 @@ void HistoryView::fillExam() {
 void HistoryView::fillPractice() {
     Clear(accuracy_);
     Clear(reaction_);
-    const Shown shown = store_ ? Fetch(*store_, since(practicePeriod_->currentIndex() + 1),
+    const Shown shown = store_ ? Fetch(*store_, daysSince(since(practicePeriod_->currentIndex() + 1)),
+                                       since(practicePeriod_->currentIndex() + 1),
                                        [](int mode) { return mode >= 0 && mode < kPracticeModes; })
                                : Shown{};
     std::array<QList<QPointF>, kPracticeModes> acc, ms;

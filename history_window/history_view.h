@@ -7,10 +7,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "record.h"
+#include "sums.h"
 
 class QChart;
 class QComboBox;
@@ -58,9 +61,13 @@ private:
 
     // The local time a chart period choice starts at; empty for all.
     std::string since(int period) const;
+    // Every drill since a local time, by day, mode and layout: read once
+    // for both charts.
+    const std::vector<PeriodSum>& daysSince(const std::string& since);
 
     Store* store_ = nullptr;
     std::int64_t drills_ = 0;
+    std::map<std::string, std::vector<PeriodSum>> days_;
     QDateTime now_;
 
     QTabWidget* tabs_;
