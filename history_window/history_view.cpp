@@ -5,7 +5,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,10 +19,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "elements.h"
 #include "heat_map.h"
 #include "practice.h"
+#include "store.h"
 #include "summary.h"
 
 namespace fuwa::history {
@@ -51,7 +52,9 @@ QStackedWidget* ChartPage(std::initializer_list<QChart*> charts, const QString& 
     for (QChart* c : charts) {
         auto* view = new QChartView(c);
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumHeight(view->fontMetrics().height() * 12);
+        // Room for the title, the legend and the time labels, and still a
+        // plot one can read, at the window's smallest.
+        view->setMinimumHeight(view->fontMetrics().height() * 18);
         box->addWidget(view);
     }
     page->addWidget(holder);
@@ -62,20 +65,138 @@ QChart* NewChart(const QString& title) {
     auto* chart = new QChart;
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     return chart;
 }
 
-// The time axis over the records' span; a single moment gets a day around it.
-QDateTimeAxis* TimeAxis(qint64 first, qint64 last) {
-    auto* axis = new QDateTimeAxis;
-    constexpr qint64 kHalfDay = 12LL * 3600 * 1000;
-    if (last - first < 60 * 1000) first -= kHalfDay, last += kHalfDay;
-    axis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    const bool oneDay = last - first <= 2 * kHalfDay;
-    axis->setFormat(oneDay ? QStringLiteral("MM/dd HH:mm") : QStringLiteral("yyyy/MM/dd"));
-    axis->setTickCount(5);
+// The time axis from the first point to the last, a little wider so that
+// the end points show whole; a single moment gets an hour around it.
+QCategoryAxis* TimeAxis(qint64 first, qint64 last) {
+    constexpr qint64 kHalfHour = 30LL * 60 * 1000;
+    if (last - first < 2 * kHalfHour) {
+        const qint64 middle = first + (last - first) / 2;
+        first = middle - kHalfHour, last = middle + kHalfHour;
+    }
+    const qint64 margin = (last - first) / 40;
+    first -= margin, last += margin;
+    auto* axis = new QCategoryAxis;
+    axis->setRange(double(first), double(last));
+    axis->setStartValue(double(first));
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const auto& [when, label] :
+         TimeLabels(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last)))
+        axis->append(label, double(when.toMSecsSinceEpoch()));
     axis->setTitleText(QStringLiteral("日時"));
     return axis;
+}
+
+// What one line of a chart shows: a period (or a drill) of one mode, the
+// keyboards taken together.
+void Merge(PeriodSum& into, const PeriodSum& more) {
+    auto mean = [](double a, std::int64_t n, double b, std::int64_t m) {
+        return n + m ? (a * double(n) + b * double(m)) / double(n + m) : 0.0;
+    };
+    into.meanAccuracy = mean(into.meanAccuracy, into.drills, more.meanAccuracy, more.drills);
+    into.meanCharsPerMinute = mean(into.meanCharsPerMinute, into.exams, more.meanCharsPerMinute, more.exams);
+    into.meanMs = mean(into.meanMs, into.timedDrills, more.meanMs, more.timedDrills);
+    into.drills += more.drills;
+    into.exams += more.exams;
+    into.timedDrills += more.timedDrills;
+    into.bestCharsPerMinute = std::max(into.bestCharsPerMinute, more.bestCharsPerMinute);
+    into.hits += more.hits;
+    into.totalMs += more.totalMs;
+}
+
+// The sums a chart draws: the drills of the modes it takes since a time,
+// grouped as finely as their number and span allow.
+struct Shown {
+    Granularity granularity = Granularity::Drill;
+    std::vector<PeriodSum> rows;  // merged over the keyboards
+};
+
+template <typename Takes>
+Shown Fetch(Store& store, const std::vector<PeriodSum>& days, const std::string& since, Takes takes) {
+    std::int64_t drills = 0;
+    QDate firstDay, lastDay;
+    for (const PeriodSum& p : days) {
+        if (!takes(p.mode)) continue;
+        drills += p.drills;
+        const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!firstDay.isValid() || day < firstDay) firstDay = day;
+        if (!lastDay.isValid() || day > lastDay) lastDay = day;
+    }
+    Shown shown;
+    if (!drills) return shown;
+    const Granularity g = shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
+    if (g == Granularity::Drill || g == Granularity::Hour) {
+        // Few drills, or a day or two of them: cheap to read again.
+        for (const PeriodSum& p : store.periods({g, since, {}, {}})) {
+            if (!takes(p.mode)) continue;
+            const bool same = g != Granularity::Drill && !shown.rows.empty() &&
+                              shown.rows.back().start == p.start && shown.rows.back().mode == p.mode;
+            if (same)
+                Merge(shown.rows.back(), p);
+            else
+                shown.rows.push_back(p);
+        }
+        return shown;
+    }
+    // Days, weeks and months from the days already read: a long history is
+    // read once, not once more per chart.
+    std::map<std::pair<QDate, int>, PeriodSum> periods;
+    for (const PeriodSum& p : days) {
+        if (!takes(p.mode)) continue;
+        const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate first = g == Granularity::Week    ? day.addDays(1 - day.dayOfWeek())
+                            : g == Granularity::Month ? QDate(day.year(), day.month(), 1)
+                                                      : day;
+        PeriodSum q = p;
+        q.start = first.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+        const auto [at, fresh] = periods.try_emplace({first, p.mode}, q);
+        if (!fresh) Merge(at->second, q);
+    }
+    for (auto& [key, sum] : periods) shown.rows.push_back(std::move(sum));
+    return shown;
+}
+
+// "per week" and so on; empty for single drills.
+QString Per(Granularity g) {
+    switch (g) {
+        case Granularity::Drill: return {};
+        case Granularity::Hour: return QStringLiteral("1時間ごと");
+        case Granularity::Day: return QStringLiteral("日ごと");
+        case Granularity::Week: return QStringLiteral("週ごと");
+        case Granularity::Month: return QStringLiteral("月ごと");
+    }
+    return {};
+}
+
+double XOf(const PeriodSum& p) {
+    return double(QDateTime::fromString(Q(p.start), kLocalTime).toMSecsSinceEpoch());
+}
+
+// The period choice above a chart: the same as the keys' but the last drill.
+QComboBox* ChartPeriodBox() {
+    auto* box = new QComboBox;
+    box->addItems({QStringLiteral("7日間"), QStringLiteral("30日間"), QStringLiteral("1年間"),
+                   QStringLiteral("すべて")});
+    box->setCurrentIndex(HistoryView::All - 1);
+    return box;
+}
+
+QWidget* WithPeriod(QComboBox* period, QWidget* page) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("期間："));
+    label->setBuddy(period);
+    row->addWidget(label);
+    row->addWidget(period);
+    row->addStretch(1);
+    box->addLayout(row);
+    box->addWidget(page, 1);
+    return holder;
 }
 
 // In time order, whatever order the records were written in (a clock set
@@ -99,6 +220,67 @@ QDateTime LocalTimeOf(const DrillRecord& record) {
     return QDateTime::fromString(Q(record.localTime), kLocalTime);
 }
 
+QList<std::pair<QDateTime, QString>> TimeLabels(const QDateTime& from, const QDateTime& to) {
+    constexpr int kMostLabels = 6;
+    enum Unit { Minutes, Days, Months, Years };
+    struct Step {
+        Unit unit;
+        int n;
+    };
+    static constexpr Step kSteps[] = {
+        {Minutes, 10}, {Minutes, 30}, {Minutes, 60}, {Minutes, 180}, {Minutes, 360}, {Minutes, 720},
+        {Days, 1},     {Days, 2},     {Days, 7},     {Days, 14},     {Months, 1},    {Months, 3},
+        {Months, 6},   {Years, 1},    {Years, 2},    {Years, 5},     {Years, 10},    {Years, 50},
+    };
+    auto ticks = [&](const Step& s) {
+        QList<QDateTime> at;
+        const QDate day = from.date();
+        QDateTime t;
+        switch (s.unit) {
+            case Minutes: {
+                const int minute = from.time().hour() * 60 + from.time().minute();
+                t = QDateTime(day, QTime(0, 0)).addSecs(qint64((minute + s.n - 1) / s.n * s.n) * 60);
+                break;
+            }
+            case Days:
+                t = QDateTime(day, QTime(0, 0));
+                // Weeks begin on Monday.
+                if (s.n == 7) t = t.addDays(-(day.dayOfWeek() - 1));
+                break;
+            case Months: {
+                const int month = (day.month() - 1) / s.n * s.n + 1;
+                t = QDateTime(QDate(day.year(), month, 1), QTime(0, 0));
+                break;
+            }
+            case Years: t = QDateTime(QDate(day.year() / s.n * s.n, 1, 1), QTime(0, 0)); break;
+        }
+        for (; t <= to && at.size() <= kMostLabels;) {
+            if (t >= from) at.append(t);
+            switch (s.unit) {
+                case Minutes: t = t.addSecs(qint64(s.n) * 60); break;
+                case Days: t = t.addDays(s.n); break;
+                case Months: t = t.addMonths(s.n); break;
+                case Years: t = t.addYears(s.n); break;
+            }
+        }
+        return at;
+    };
+    for (const Step& s : kSteps) {
+        const QList<QDateTime> at = ticks(s);
+        if (at.size() > kMostLabels) continue;
+        const bool oneDay = from.date() == to.date(), oneYear = from.date().year() == to.date().year();
+        const QString format =
+            s.unit == Minutes  ? (oneDay ? QStringLiteral("HH:mm") : QStringLiteral("MM/dd HH:mm"))
+            : s.unit == Days   ? (oneYear ? QStringLiteral("MM/dd") : QStringLiteral("yyyy/MM/dd"))
+            : s.unit == Months ? QStringLiteral("yyyy/MM")
+                               : QStringLiteral("yyyy");
+        QList<std::pair<QDateTime, QString>> labels;
+        for (const QDateTime& t : at) labels.append({t, t.toString(format)});
+        return labels;
+    }
+    return {};
+}
+
 HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     auto* box = new QVBoxLayout(this);
     summary_ = new QLabel;
@@ -109,12 +291,14 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
 
     exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
     examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
-    tabs_->addTab(examPage_, QStringLiteral("検定試験(&X)"));
+    examPeriod_ = ChartPeriodBox();
+    tabs_->addTab(WithPeriod(examPeriod_, examPage_), QStringLiteral("検定試験(&X)"));
 
     accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
     reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
     practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
-    tabs_->addTab(practicePage_, QStringLiteral("練習(&P)"));
+    practicePeriod_ = ChartPeriodBox();
+    tabs_->addTab(WithPeriod(practicePeriod_, practicePage_), QStringLiteral("練習(&P)"));
 
     auto* keys = new QWidget;
     auto* keysBox = new QVBoxLayout(keys);
@@ -123,7 +307,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     for (std::string_view item : kKeyItems) layout_->addItem(Q(item));
     period_ = new QComboBox;
     period_->addItems({QStringLiteral("前回の練習"), QStringLiteral("7日間"), QStringLiteral("30日間"),
-                       QStringLiteral("すべて")});
+                       QStringLiteral("1年間"), QStringLiteral("すべて")});
     period_->setCurrentIndex(All);
     auto* layoutLabel = new QLabel(QStringLiteral("キーボード(&L)："));
     layoutLabel->setBuddy(layout_);
@@ -166,28 +350,44 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
         heatPages_->setCurrentIndex(i);
         fillKeys();
     });
-    setRecords({});
+    connect(examPeriod_, &QComboBox::currentIndexChanged, this, [this] { fillExam(); });
+    connect(practicePeriod_, &QComboBox::currentIndexChanged, this, [this] { fillPractice(); });
+    setStore(nullptr);
 }
 
 void HistoryView::setPeriod(Period period) { period_->setCurrentIndex(period); }
 void HistoryView::setLayout(int layout) { layout_->setCurrentIndex(layout == 0 ? 0 : 1); }
 
-void HistoryView::setRecords(std::vector<DrillRecord> records, const QDateTime& now) {
-    records_ = std::move(records);
+std::string HistoryView::since(int period) const {
+    const int days = period == Week ? 7 : period == Month ? 30 : period == Year ? 365 : 0;
+    return days ? now_.addDays(-days).toString(kLocalTime).toStdString() : std::string();
+}
+
+const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since) {
+    const auto [at, fresh] = days_.try_emplace(since);
+    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, {}, {}});
+    return at->second;
+}
+
+void HistoryView::setStore(Store* store, const QDateTime& now) {
+    store_ = store;
     now_ = now;
-    if (records_.empty()) {
+    days_.clear();
+    const Overview all = store_ ? store_->overview() : Overview{};
+    drills_ = all.drills;
+    if (!drills_) {
         summary_->setText(
             QStringLiteral("まだ記録がありません。練習や検定試験を最後まで行うと、ここに記録されます。"));
     } else {
         summary_->setText(QStringLiteral("記録 %1 件（最後は %2 の「%3」）")
-                              .arg(records_.size())
-                              .arg(Q(records_.back().localTime))
-                              .arg(records_.back().mode >= 0 && records_.back().mode < int(kModeItems.size())
-                                       ? Q(kModeItems[std::size_t(records_.back().mode)])
+                              .arg(drills_)
+                              .arg(Q(all.lastWrittenTime))
+                              .arg(all.lastMode >= 0 && all.lastMode < int(kModeItems.size())
+                                       ? Q(kModeItems[std::size_t(all.lastMode)])
                                        : QString()));
         // The heat map opens on the keyboard last used.
         QSignalBlocker quiet(layout_);
-        setLayout(records_.back().layout);
+        setLayout(all.lastLayout);
         heatPages_->setCurrentIndex(layout_->currentIndex());
     }
     fillExam();
@@ -197,17 +397,24 @@ void HistoryView::setRecords(std::vector<DrillRecord> records, const QDateTime& 
 
 void HistoryView::fillExam() {
     Clear(exam_);
+    const Shown shown =
+        store_ ? Fetch(*store_, daysSince(since(examPeriod_->currentIndex() + 1)),
+                       since(examPeriod_->currentIndex() + 1), [](int mode) { return mode == kModeExam; })
+               : Shown{};
+    const bool each = shown.granularity == Granularity::Drill;
     auto* line = new QLineSeries;
-    line->setName(QStringLiteral("１分間の文字数"));
+    line->setName(each ? QStringLiteral("１分間の文字数")
+                       : Per(shown.granularity) + QStringLiteral("の平均"));
     line->setPointsVisible(true);
-    QList<QPointF> points;
+    QLineSeries* best = nullptr;
+    QList<QPointF> points, bests;
     int most = 0;
-    for (const DrillRecord& r : records_) {
-        if (r.mode != kModeExam || !r.charsPerMinute) continue;
-        const QDateTime t = LocalTimeOf(r);
-        if (!t.isValid()) continue;
-        points.append(QPointF(double(t.toMSecsSinceEpoch()), *r.charsPerMinute));
-        most = std::max(most, *r.charsPerMinute);
+    for (const PeriodSum& p : shown.rows) {
+        if (!p.exams) continue;
+        const double x = XOf(p);
+        points.append(QPointF(x, p.meanCharsPerMinute));
+        bests.append(QPointF(x, p.bestCharsPerMinute));
+        most = std::max(most, p.bestCharsPerMinute);
     }
     examPage_->setCurrentIndex(points.isEmpty() ? 0 : 1);
     if (points.isEmpty()) {
@@ -215,7 +422,14 @@ void HistoryView::fillExam() {
         return;
     }
     SortByTime(points);
+    SortByTime(bests);
     line->replace(points);
+    if (!each) {
+        best = new QLineSeries;
+        best->setName(Per(shown.granularity) + QStringLiteral("の最高"));
+        best->setPointsVisible(true);
+        best->replace(bests);
+    }
     const qint64 first = qint64(points.front().x()), last = qint64(points.back().x());
     auto* time = TimeAxis(first, last);
     const int top = std::max(100, (most / 10 + 2) * 10);
@@ -236,8 +450,7 @@ void HistoryView::fillExam() {
     exam_->addAxis(cpm, Qt::AlignLeft);
     exam_->addAxis(grades, Qt::AlignRight);
 
-    const qint64 x0 = std::min(first, qint64(time->min().toMSecsSinceEpoch()));
-    const qint64 x1 = std::max(last, qint64(time->max().toMSecsSinceEpoch()));
+    const double x0 = time->min(), x1 = time->max();
     const std::vector<GradeBand> bands = GradeBands(top);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const GradeBand& b = bands[i];
@@ -246,8 +459,8 @@ void HistoryView::fillExam() {
         auto* area = new QAreaSeries;
         auto* upper = new QLineSeries(area);
         auto* lower = new QLineSeries(area);
-        upper->append({QPointF(double(x0), hi), QPointF(double(x1), hi)});
-        lower->append({QPointF(double(x0), lo), QPointF(double(x1), lo)});
+        upper->append({QPointF(x0, hi), QPointF(x1, hi)});
+        lower->append({QPointF(x0, lo), QPointF(x1, lo)});
         area->setUpperSeries(upper);
         area->setLowerSeries(lower);
         area->setName(Q(b.grade));
@@ -261,37 +474,46 @@ void HistoryView::fillExam() {
         area->attachAxis(cpm);
         grades->append(Q(b.grade), hi);
     }
-    exam_->addSeries(line);
-    line->attachAxis(time);
-    line->attachAxis(cpm);
-    // Only the line in the legend: the bands are named on the right.
+    for (QLineSeries* s : {best, line}) {
+        if (!s) continue;
+        exam_->addSeries(s);
+        s->attachAxis(time);
+        s->attachAxis(cpm);
+    }
+    // Only the lines in the legend: the bands are named on the right.
     const auto markers = exam_->legend()->markers();
     for (QLegendMarker* m : markers)
-        if (m->series() != line) m->setVisible(false);
+        if (m->series() != line && m->series() != best) m->setVisible(false);
 }
 
 void HistoryView::fillPractice() {
     Clear(accuracy_);
     Clear(reaction_);
+    const Shown shown = store_ ? Fetch(*store_, daysSince(since(practicePeriod_->currentIndex() + 1)),
+                                       since(practicePeriod_->currentIndex() + 1),
+                                       [](int mode) { return mode >= 0 && mode < kPracticeModes; })
+                               : Shown{};
     std::array<QList<QPointF>, kPracticeModes> acc, ms;
     qint64 first = 0, last = 0;
     double slowest = 0;
     bool any = false;
-    for (const DrillRecord& r : records_) {
-        if (r.mode < 0 || r.mode >= kPracticeModes) continue;
-        const QDateTime t = LocalTimeOf(r);
-        if (!t.isValid()) continue;
-        const double x = double(t.toMSecsSinceEpoch());
+    for (const PeriodSum& p : shown.rows) {
+        const double x = XOf(p);
         first = any ? std::min(first, qint64(x)) : qint64(x);
         last = any ? std::max(last, qint64(x)) : qint64(x);
         any = true;
-        acc[std::size_t(r.mode)].append(QPointF(x, r.accuracy));
-        if (const auto avg = AverageMs(r)) {
-            ms[std::size_t(r.mode)].append(QPointF(x, *avg));
-            slowest = std::max(slowest, *avg);
+        acc[std::size_t(p.mode)].append(QPointF(x, p.meanAccuracy));
+        if (p.timedDrills) {
+            ms[std::size_t(p.mode)].append(QPointF(x, p.meanMs));
+            slowest = std::max(slowest, p.meanMs);
         }
     }
     practicePage_->setCurrentIndex(any ? 1 : 0);
+    const QString per = Per(shown.granularity);
+    accuracy_->setTitle(per.isEmpty() ? QStringLiteral("正解率（モード別）")
+                                      : QStringLiteral("正解率（モード別、%1の平均）").arg(per));
+    reaction_->setTitle(per.isEmpty() ? QStringLiteral("平均反応時間（モード別）")
+                                      : QStringLiteral("平均反応時間（モード別、%1の平均）").arg(per));
     if (!any) return;
 
     auto fill = [&](QChart* chart, std::array<QList<QPointF>, kPracticeModes>& data, double top,
@@ -317,19 +539,18 @@ void HistoryView::fillPractice() {
             line->attachAxis(value);
         }
     };
-    fill(accuracy_, acc, 100, QStringLiteral("正解率（％）"), QStringLiteral("%d"));
+    fill(accuracy_, acc, 100, QStringLiteral("％"), QStringLiteral("%d"));
     const double top = slowest > 0 ? slowest * 1.1 : 1000.0;
     fill(reaction_, ms, top, QStringLiteral("ミリ秒"), QStringLiteral("%d"));
 }
 
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
-    Span span;
     const int period = period_->currentIndex();
-    span.lastDrillOnly = period == LastDrill;
-    if (const int days = period == Week ? 7 : period == Month ? 30 : 0)
-        span.since = now_.addDays(-days).toString(kLocalTime).toStdString();
-    std::vector<KeyTotals> keys = SumKeys(records_, layout, span);
+    std::vector<KeyTotals> keys;
+    if (store_)
+        for (const KeySum& k : store_->keys({layout, period == LastDrill, since(period)}))
+            keys.push_back(TotalsOf(k));
     const std::vector<KeyTotals> slow = SlowestKeys(keys, kSlowestShown);
     heatMap(layout)->setKeys(std::move(keys));
 

@@ -1,14 +1,19 @@
-// The history drawn from a list of records: the exam's speed with the grade
+// The history drawn from the store's sums: the exam's speed with the grade
 // bands, the drills' accuracy and reaction time by mode, a heat map per
-// keyboard and the slowest keys. Knows nothing of where the records live.
+// keyboard and the slowest keys. Only what is shown is read from the file.
 #pragma once
 
 #include <QDateTime>
 #include <QWidget>
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "record.h"
+#include "sums.h"
 
 class QChart;
 class QComboBox;
@@ -20,17 +25,20 @@ class QTableWidget;
 namespace fuwa::history {
 
 class HeatMap;
+class Store;
 
 class HistoryView : public QWidget {
     Q_OBJECT
 public:
     explicit HistoryView(QWidget* parent = nullptr);
 
-    // `now` dates the periods of the heat map (7 and 30 days back).
-    void setRecords(std::vector<DrillRecord> records, const QDateTime& now = QDateTime::currentDateTime());
-    const std::vector<DrillRecord>& records() const { return records_; }
+    // Reads the store's sums again (none without a store); `now` dates the
+    // periods (7 days back, ...).
+    void setStore(Store* store, const QDateTime& now = QDateTime::currentDateTime());
+    std::int64_t drills() const { return drills_; }
 
-    enum Period { LastDrill, Week, Month, All };
+    // The keys' periods; the charts offer the same but the last drill.
+    enum Period { LastDrill, Week, Month, Year, All };
     void setPeriod(Period period);
     void setLayout(int layout);
 
@@ -42,6 +50,8 @@ public:
     HeatMap* heatMap(int layout) const { return layout == 0 ? heatJa_ : heatEn_; }
     QComboBox* periodBox() const { return period_; }
     QComboBox* layoutBox() const { return layout_; }
+    QComboBox* examPeriodBox() const { return examPeriod_; }
+    QComboBox* practicePeriodBox() const { return practicePeriod_; }
     QTableWidget* slowestTable() const { return slowest_; }
 
 private:
@@ -49,16 +59,26 @@ private:
     void fillPractice();
     void fillKeys();
 
-    std::vector<DrillRecord> records_;
+    // The local time a chart period choice starts at; empty for all.
+    std::string since(int period) const;
+    // Every drill since a local time, by day, mode and layout: read once
+    // for both charts.
+    const std::vector<PeriodSum>& daysSince(const std::string& since);
+
+    Store* store_ = nullptr;
+    std::int64_t drills_ = 0;
+    std::map<std::string, std::vector<PeriodSum>> days_;
     QDateTime now_;
 
     QTabWidget* tabs_;
     QLabel* summary_;
     QStackedWidget* examPage_;
     QChart* exam_;
+    QComboBox* examPeriod_;
     QStackedWidget* practicePage_;
     QChart* accuracy_;
     QChart* reaction_;
+    QComboBox* practicePeriod_;
     QComboBox* period_;
     QComboBox* layout_;
     QStackedWidget* heatPages_;
@@ -69,5 +89,9 @@ private:
 
 // A record's local time as Qt reads it; invalid if it cannot be read.
 QDateTime LocalTimeOf(const DrillRecord& record);
+
+// Where a time axis from `from` to `to` is labelled and how: a few round
+// moments (hours within a day, then days, months, years), each label its own.
+QList<std::pair<QDateTime, QString>> TimeLabels(const QDateTime& from, const QDateTime& to);
 
 }  // namespace fuwa::history

@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <fstream>
-
 #include "history_view.h"
 #include "store.h"
 
@@ -75,7 +73,7 @@ HistoryWindow::HistoryWindow(Store& store, QWidget* parent) : QWidget(parent), s
 
 void HistoryWindow::reload() {
     // A file that turns out to be unusable says so through its state.
-    view_->setRecords(store_.all());
+    view_->setStore(&store_);
     showState();
 }
 
@@ -88,17 +86,12 @@ void HistoryWindow::showState() {
         recording_->setChecked(ok && store_.recording());
     }
     recording_->setEnabled(ok);
-    export_->setEnabled(ok && !view_->records().empty());
-    delete_->setEnabled(ok && !view_->records().empty());
+    export_->setEnabled(ok && view_->drills() > 0);
+    delete_->setEnabled(ok && view_->drills() > 0);
 }
 
 bool HistoryWindow::exportTo(const QString& file) {
-    std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
-    if (out) {
-        WriteCsv(store_.state() == StoreState::Ok ? store_.all() : std::vector<DrillRecord>{}, out);
-        out.flush();
-    }
-    if (!out) {
+    if (!ExportCsv(store_, file.toStdString()).empty()) {
         QMessageBox::warning(
             this, windowTitle(),
             QStringLiteral("「%1」に書き出せませんでした。").arg(QDir::toNativeSeparators(file)));
@@ -138,7 +131,7 @@ void HistoryWindow::askDelete() {
     const auto answer = QMessageBox::question(
         this, windowTitle(),
         QStringLiteral("すべての記録（%1 件）を削除します。元に戻せません。よろしいですか？")
-            .arg(view_->records().size()),
+            .arg(view_->drills()),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) deleteAll();
 }

@@ -14,6 +14,26 @@ char KeyTotals::mostFrequentWrong() const {
     return wrong[best] ? static_cast<char>(best) : 0;
 }
 
+KeyTotals TotalsOf(const KeySum& sum) {
+    KeyTotals t;
+    t.key = sum.key;
+    t.hits = sum.hits;
+    t.totalMs = sum.totalMs;
+    t.misses = sum.misses;
+    const auto wrong = static_cast<unsigned char>(sum.mostWrong);
+    if (sum.mostWrongCount && wrong < t.wrong.size()) t.wrong[wrong] = sum.mostWrongCount;
+    return t;
+}
+
+Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills) {
+    if (drills <= kMostPoints) return Granularity::Drill;
+    constexpr std::int64_t kHour = 3600, kDay = 24 * kHour, kWeek = 7 * kDay;
+    if (spanSeconds < kMostPoints * kHour) return Granularity::Hour;
+    if (spanSeconds < kMostPoints * kDay) return Granularity::Day;
+    if (spanSeconds < kMostPoints * kWeek) return Granularity::Week;
+    return Granularity::Month;
+}
+
 std::vector<KeyTotals> SumKeys(const std::vector<DrillRecord>& records, int layout, const Span& span) {
     std::array<KeyTotals, 128> sums{};
     auto add = [&](const DrillRecord& r) {

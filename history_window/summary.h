@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record.h"
+#include "sums.h"
 
 namespace fuwa::history {
 
@@ -27,6 +28,15 @@ struct KeyTotals {
     // The key typed most often instead (lowest code on a tie); 0 when none.
     char mostFrequentWrong() const;
 };
+
+// A key as the store sums it.
+KeyTotals TotalsOf(const KeySum& sum);
+
+// How finely a chart groups the drills it shows: each drill while they are
+// few, else the finest period that leaves a line one can still read.
+// `spanSeconds` runs from the first drill shown to the last.
+Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills);
+inline constexpr std::int64_t kMostPoints = 60;
 
 // Which drills a heat map sums: the last drill on its layout, or every drill
 // since a local time ("YYYY-MM-DD HH:MM:SS"; empty for all).

@@ -1,6 +1,8 @@
-// The history window (`fuwarin --history`) over a thousand drills.
+// The history window (`fuwarin --history`) over history files from a few
+// days to five years of drills.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -14,15 +16,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A thousand finished drills, as the program records them, in the data
-// folder the program is given.
+// Finished drills as the program records them, 20 a day from the first of
+// January 2021, half an hour apart from eight in the morning.
 void writeDrills(const std::string& file, int count) {
     fuwa::history::Store store(file);
     for (int i = 0; i < count; ++i) {
         fuwa::history::DrillRecord r;
+        const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year(2021) / 1 / 1} +
+                                              std::chrono::days(i / 20)};
         char when[32];
-        std::snprintf(when, sizeof when, "2025-%02d-%02d %02d:%02d:00", 1 + i / 100 % 12, 1 + i % 28, i % 24,
-                      i % 60);
+        std::snprintf(when, sizeof when, "%04d-%02u-%02u %02d:%02d:00", int(day.year()),
+                      unsigned(day.month()), unsigned(day.day()), 8 + i % 20 / 2, i % 2 * 30);
         r.localTime = when;
         r.mode = i % 6;
         r.layout = i % 2;
@@ -43,21 +47,33 @@ void writeDrills(const std::string& file, int count) {
     }
 }
 
+std::string HistoryFile(const std::string& work, std::size_t size) {
+    return work + "/history-" + std::to_string(kHistoryDrills[size]) + ".sqlite3";
+}
+
 }  // namespace
 
 void Bench::writeHistory() {
-    constexpr int kDrills = 1000;
-    writeDrills(work_ + "/data/fuwarin/history.sqlite3", kDrills);
-    std::printf("  history window: --history over %d drills, %d runs each\n", kDrills,
-                std::max(1, opt_.runs));
+    std::printf("  history window: --history over");
+    for (std::size_t size = 0; size < std::size(kHistoryDrills); ++size) {
+        std::printf(" %d", kHistoryDrills[size]);
+        std::fflush(stdout);
+        writeDrills(HistoryFile(work_, size), kHistoryDrills[size]);
+    }
+    std::printf(" drills, %d runs each\n", std::max(1, opt_.runs));
     std::fflush(stdout);
 }
 
-// `fuwarin --history` over those drills: from the start of the process to
+// `fuwarin --history` over one of those files: from the start of the process to
 // the last change on the screen (its charts may paint after the window), and
 // its memory once the screen has been still for half a second.
-void Bench::historyRun(Column& c) {
+void Bench::historyRun(Column& c, std::size_t size) {
     waitGone();
+    // A copy each run: the window may write to the file it opens.
+    const std::filesystem::path data = work_ + "/data/fuwarin/history.sqlite3";
+    std::filesystem::create_directories(data.parent_path());
+    std::filesystem::copy_file(HistoryFile(work_, size), data,
+                               std::filesystem::copy_options::overwrite_existing);
     screen_->grab(0, 0);
     std::vector<char> last = screen_->copy();
     Launch l = launchFor(c.path, "dummy");
@@ -82,8 +98,8 @@ void Bench::historyRun(Column& c) {
         }
     }
     if (!changed) fail("the history window never showed");
-    c.f.historyMs.add(msBetween(t0, *changed));
-    readMemoryInto(c.f.historyRss, c.f.historyAnon, c.f.historyPss);
+    c.f.historyMs[size].add(msBetween(t0, *changed));
+    readMemoryInto(c.f.historyRss[size], c.f.historyAnon[size], c.f.historyPss[size]);
     stopApp();
     sleepMs(500);
 }

@@ -496,8 +496,9 @@ void Bench::run() {
     if (opt_.firstKeys > 0) guideRuns();
     if (opt_.history) {
         writeHistory();
-        for (int i = 0; i < std::max(1, opt_.runs); ++i)
-            for (Column* c : order(i)) historyRun(*c);
+        for (std::size_t size = 0; size < std::size(kHistoryDrills); ++size)
+            for (int i = 0; i < std::max(1, opt_.runs); ++i)
+                for (Column* c : order(i)) historyRun(*c, size);
     }
     for (Column& p : peers_) {
         if (&p == bareDrill_) continue;

@@ -18,6 +18,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,10 @@ struct KeyResult {
 };
 
 // Every figure a column can have; a row a column has no figure for prints a dash.
+// The history files the window is timed over: from a few days to five
+// years of 20 drills a day.
+inline constexpr int kHistoryDrills[] = {10, 1000, 10000, 36500};
+
 struct Figures {
     Series splash, menu;
     Series rssMenu, anonMenu, pssMenu, rssKeys, anonKeys, pssKeys;
@@ -80,7 +85,8 @@ struct Figures {
     // steady keys 250 ms apart
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     int guideClickMissing = 0;
-    Series historyMs, historyRss, historyAnon, historyPss;
+    // the history window, one of each per history size
+    std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
     Series firstStart;  // TIPP10: its very first start, in an empty HOME
 };
 
@@ -141,7 +147,7 @@ private:
     void tipp10Runs(Column& peer);
     void tipp10Run(Column& peer, bool firstStart);
     void writeHistory();
-    void historyRun(Column& c);
+    void historyRun(Column& c, std::size_t size);
     void report();
 
     Options opt_;

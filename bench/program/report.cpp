@@ -116,10 +116,16 @@ void Bench::report() {
             rowMedian("    steady keys 250 ms apart: key → click (ms)", &Figures::steadyClick, "%.2f");
         }
     }
-    rowMedian("start → history window painted, 1000 drills (ms)", &Figures::historyMs, "%.1f");
-    rowMedian("  resident memory (MiB)", &Figures::historyRss, "%.1f");
-    rowMedian("  anonymous (RssAnon) (MiB)", &Figures::historyAnon, "%.1f");
-    rowMedian("  proportional (Pss) (MiB)", &Figures::historyPss, "%.1f");
+    for (std::size_t k = 0; k < std::size(kHistoryDrills); ++k) {
+        auto rowOf = [&](const std::string& what, std::array<Series, 4> Figures::*s) {
+            row(what, [&](const Figures& f) { return median((f.*s)[k], "%.1f"); });
+        };
+        std::snprintf(note, sizeof note, "start → history window painted, %d drills (ms)", kHistoryDrills[k]);
+        rowOf(note, &Figures::historyMs);
+        rowOf("  resident memory (MiB)", &Figures::historyRss);
+        rowOf("  anonymous (RssAnon) (MiB)", &Figures::historyAnon);
+        rowOf("  proportional (Pss) (MiB)", &Figures::historyPss);
+    }
     for (const Column* c : columns)
         for (const std::string& why : c->failures)
             std::printf("%s %s\n", pad(c->name + " failed", kLabel).c_str(), why.c_str());

@@ -123,6 +123,39 @@ TEST(HistorySummary, GradeBandsFollowTheGrading) {
     EXPECT_EQ(bands.size(), 8u);
 }
 
+TEST(HistorySummary, ChartsGroupAsTheirSpanAllows) {
+    constexpr std::int64_t kDay = 86400;
+    struct Case {
+        std::int64_t span, drills;
+        Granularity want;
+    };
+    const Case cases[] = {
+        {0, 1, Granularity::Drill},
+        {5 * 365 * kDay, 60, Granularity::Drill},  // few: each drill, whatever the span
+        {0, 61, Granularity::Hour},                // one busy day
+        {2 * kDay, 500, Granularity::Hour},
+        {3 * kDay, 500, Granularity::Day},
+        {30 * kDay, 600, Granularity::Day},
+        {59 * kDay, 1200, Granularity::Day},
+        {60 * kDay, 1200, Granularity::Week},
+        {365 * kDay, 7300, Granularity::Week},
+        {420 * kDay, 8400, Granularity::Month},
+        {5 * 365 * kDay, 36520, Granularity::Month},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GranularityFor(c.span, c.drills), c.want) << c.span / kDay << " days, " << c.drills;
+}
+
+TEST(HistorySummary, KeySumsAsTheHeatMapTakesThem) {
+    KeySum sum{'f', 8, 3200, 2, 'g', 2};
+    const KeyTotals t = TotalsOf(sum);
+    EXPECT_EQ(t.key, 'f');
+    EXPECT_DOUBLE_EQ(t.averageMs(), 400.0);
+    EXPECT_DOUBLE_EQ(t.missRate(), 0.2);
+    EXPECT_EQ(t.mostFrequentWrong(), 'g');
+    EXPECT_EQ(TotalsOf(KeySum{'f', 1, 100, 0, 0, 0}).mostFrequentWrong(), 0);
+}
+
 TEST(HistorySummary, KeyboardsComeFromTheGuide) {
     for (int layout : {0, 1}) {
         const std::vector<KeyPlace> keys = KeyboardKeys(layout);

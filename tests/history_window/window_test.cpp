@@ -2,6 +2,7 @@
 // window on a real history file, healthy or damaged.
 #include <QAbstractAxis>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -71,6 +73,22 @@ QColor PaintedColour(HeatMap* map, char key) {
     return seen;
 }
 
+// Records written to a history file of their own, as the drills write them.
+struct OnFile {
+    explicit OnFile(std::vector<DrillRecord> records)
+        : store(std::filesystem::path(dir.path().toStdString()) / "history.sqlite3") {
+        for (DrillRecord& r : records) store.add(r);
+    }
+    QTemporaryDir dir;
+    Store store;
+};
+
+QStringList TimeLabelsOf(QChart* chart) {
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
+        if (auto* c = qobject_cast<QCategoryAxis*>(a)) return c->categoriesLabels();
+    return {};
+}
+
 std::string Csv(const std::vector<DrillRecord>& records) {
     std::ostringstream out;
     WriteCsv(records, out);
@@ -88,6 +106,9 @@ private slots:
     void thousandRecords();
     void heatMapColours();
     void heatMapPeriods();
+    void timeLabels();
+    void twoDrillsOnOneDay();
+    void titlesNotCut();
     void windowOnTheFile();
     void damagedFile();
 };
@@ -109,8 +130,9 @@ void HistoryWindowTest::noRecords() {
 }
 
 void HistoryWindowTest::oneExam() {
+    OnFile file({Exam(Now().toStdString(), 57, "四級")});
     HistoryView view;
-    view.setRecords({Exam(Now().toStdString(), 57, "四級")});
+    view.setStore(&file.store);
     QVERIFY(ChartShown(view.examChart(), &view));
     QVERIFY(!ChartShown(view.accuracyChart(), &view));  // the exam is no practice drill
     QLineSeries* line = LineNamed(view.examChart(), QStringLiteral("１分間の文字数"));
@@ -130,9 +152,10 @@ void HistoryWindowTest::oneExam() {
 }
 
 void HistoryWindowTest::onePracticeDrill() {
-    HistoryView view;
-    view.setRecords(
+    OnFile file(
         {Drill(Now().toStdString(), 1, 1, {Key('q', 3, 800, 2, {{'w', 2}}), Key('p', 5, 400)}, 80.0)});
+    HistoryView view;
+    view.setStore(&file.store);
     QVERIFY(!ChartShown(view.examChart(), &view));
     QVERIFY(ChartShown(view.accuracyChart(), &view));
     QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("上段の練習"));
@@ -165,13 +188,33 @@ void HistoryWindowTest::thousandRecords() {
             records.push_back(
                 Drill(when, i % 6, i % 2, {Key('a', 10, 300 + i % 200), Key('s', 5, 500, 1, {{'d', 1}})}));
     }
+    OnFile file(records);
     HistoryView view;
-    view.setRecords(records);
-    QCOMPARE(LineNamed(view.examChart(), QStringLiteral("１分間の文字数"))->count(), 1000 / 6);
+    view.setStore(&file.store);
+    // 166 exams over 400 days are too many to draw one by one: a point a
+    // week, its mean and its best.
+    QLineSeries* mean = LineNamed(view.examChart(), QStringLiteral("週ごとの平均"));
+    QLineSeries* best = LineNamed(view.examChart(), QStringLiteral("週ごとの最高"));
+    QVERIFY(mean && best);
+    QCOMPARE(mean->count(), best->count());
+    QVERIFY2(mean->count() >= 50 && mean->count() <= 60, qPrintable(QString::number(mean->count())));
+    double top = 0;
+    for (int i = 0; i < mean->count(); ++i) {
+        QVERIFY(mean->at(i).y() <= best->at(i).y());
+        top = std::max(top, best->at(i).y());
+    }
+    QCOMPARE(top, 99.0);
     int points = 0;
     for (QAbstractSeries* s : view.accuracyChart()->series())
         points += qobject_cast<QLineSeries*>(s)->count();
-    QCOMPARE(points, 1000 - 1000 / 6);
+    QVERIFY2(points > 5 && points <= 5 * 60, qPrintable(QString::number(points)));
+    // Only the last 30 days: fewer drills, still grouped, the line narrower.
+    view.examPeriodBox()->setCurrentIndex(HistoryView::Month - 1);
+    QLineSeries* recent = LineNamed(view.examChart(), QStringLiteral("１分間の文字数"));
+    QVERIFY(recent);
+    QVERIFY(recent->count() > 0 && recent->count() < 10);
+    const double since = double(QDateTime::currentDateTime().addDays(-30).toMSecsSinceEpoch());
+    for (int i = 0; i < recent->count(); ++i) QVERIFY(recent->at(i).x() >= since);
     QVERIFY(view.summary()->text().contains(QStringLiteral("1000 件")));
     view.resize(1000, 760);
     view.show();
@@ -183,10 +226,11 @@ void HistoryWindowTest::thousandRecords() {
 }
 
 void HistoryWindowTest::heatMapColours() {
-    HistoryView view;
-    view.setRecords(
+    OnFile file(
         {Drill(Now().toStdString(), 4, 0,
                {Key('a', 4, 300), Key('f', 4, 900, 1, {{'g', 1}}), Key('j', 4, 600), Key('\\', 2, 450)})});
+    HistoryView view;
+    view.setStore(&file.store);
     view.resize(1000, 760);
     view.tabs()->setCurrentIndex(2);
     view.show();
@@ -212,14 +256,15 @@ void HistoryWindowTest::heatMapColours() {
 }
 
 void HistoryWindowTest::heatMapPeriods() {
-    HistoryView view;
-    view.setRecords({
+    OnFile file({
         Drill(Now(40).toStdString(), 2, 0, {Key('a', 2, 900)}),
         Drill(Now(20).toStdString(), 2, 0, {Key('s', 2, 900)}),
         Drill(Now(3).toStdString(), 2, 0, {Key('d', 2, 900)}),
         Drill(Now(1).toStdString(), 2, 0, {Key('f', 2, 900)}),
         Drill(Now(0).toStdString(), 2, 1, {Key('g', 2, 900)}),
     });
+    HistoryView view;
+    view.setStore(&file.store);
     view.setLayout(0);
     auto asked = [&] {
         QString keys;
@@ -241,6 +286,87 @@ void HistoryWindowTest::heatMapPeriods() {
     QVERIFY(view.heatMap(1)->colourOf('g') != HeatMap::neutralColour());
 }
 
+void HistoryWindowTest::timeLabels() {
+    const QDateTime t0(QDate(2026, 12, 17), QTime(9, 12));
+    struct Case {
+        qint64 seconds;
+        QString looksLike;  // a label of this span matches it
+    };
+    const Case cases[] = {
+        {20 * 60, QStringLiteral("^\\d\\d:\\d\\d$")},               // minutes within the hour
+        {5 * 3600, QStringLiteral("^\\d\\d:00$")},                  // hours
+        {2 * 86400, QStringLiteral("^12/1\\d( \\d\\d:\\d\\d)?$")},  // across midnight
+        {20 * 86400, QStringLiteral("^\\d{4}/\\d\\d/\\d\\d$")},     // into the next year
+        {90 * 86400, QStringLiteral("^\\d{4}/\\d\\d(/\\d\\d)?$")},  // weeks or months
+        {5 * 365 * 86400, QStringLiteral("^\\d{4}$")},              // years
+        {40LL * 365 * 86400, QStringLiteral("^\\d{4}$")},
+    };
+    for (const Case& c : cases) {
+        const QDateTime t1 = t0.addSecs(c.seconds);
+        const auto labels = TimeLabels(t0, t1);
+        QStringList texts;
+        for (const auto& [when, text] : labels) {
+            QVERIFY(when >= t0 && when <= t1);
+            QVERIFY2(QRegularExpression(c.looksLike).match(text).hasMatch(), qPrintable(text));
+            texts << text;
+        }
+        QVERIFY2(labels.size() >= 2 && labels.size() <= 6, qPrintable(texts.join(' ')));
+        QCOMPARE(texts.removeDuplicates(), 0);
+        for (qsizetype i = 1; i < labels.size(); ++i) QVERIFY(labels[i - 1].first < labels[i].first);
+    }
+}
+
+void HistoryWindowTest::twoDrillsOnOneDay() {
+    OnFile file({Exam("2026-12-17 09:00:00", 40, "五級"), Exam("2026-12-17 21:30:00", 44, "五級"),
+                 Drill("2026-12-17 10:00:00", 2, 0, {Key('a', 3, 400)}),
+                 Drill("2026-12-17 10:20:00", 2, 0, {Key('a', 3, 300)})});
+    HistoryView view;
+    view.setStore(&file.store, QDateTime(QDate(2026, 12, 18), QTime(8, 0)));
+    for (QChart* chart : {view.examChart(), view.accuracyChart()}) {
+        QStringList labels = TimeLabelsOf(chart);
+        QVERIFY2(labels.size() >= 2, qPrintable(labels.join(' ')));
+        for (const QString& l : labels) QVERIFY2(l.contains(':'), qPrintable(l));  // hours, not days
+        QCOMPARE(labels.removeDuplicates(), 0);
+    }
+}
+
+void HistoryWindowTest::titlesNotCut() {
+    // Every tab full, at the window's smallest; the test runs again at scale 2.
+    std::vector<DrillRecord> records;
+    const QDateTime start = QDateTime::currentDateTime().addDays(-300);
+    for (int i = 0; i < 300; ++i) {
+        const std::string when =
+            start.addDays(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        records.push_back(i % 6 == 5 ? Exam(when, 40 + i % 50, "x")
+                                     : Drill(when, i % 6, 0, {Key('a', 5, 400)}));
+    }
+    OnFile file(records);
+    HistoryWindow window(file.store);
+    window.resize(window.minimumSizeHint());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int tab : {0, 1}) {
+        window.view()->tabs()->setCurrentIndex(tab);
+        for (QChart* chart :
+             {window.view()->examChart(), window.view()->accuracyChart(), window.view()->reactionChart()}) {
+            if (!chart->scene()->views().constFirst()->isVisible()) continue;
+            QTRY_VERIFY(chart->plotArea().height() > 0);
+            const QFontMetrics title(chart->titleFont());
+            QVERIFY2(title.horizontalAdvance(chart->title()) <= chart->size().width(),
+                     qPrintable(chart->title()));
+            for (QAbstractAxis* axis : chart->axes()) {
+                if (axis->titleText().isEmpty()) continue;
+                const int room = int(axis->orientation() == Qt::Vertical ? chart->plotArea().height()
+                                                                         : chart->plotArea().width());
+                const int needs = QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText());
+                QVERIFY2(
+                    needs <= room,
+                    qPrintable(QStringLiteral("%1: %2 > %3").arg(axis->titleText()).arg(needs).arg(room)));
+            }
+        }
+    }
+}
+
 void HistoryWindowTest::windowOnTheFile() {
     QTemporaryDir dir;
     Store store(std::filesystem::path(dir.path().toStdString()) / "history.sqlite3");
@@ -259,7 +385,7 @@ void HistoryWindowTest::windowOnTheFile() {
     HistoryWindow window(store);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.view()->records().size(), std::size_t(2));
+    QCOMPARE(window.view()->drills(), 2);
     QVERIFY(window.exportButton()->isEnabled());
 
     // Recording off and on again, kept in the file.
@@ -279,7 +405,7 @@ void HistoryWindowTest::windowOnTheFile() {
 
     window.deleteAll();
     QVERIFY(store.all().empty());
-    QVERIFY(window.view()->records().empty());
+    QCOMPARE(window.view()->drills(), 0);
     QVERIFY(!window.deleteButton()->isEnabled());
 }
 
@@ -324,7 +450,7 @@ void HistoryWindowTest::damagedFile() {
     DrillRecord drill = Drill("2026-03-01 09:05:00", 0, 0, {Key('1', 3, 400)});
     QVERIFY(store.add(drill));
     window.reload();
-    QCOMPARE(window.view()->records().size(), std::size_t(1));
+    QCOMPARE(window.view()->drills(), 1);
 }
 
 QTEST_MAIN(HistoryWindowTest)
