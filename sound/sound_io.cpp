@@ -48,7 +48,7 @@ std::string Quoted(const std::filesystem::path& p) { return "「" + p.string() +
 
 std::string OpenRegular(const std::filesystem::path& path, int& fd) {
     fd = -1;
-    struct stat st {};
+    struct stat st = {};
     if (::stat(path.c_str(), &st) != 0) return SystemError(errno);
     if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -108,7 +108,7 @@ std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const fs::path& fo
     mix(tune.data(), tune.size());
     std::error_code ec;
     mixText(fs::weakly_canonical(font, ec).string());
-    struct stat st {};
+    struct stat st = {};
     if (::stat(font.c_str(), &st) == 0) {
         mix(&st.st_size, sizeof st.st_size);
         mix(&st.st_mtim, sizeof st.st_mtim);
@@ -133,7 +133,7 @@ bool CachedTune::open(const fs::path& file, std::uint64_t key, int rate) {
     int fd = -1;
     if (!OpenRegular(file, fd).empty()) return false;
     CacheHeader h{};
-    struct stat st {};
+    struct stat st = {};
     const bool good = ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
                       std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) == 0 && h.key == key &&
                       h.rate == static_cast<std::uint32_t>(rate) && ::fstat(fd, &st) == 0 &&

@@ -37,7 +37,7 @@ struct SizeLog {
     void run() {
         long last = -1;
         while (!stop.load()) {
-            struct stat st {};
+            struct stat st = {};
             const long size = stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
             if (size != last) {
                 std::lock_guard<std::mutex> lock(m);

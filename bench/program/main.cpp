@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     if (!noBareDrill && access((here + "/fuwa_bare_drill").c_str(), X_OK) == 0)
         o.bareDrill = here + "/fuwa_bare_drill";
     for (std::string& program : o.programs) {
-        struct stat st {};
+        struct stat st = {};
         if (stat(program.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) program += "/bin/fuwarin";
         if (char* real = realpath(program.c_str(), nullptr)) {
             program = real;

@@ -93,7 +93,7 @@ Launch Bench::launchFor(const std::string& path, const std::string& audio) const
     // Beside its sounds when they are there (a build folder), else in a
     // folder of its own (an installed program finds its files itself).
     const std::string dir = path.substr(0, path.rfind('/'));
-    struct stat st {};
+    struct stat st = {};
     l.cwd = stat((dir + "/key.wav").c_str(), &st) == 0 ? dir : work_ + "/home";
     l.env = {{"DISPLAY", display_},
              {"XDG_RUNTIME_DIR", work_ + "/runtime"},

@@ -46,7 +46,7 @@ std::string PulseServer::start(const std::string& dir) {
              {"DBUS_SESSION_BUS_ADDRESS", ""},
              {"PULSE_SERVER", ""}};
     g_pulse = spawn(l, dir + "/pulse.log");
-    struct stat st {};
+    struct stat st = {};
     for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline; sleepMs(20)) {
         if (!alive(g_pulse)) {
             g_pulse = 0;

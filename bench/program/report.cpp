@@ -69,7 +69,8 @@ void Bench::report() {
         }
         if (any || always) std::printf("%s\n", line.c_str());
     };
-    auto rowMedian = [&](const std::string& what, Series Figures::*s, const char* fmt) {
+    using SeriesOf = Series Figures::*;
+    auto rowMedian = [&](const std::string& what, SeriesOf s, const char* fmt) {
         row(what, [&](const Figures& f) { return median(f.*s, fmt); });
     };
     std::printf("\ncolumns:");
@@ -117,7 +118,8 @@ void Bench::report() {
         }
     }
     for (std::size_t k = 0; k < std::size(kHistoryDrills); ++k) {
-        auto rowOf = [&](const std::string& what, std::array<Series, 4> Figures::*s) {
+        using SizesOf = std::array<Series, 4> Figures::*;
+        auto rowOf = [&](const std::string& what, SizesOf s) {
             row(what, [&](const Figures& f) { return median((f.*s)[k], "%.1f"); });
         };
         std::snprintf(note, sizeof note, "start → history window painted, %d drills (ms)", kHistoryDrills[k]);

@@ -88,11 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
     Midi, MidiCheck,
     ::testing::Values(
         MidiCase{"Minimal", file(header(0, 1, 96), {track(with(kNote))}), ""},
+        // The two releases' clang-format lay this case out differently.
+        // clang-format off
         MidiCase{"SysexAndMeta",
                  file(header(1, 2, 480),
                       {track(with({0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20})),
                        track(with({0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05}))}),
                  ""},
+        // clang-format on
         MidiCase{"UnknownChunkSkipped",
                  file(header(0, 1, 96), {Bytes{'X', 'x', 'x', 'x', 0, 0, 0, 2, 1, 2}, track(with(kNote))}),
                  ""},
