@@ -113,6 +113,15 @@ void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
     }
 }
 
+// Everything a child writes into a pipe, until it closes its end; closes ours.
+std::string ReadToEnd(int fd) {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    return got;
+}
+
 std::string Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -954,11 +963,7 @@ TEST_F(StoreTest, AVersion1FileThatCannotBeUpgradedIsReadAsItIs) {
         return store.state() == StoreState::Ok ? 0 : 1;
     });
     close(pipeFds[1]);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
+    const std::string got = ReadToEnd(pipeFds[0]);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(got, want + Csv(Numbered(SumsFixture())));
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
@@ -1014,11 +1019,7 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
                        : 3;
         });
         close(pipeFds[1]);
-        std::string problem;
-        char buf[512];
-        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
-            problem.append(buf, static_cast<std::size_t>(n));
-        close(pipeFds[0]);
+        const std::string problem = ReadToEnd(pipeFds[0]);
         EXPECT_EQ(status, 0);
         if (c.wantProblem.empty())
             EXPECT_EQ(problem, "");
