@@ -51,7 +51,10 @@ struct ElementInfo {
     int max = 0;                                // progress bars: top of the range; timers: interval in ms
     std::span<const std::string_view> items{};  // radio groups: the items...
     int itemIndex = -1;                         // ...and the one selected at start-up
-    bool blocks = false;                        // a progress bar drawn in blocks
+    // A radio group whose height was made for this many items: those beyond
+    // go below at the same pitch, and the group grows by as much (0: all).
+    int itemsInHeight = 0;
+    bool blocks = false;  // a progress bar drawn in blocks
     Font font{};
     // A panel's colour or a label's background; none: the system's button
     // face for a panel, the parent's colour behind a label.
@@ -83,6 +86,7 @@ FUWA_ELEMENT(SoundSelect);
 FUWA_ELEMENT(Label3);
 FUWA_ELEMENT(Label6);
 FUWA_ELEMENT(Label12);
+FUWA_ELEMENT(WeakNote);
 // drill display
 FUWA_ELEMENT(Panel6);
 FUWA_ELEMENT(Panel7);
@@ -126,8 +130,9 @@ FUWA_ELEMENT(Timer3);
 inline constexpr Element kNoParent{""};
 
 // Items of the three radio groups and the index each starts with.
-inline constexpr std::array<std::string_view, 7> kModeItems{
-    "最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"};
+inline constexpr std::array<std::string_view, 8> kModeItems{"最上段の練習", "上段の練習",    "中段の練習",
+                                                            "下段の練習",   "総合練習",      "検定試験",
+                                                            "基礎練習",     "苦手キーの練習"};
 inline constexpr std::array<std::string_view, 2> kKeyItems{"日本語", "英語"};
 inline constexpr std::array<std::string_view, 3> kSoundItems{"KEY+BGM", "KEY", "なし"};
 inline constexpr int kModeStart = 2, kKeyStart = 0, kSoundStart = 0;
@@ -149,12 +154,13 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Panel3, .parent = FuwaForm1, .left = 370, .top = 30, .width = 350, .height = 36, .fill = blue},
     ElementInfo{.name = Panel4, .parent = Panel3, .left = 1, .top = 1, .width = 200, .height = 34, .text = "ふわりん先生", .font = {kPGothic, 20, true}, .fill = black, .textColour = yellow, .hint = versionHint, .handCursor = true},
     ElementInfo{.name = Panel5, .parent = Panel3, .left = 200, .top = 1, .width = 149, .height = 34, .text = "モルン工房", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = versionHint, .handCursor = true},
-    ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 150, .height = 180, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
+    ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 150, .height = 180, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .itemsInHeight = 7, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = KeySelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 208, .top = 104, .width = 120, .height = 60, .text = " キーボード", .items = kKeyItems, .itemIndex = kKeyStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = SoundSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 232, .top = 488, .width = 120, .height = 80, .text = " 音の選択 ", .items = kSoundItems, .itemIndex = kSoundStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = Label3, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 120, .font = {kGothic, 27}, .textColour = aqua},
     ElementInfo{.name = Label6, .kind = Label, .parent = FuwaForm1, .left = 270, .top = 120, .font = {kGothic, 27}, .textColour = aqua},
     ElementInfo{.name = Label12, .kind = Label, .parent = FuwaForm1, .left = 736, .top = 90, .visible = false, .font = {kPMincho, 27, true}, .textColour = lime},
+    ElementInfo{.name = WeakNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 400, .text = "練習を記録すると、苦手なキーほど多く出題します", .visible = false, .font = {kGothic, 20}, .textColour = aqua},
     // drill display
     ElementInfo{.name = Panel6, .parent = FuwaForm1, .left = 328, .top = 88, .width = 140, .height = 140, .fill = fuchsia},
     ElementInfo{.name = Panel7, .parent = Panel6, .left = 1, .top = 1, .width = 138, .height = 138, .fill = black},

@@ -26,6 +26,8 @@ constexpr std::string_view kExamTime = "　検定時間は　\r\n\r\n　６０�
 constexpr std::string_view kPracticeTime = "　練習時間は　\r\n\r\n　６０秒です　";
 
 constexpr char32_t kSpace = U' ';
+// Between the target box and the weak-keys drill's note below it.
+constexpr int kWeakNoteGap = 24;
 
 // A short text built on the stack, so that no handler needs the heap.
 class Text {
@@ -87,7 +89,7 @@ Utf8Char EncodeUtf8(char32_t c) {
 std::string_view PoolFor(int mode, int layout) {
     const bool japanese = layout == 0;
     if (mode >= 0 && mode <= 3) return japanese ? kJaRows[mode] : kEnRows[mode];
-    if (mode == 4 || mode == kModeExam) return japanese ? kJaAll : kEnAll;
+    if (mode == 4 || mode == kModeExam || mode == kModeWeakKeys) return japanese ? kJaAll : kEnAll;
     return {};
 }
 
@@ -198,7 +200,17 @@ void PracticeEngine::ActOKExecute() {
     s.setText(el::Label3, kStartPrompt);
     s.setLeft(el::Label3, Centred(s.screenWidth(), s.width(el::Label3)));
     s.show(el::Label3);
+
+    // Weak keys with nothing recorded yet: an even draw, and the learner is
+    // told why.
+    if (mode == kModeWeakKeys && IsEven(cards(), KeyPool)) {
+        s.setLeft(el::WeakNote, Centred(s.screenWidth(), s.width(el::WeakNote)));
+        s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kWeakNoteGap);
+        s.show(el::WeakNote);
+    }
 }
+
+const KeyCards& PracticeEngine::cards() const { return Cards[screen_.itemIndex(el::KeySelect) == 0 ? 0 : 1]; }
 
 bool PracticeEngine::wantsSound() const {
     return !screen_.isVisible(el::ModeSelect) && screen_.itemIndex(el::SoundSelect) != kSoundNone;
@@ -229,17 +241,55 @@ void PracticeEngine::startDrill() {
     s.setTimer(el::Timer3, true);
     Running = true;
     s.setText(el::Label3, s.itemIndex(el::ModeSelect) == kModeExam ? kExamTime : kPracticeTime);
+    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
+    Deck.clear();
+    dealing_ = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !IsEven(cards(), KeyPool);
+    if (dealing_) Deck.reserve(KeyPool.size() * 8);
     random_.seed(clock_.seedCounter());
     NextQuestion();
 }
 
-void PracticeEngine::NextQuestion() {
-    Screen& s = screen_;
+char PracticeEngine::draw() {
+    if (dealing_) return drawFromDeck();
     const auto n = static_cast<std::uint32_t>(KeyPool.size());
     char c;
     do {
         c = KeyPool[random_.below(n)];
     } while (static_cast<std::uint8_t>(c) == CurrentKey);
+    return c;
+}
+
+// Cards are dealt without putting back, so that within a deck every key
+// comes up as often as its cards say, and none is left out for long.
+char PracticeEngine::drawFromDeck() {
+    auto onlyLast = [this] {
+        return std::all_of(Deck.begin(), Deck.end(),
+                           [this](char c) { return static_cast<std::uint8_t>(c) == CurrentKey; });
+    };
+    if (onlyLast()) {
+        const KeyCards& deck = cards();
+        for (std::size_t i = 0; i < KeyPool.size(); ++i) {
+            const char c = KeyPool[i];
+            // A key twice in the pool is dealt once.
+            if (KeyPool.find(c) != i) continue;
+            const auto row = static_cast<std::size_t>(static_cast<unsigned char>(c) - kFirstCode);
+            Deck.insert(Deck.end(), deck[row], c);
+        }
+        if (onlyLast()) return Deck.empty() ? KeyPool[0] : Deck.front();
+    }
+    for (;;) {
+        const std::size_t i = random_.below(static_cast<std::uint32_t>(Deck.size()));
+        const char c = Deck[i];
+        if (static_cast<std::uint8_t>(c) == CurrentKey) continue;
+        Deck[i] = Deck.back();
+        Deck.pop_back();
+        return c;
+    }
+}
+
+void PracticeEngine::NextQuestion() {
+    Screen& s = screen_;
+    const char c = draw();
     CurrentKey = static_cast<std::uint8_t>(c);
 
     s.setText(el::Label1, std::string_view(&c, 1));
@@ -315,6 +365,7 @@ void PracticeEngine::backToMenu(MenuFrom from) {
     }
     s.hide(el::Label2);
     s.hide(el::Label3);
+    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
     if (from != MenuFrom::Clock) s.hide(el::Label12);
     s.hide(el::fuwa);
     showMenuPrompt();

@@ -12,6 +12,7 @@
 #include "platform.h"
 #include "record.h"
 #include "screen.h"
+#include "weak_keys.h"
 
 namespace fuwa {
 
@@ -50,6 +51,9 @@ public:
     void setKeyFeedback(KeyFeedback* feedback) { feedback_ = feedback; }
     // Whoever keeps finished drills; null (the default) keeps none.
     void setDrillListener(DrillListener* listener) { listener_ = listener; }
+    // The weak-keys drill's deck for a layout (0 Japanese, else English);
+    // even until told otherwise.
+    void setKeyCards(int layout, const KeyCards& cards) { Cards[layout == 0 ? 0 : 1] = cards; }
 
     // Start-up: places the menu, sets the first texts, visibilities and timers.
     void FormCreate();
@@ -94,6 +98,10 @@ public:
     using WrongCounts = std::array<std::uint16_t, kWrongCodes>;
     // Made with the first drill, so that the menu does not carry it.
     std::vector<WrongCounts> WrongKeys;
+    // The weak-keys drill: each layout's deck, and what is left of the one
+    // being dealt (empty in every other drill).
+    std::array<KeyCards, 2> Cards{};
+    std::vector<char> Deck;
     std::uint16_t wrongCount(char asked, char32_t typed) const;
 
     // The drill just ended as the history keeps it (without the local time).
@@ -102,6 +110,11 @@ public:
 private:
     void startDrill();
     void NextQuestion();
+    // The next question's character, never the one asked last.
+    char draw();
+    char drawFromDeck();
+    // The weak-keys deck of the layout chosen.
+    const KeyCards& cards() const;
     void judge(char32_t key);
     void endBySpace();
     // Label6 with the menu prompt, centred on the screen.
@@ -115,6 +128,7 @@ private:
     Random& random_;
     KeyFeedback* feedback_ = nullptr;
     DrillListener* listener_ = nullptr;
+    bool dealing_ = false;  // this drill deals from Deck
 };
 
 // The accuracy text: the quotient rounded to hundredths (halfway goes down),

@@ -30,7 +30,7 @@ struct KeyRecord {
 struct DrillRecord {
     std::int64_t id = 0;    // given by the store; 0 before it is written
     std::string localTime;  // "YYYY-MM-DD HH:MM:SS", local time at the end
-    int mode = 0;           // the menu's mode index (0..4 drills, 5 exam)
+    int mode = 0;           // the menu's mode index (0..4 and 7 drills, 5 exam)
     int layout = 0;         // 0 Japanese JIS, 1 English US
     EndedBy endedBy = EndedBy::Space;
     std::int32_t questions = 0;

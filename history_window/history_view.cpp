@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "elements.h"
 #include "heat_map.h"
@@ -31,7 +32,15 @@ namespace fuwa::history {
 
 namespace {
 
-constexpr int kPracticeModes = 5;  // the four rows and all rows
+// The four rows, all rows and the weak keys, each a line of the practice charts.
+constexpr std::array kPracticeModes{0, 1, 2, 3, 4, kModeWeakKeys};
+
+// Where a mode's line is in kPracticeModes; none for the exam and the guide.
+std::optional<std::size_t> PracticeLine(int mode) {
+    const auto at = std::find(kPracticeModes.begin(), kPracticeModes.end(), mode);
+    if (at == kPracticeModes.end()) return std::nullopt;
+    return std::size_t(at - kPracticeModes.begin());
+}
 constexpr std::size_t kSlowestShown = 5;
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -491,9 +500,9 @@ void HistoryView::fillPractice() {
     Clear(reaction_);
     const Shown shown = store_ ? Fetch(*store_, daysSince(since(practicePeriod_->currentIndex() + 1)),
                                        since(practicePeriod_->currentIndex() + 1),
-                                       [](int mode) { return mode >= 0 && mode < kPracticeModes; })
+                                       [](int mode) { return PracticeLine(mode).has_value(); })
                                : Shown{};
-    std::array<QList<QPointF>, kPracticeModes> acc, ms;
+    std::array<QList<QPointF>, kPracticeModes.size()> acc, ms;
     qint64 first = 0, last = 0;
     double slowest = 0;
     bool any = false;
@@ -502,9 +511,10 @@ void HistoryView::fillPractice() {
         first = any ? std::min(first, qint64(x)) : qint64(x);
         last = any ? std::max(last, qint64(x)) : qint64(x);
         any = true;
-        acc[std::size_t(p.mode)].append(QPointF(x, p.meanAccuracy));
+        const std::size_t line = *PracticeLine(p.mode);
+        acc[line].append(QPointF(x, p.meanAccuracy));
         if (p.timedDrills) {
-            ms[std::size_t(p.mode)].append(QPointF(x, p.meanMs));
+            ms[line].append(QPointF(x, p.meanMs));
             slowest = std::max(slowest, p.meanMs);
         }
     }
@@ -516,7 +526,7 @@ void HistoryView::fillPractice() {
                                       : QStringLiteral("平均反応時間（モード別、%1の平均）").arg(per));
     if (!any) return;
 
-    auto fill = [&](QChart* chart, std::array<QList<QPointF>, kPracticeModes>& data, double top,
+    auto fill = [&](QChart* chart, std::array<QList<QPointF>, kPracticeModes.size()>& data, double top,
                     const QString& title, const QString& format) {
         auto* time = TimeAxis(first, last);
         auto* value = new QValueAxis;
@@ -526,12 +536,12 @@ void HistoryView::fillPractice() {
         chart->addAxis(time, Qt::AlignBottom);
         chart->addAxis(value, Qt::AlignLeft);
         value->applyNiceNumbers();
-        for (int mode = 0; mode < kPracticeModes; ++mode) {
-            QList<QPointF>& points = data[std::size_t(mode)];
+        for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
+            QList<QPointF>& points = data[i];
             if (points.isEmpty()) continue;
             SortByTime(points);
             auto* line = new QLineSeries;
-            line->setName(Q(kModeItems[std::size_t(mode)]));
+            line->setName(Q(kModeItems[std::size_t(kPracticeModes[i])]));
             line->setPointsVisible(true);
             line->replace(points);
             chart->addSeries(line);
@@ -557,7 +567,8 @@ void HistoryView::fillKeys() {
     slowest_->setRowCount(int(slow.size()));
     for (std::size_t i = 0; i < slow.size(); ++i) {
         const KeyTotals& k = slow[i];
-        QStringList drills;
+        // The drill that asks most what is slow, then the rows that hold the key.
+        QStringList drills{QStringLiteral("「%1」").arg(Q(kModeItems[kModeWeakKeys]))};
         for (std::string_view d : RowDrillsFor(k.key, layout)) drills << QStringLiteral("「%1」").arg(Q(d));
         const int row = int(i);
         slowest_->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(QChar(k.key))));

@@ -160,6 +160,7 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
                 for (std::string_view item : e.items) items << ToQString(item);
                 g->setItems(items);
                 g->setItemIndex(e.itemIndex);
+                if (e.itemsInHeight > 0) g->setItemsInHeight(e.itemsInHeight);
                 break;
             }
             default: break;

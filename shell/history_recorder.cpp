@@ -1,8 +1,11 @@
 #include "history_recorder.h"
 
+#include <QMetaObject>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -28,8 +31,14 @@ HistoryRecorder::~HistoryRecorder() {
 void HistoryRecorder::drillEnded(history::DrillRecord record) {
     record.localTime = history::LocalTimeNow(history::kLocalTimeFormat);
     // The results were just set; a zero timer runs after their paint.
-    QTimer::singleShot(0, &context_,
-                       [this, record = std::move(record)]() mutable { enqueue(std::move(record)); });
+    QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable {
+        if (recorded_) {
+            const int layout = record.layout == 0 ? 0 : 1;
+            evidence_[std::size_t(layout)].addDrill(record);
+            tellCards(layout);
+        }
+        enqueue(std::move(record));
+    });
 }
 
 void HistoryRecorder::enqueue(history::DrillRecord record) {
@@ -37,26 +46,47 @@ void HistoryRecorder::enqueue(history::DrillRecord record) {
         std::lock_guard lock(mutex_);
         if (unavailable_) return;
         waiting_.push_back(std::move(record));
-        if (!writer_.joinable()) {
-            try {
-                writer_ = std::thread([this] { run(); });
-            } catch (const std::system_error& e) {
-                std::fprintf(stderr,
-                             "fuwarin: no thread to write the history (%s); playing on without recording\n",
-                             e.what());
-                waiting_.clear();
-                unavailable_ = true;
-                return;
-            }
-        }
+        startWriter();
     }
     wake_.notify_one();
+}
+
+void HistoryRecorder::readWeakKeys() {
+    {
+        std::lock_guard lock(mutex_);
+        if (unavailable_) return;
+        readOlder_ = true;
+        startWriter();
+    }
+    wake_.notify_one();
+}
+
+// Under the mutex.
+void HistoryRecorder::startWriter() {
+    if (writer_.joinable()) return;
+    try {
+        writer_ = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "fuwarin: no thread to write the history (%s); playing on without recording\n",
+                     e.what());
+        waiting_.clear();
+        readOlder_ = false;
+        unavailable_ = true;
+    }
 }
 
 void HistoryRecorder::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || readOlder_ || !waiting_.empty(); });
+        if (readOlder_) {
+            readOlder_ = false;
+            lock.unlock();
+            QMetaObject::invokeMethod(
+                &context_, [this, older = readOlder()] { takeOlder(older); }, Qt::QueuedConnection);
+            lock.lock();
+            continue;
+        }
         if (waiting_.empty()) return;  // stopping, and all is written
         history::DrillRecord record = std::move(waiting_.front());
         waiting_.pop_front();
@@ -66,6 +96,68 @@ void HistoryRecorder::run() {
         say(store_->message());
         lock.lock();
     }
+}
+
+namespace {
+
+std::string LocalTimeDaysAgo(int days) {
+    const std::time_t then = std::time(nullptr) - std::time_t{days} * 24 * 60 * 60;
+    std::tm tm{};
+    localtime_r(&then, &tm);
+    char buf[64];
+    return std::string(buf, std::strftime(buf, sizeof buf, history::kLocalTimeFormat, &tm));
+}
+
+}  // namespace
+
+// On the writer's thread.
+HistoryRecorder::Older HistoryRecorder::readOlder() {
+    Older older;
+    if (!store_) store_.emplace(history::Store::DefaultPath());
+    history::Store& store = *store_;
+    const bool on = store.recording();
+    // A file held by another program for now may still take this run's drills.
+    auto usable = [&] {
+        return store.state() == history::StoreState::Ok || store.state() == history::StoreState::Locked;
+    };
+    if (!on || !usable()) return older;
+    older.recorded = true;
+    // The last week counts twice as much as the weeks before it, the last
+    // day twice as much again.
+    constexpr struct {
+        int days;
+        double weight;
+    } kSpans[] = {{30, 1.0}, {7, 1.0}, {1, 2.0}};
+    for (int layout = 0; layout < 2; ++layout) {
+        std::map<char, KeyPresses> sums;
+        for (const auto& span : kSpans) {
+            for (const history::KeySum& k : store.keys({layout, false, LocalTimeDaysAgo(span.days)})) {
+                KeyPresses& p = sums[k.key];
+                p.key = k.key;
+                p.hits += double(k.hits) * span.weight;
+                p.misses += double(k.misses) * span.weight;
+                p.totalMs += double(k.totalMs) * span.weight;
+            }
+        }
+        for (const auto& [key, presses] : sums) older.keys[std::size_t(layout)].push_back(presses);
+    }
+    return older;
+}
+
+void HistoryRecorder::takeOlder(const Older& older) {
+    recorded_ = older.recorded;
+    for (int layout = 0; layout < 2; ++layout) {
+        if (recorded_)
+            evidence_[std::size_t(layout)].addOlder(older.keys[std::size_t(layout)]);
+        else
+            evidence_[std::size_t(layout)] = KeyEvidence{};
+        tellCards(layout);
+    }
+}
+
+void HistoryRecorder::tellCards(int layout) {
+    if (onCards)
+        onCards(layout, WeakKeyCards(PoolFor(kModeWeakKeys, layout), evidence_[std::size_t(layout)]));
 }
 
 // One line for each new trouble, not one for every drill it spoils.

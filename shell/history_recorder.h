@@ -5,15 +5,19 @@
 
 #include <QObject>
 
+#include <array>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "practice.h"
 #include "store.h"
+#include "weak_keys.h"
 
 namespace fuwa {
 
@@ -33,10 +37,30 @@ public:
     // results are painted.
     void drillEnded(history::DrillRecord record) override;
 
+    // The weak-keys drill's decks: reads the last 30 days' sums on the
+    // writer's thread, before any drill of this run is written, and tells
+    // `onCards` of each layout's deck then and after every drill recorded.
+    void readWeakKeys();
+    std::function<void(int layout, const KeyCards& cards)> onCards;
+
 private:
+    // Sums of the older drills, weighted, per layout; none when nothing is
+    // recorded (no file to write, recording switched off).
+    struct Older {
+        bool recorded = false;
+        std::array<std::vector<KeyPresses>, 2> keys;
+    };
     void enqueue(history::DrillRecord record);
+    void startWriter();
     void run();
+    Older readOlder();
+    void takeOlder(const Older& older);
+    void tellCards(int layout);
     void say(const std::string& problem);
+
+    // The UI thread's:
+    std::array<KeyEvidence, 2> evidence_;
+    bool recorded_ = true;  // until the file says otherwise
 
     QObject context_;  // drops a hand-off still waiting when this goes
     std::thread writer_;
@@ -44,6 +68,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<history::DrillRecord> waiting_;
+    bool readOlder_ = false;
     bool stopping_ = false;
     bool unavailable_ = false;  // no thread: nothing is kept
     // The writer's own, opened with the first drill it writes:

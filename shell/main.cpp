@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
     hooks.onShown = [&](fuwa::TFuwaForm1& shown) {
         form = &shown;
         shown.engine().setDrillListener(recorder.get());
+        if (recorder) {
+            recorder->onCards = [&shown](int layout, const fuwa::KeyCards& cards) {
+                shown.engine().setKeyCards(layout, cards);
+            };
+            // Once the menu is painted: start-up does not wait for the file.
+            QTimer::singleShot(0, &shown, [&] { recorder->readWeakKeys(); });
+        }
         // Leaving the menu for a drill or a guide opens the device, once the
         // new screen has gone out, so that neither its first key nor the
         // space that starts the tune waits for it.

@@ -275,18 +275,28 @@ void FuwaRadioGroup::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange) placeItems();
 }
 
+void FuwaRadioGroup::setItemsInHeight(int items) {
+    designHeight_ = height();
+    itemsInHeight_ = items;
+    placeItems();
+}
+
 // The items share the room below the caption evenly, one column.
 void FuwaRadioGroup::placeItems() {
     const int n = count();
     if (n == 0) return;
     const int captionHeight = QFontMetrics(font()).height();
     const int top = captionHeight + 1;
-    const int room = std::max(n, height() - top - 4);
+    const int rows = itemsInHeight_ > 0 ? std::min(itemsInHeight_, n) : n;
+    const int room = std::max(rows, (itemsInHeight_ > 0 ? designHeight_ : height()) - top - 4);
     for (int i = 0; i < n; ++i) {
-        const int y0 = top + room * i / n;
-        const int y1 = top + room * (i + 1) / n;
+        const int y0 = top + room * i / rows;
+        const int y1 = top + room * (i + 1) / rows;
         button(i)->setGeometry(8, y0, std::max(0, width() - 12), y1 - y0);
     }
+    // Grown by the items beyond the design; the resize comes back here once.
+    if (const int grown = top + room * n / rows + 4; itemsInHeight_ > 0 && height() != grown)
+        resize(width(), grown);
 }
 
 void FuwaRadioGroup::updateTabStops() {

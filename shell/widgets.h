@@ -128,6 +128,9 @@ public:
     QRadioButton* button(int index) const;
     int itemIndex() const;
     void setItemIndex(int index);
+    // The height as it is now was made for `items` items: those beyond go
+    // below at the same pitch, and the group grows downward to hold them.
+    void setItemsInHeight(int items);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +142,8 @@ private:
     void updateTabStops();
 
     QButtonGroup group_;
+    int itemsInHeight_ = 0;
+    int designHeight_ = 0;
 };
 
 // A horizontal progress bar, continuous or in blocks; positions outside its

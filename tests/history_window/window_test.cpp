@@ -103,6 +103,7 @@ private slots:
     void noRecords();
     void oneExam();
     void onePracticeDrill();
+    void weakKeysDrillIsAPracticeLine();
     void thousandRecords();
     void heatMapColours();
     void heatMapPeriods();
@@ -170,10 +171,26 @@ void HistoryWindowTest::onePracticeDrill() {
     QCOMPARE(slow->rowCount(), 2);
     QCOMPARE(slow->item(0, 0)->text(), QStringLiteral("q"));
     QCOMPARE(slow->item(0, 1)->text(), QStringLiteral("800 ミリ秒"));
-    QCOMPARE(slow->item(0, 2)->text(), QStringLiteral("「上段の練習」で練習しましょう"));
+    QCOMPARE(slow->item(0, 2)->text(), QStringLiteral("「苦手キーの練習」か「上段の練習」で練習しましょう"));
     const QString tip = view.heatMap(1)->toolTipOf('q');
     QVERIFY2(tip.contains(QStringLiteral("ミス率 40.0％")), qPrintable(tip));
     QVERIFY2(tip.contains(QStringLiteral("「w」")), qPrintable(tip));
+}
+
+// The weak-keys drill is a practice drill: a line of its own in both charts.
+void HistoryWindowTest::weakKeysDrillIsAPracticeLine() {
+    OnFile file({Drill(Now().toStdString(), 4, 0, {Key('a', 4, 1200)}, 90.0),
+                 Drill(Now().toStdString(), 7, 0, {Key('a', 2, 500), Key('s', 2, 700)}, 75.0)});
+    HistoryView view;
+    view.setStore(&file.store);
+    QCOMPARE(view.accuracyChart()->series().size(), 2);
+    QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("苦手キーの練習"));
+    QLineSeries* ms = LineNamed(view.reactionChart(), QStringLiteral("苦手キーの練習"));
+    QVERIFY(acc && ms);
+    QCOMPARE(acc->at(0).y(), 75.0);
+    QCOMPARE(ms->at(0).y(), 600.0);
+    QVERIFY(LineNamed(view.accuracyChart(), QStringLiteral("総合練習")));
+    QVERIFY(!ChartShown(view.examChart(), &view));
 }
 
 void HistoryWindowTest::thousandRecords() {

@@ -97,7 +97,8 @@ private slots:
         QTest::addColumn<Element>("element");
         QTest::addColumn<QRect>("place");  // width/height -1: not checked
         QTest::addColumn<bool>("visible");
-        QTest::newRow("ModeSelect") << el::ModeSelect << QRect(50, 110, 150, 180) << true;
+        // Its height: modeGroupGrowsByOneItem.
+        QTest::newRow("ModeSelect") << el::ModeSelect << QRect(50, 110, -1, -1) << true;
         QTest::newRow("KeySelect") << el::KeySelect << QRect(220, 110, 120, 60) << true;
         QTest::newRow("SoundSelect") << el::SoundSelect << QRect(220, 200, 120, 80) << true;
         QTest::newRow("Panel1") << el::Panel1 << QRect(50, 30, 102, 36) << true;
@@ -292,7 +293,8 @@ private slots:
             int start;
         } groups[] = {
             {el::ModeSelect,
-             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"},
+             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習",
+              "苦手キーの練習"},
              2},
             {el::KeySelect, {"日本語", "英語"}, 0},
             {el::SoundSelect, {"KEY+BGM", "KEY", "なし"}, 0},
@@ -308,6 +310,27 @@ private slots:
             QCOMPARE(h.form->screen().itemIndex(g.group), g.start);
         }
         QCOMPARE(h.text(el::SoundSelect), QStringLiteral(" 音の選択 "));
+    }
+
+    // The eighth mode is added below the seven, which stay where a group of
+    // seven in the designed 150 x 180 puts them; the group grows by one item.
+    void modeGroupGrowsByOneItem() {
+        Harness h;
+        QVERIFY(h.start());
+        auto* mode = h.as<FuwaRadioGroup>(el::ModeSelect);
+        FuwaRadioGroup seven(h.form.get());
+        seven.setFont(mode->font());
+        seven.setGeometry(50, 110, 150, 180);
+        seven.setItems(
+            {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"});
+        QCOMPARE(mode->count(), 8);
+        for (int i = 0; i < 7; ++i) QCOMPARE(mode->button(i)->geometry(), seven.button(i)->geometry());
+        const QRect last = mode->button(7)->geometry();
+        QCOMPARE(last.top(), seven.button(6)->geometry().bottom() + 1);
+        QVERIFY(qAbs(last.height() - seven.button(6)->height()) <= 1);
+        QCOMPARE(mode->width(), 150);
+        QCOMPARE(mode->height(), 180 + (last.bottom() - seven.button(6)->geometry().bottom()));
+        QVERIFY(mode->rect().contains(last));
     }
 
     // Activation puts the focus on the selected mode; Tab runs through the
@@ -330,7 +353,7 @@ private slots:
         QCOMPARE(mode->itemIndex(), 3);
         QCOMPARE(QApplication::focusWidget(), mode->button(3));
         for (int i = 0; i < 4; ++i) h.key(Qt::Key_Up);
-        QCOMPARE(mode->itemIndex(), 6);  // wrapped from 0 to the last
+        QCOMPARE(mode->itemIndex(), 7);  // wrapped from 0 to the last
         h.key(Qt::Key_Right);
         QCOMPARE(mode->itemIndex(), 0);
         // Tab now stops at the newly selected item

@@ -19,6 +19,9 @@ FakeScreen::FakeScreen() {
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
         if (info.kind == Kind::RadioGroup) s.itemIndex = info.itemIndex;
+        // Roughly as the window grows such a group (its caption aside).
+        if (info.itemsInHeight > 0)
+            s.height = info.height * static_cast<int>(info.items.size()) / info.itemsInHeight;
     }
 }
 

@@ -1,0 +1,59 @@
+// The weak-keys drill asks most what the learner misses and answers slowest.
+// What the learner did is gathered here, from the history's sums and from the
+// drills of this run, and turned into a deck of cards per key for the engine
+// to deal: plain data and arithmetic, no files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "record.h"
+
+namespace fuwa {
+
+inline constexpr int kModeWeakKeys = 7;
+
+// Cards per key code (33..126) in one deck.
+inline constexpr int kCardCodes = 126 - 33 + 1;
+using KeyCards = std::array<std::uint16_t, kCardCodes>;
+// The same cards for every key of the pool (none included): the draw is then
+// even, as in the all-rows drill.
+bool IsEven(const KeyCards& cards, std::string_view pool);
+
+// Presses of one key, possibly weighted (so not whole numbers).
+struct KeyPresses {
+    char key = 0;
+    double hits = 0, misses = 0, totalMs = 0;
+};
+
+// What a learner did with each key on one keyboard, the latest drills
+// counting most.
+class KeyEvidence {
+public:
+    // Each drill added later makes the earlier ones count this much less.
+    static constexpr double kDecay = 0.7;
+    // Older sums (the history file's) weigh at most what about three drills
+    // do, however many drills they hold: the learner of today counts.
+    static constexpr double kMostOlderPresses = 300;
+
+    // Sums over drills older than any added so far.
+    void addOlder(std::span<const KeyPresses> keys);
+    void addDrill(const history::DrillRecord& drill);
+    bool empty() const { return presses_ <= 0; }
+    const KeyPresses& of(char key) const;
+
+private:
+    std::array<KeyPresses, kCardCodes> keys_{};
+    double presses_ = 0;
+    double weightOfOlder_ = 1;  // kDecay to the number of drills added
+};
+
+// The deck for the distinct keys of `pool`: a key's share grows with its miss
+// rate and with its mean time against the median of the keys'; a key pressed
+// fewer than a few times counts as weak; every key keeps at least a quarter
+// of the even share. Without evidence, all zero (even).
+KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence);
+
+}  // namespace fuwa

@@ -1,0 +1,253 @@
+// The weak-keys drill: its deck worked out from what the learner did, and
+// the drill dealt from it, replayed with a simulated learner from seeds.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_harness.h"
+#include "weak_keys.h"
+
+namespace fuwa::test {
+namespace {
+
+const std::string_view kJaPool = PoolFor(kModeWeakKeys, 0);
+
+std::uint16_t CardsOf(const KeyCards& cards, char key) {
+    return cards[static_cast<std::size_t>(static_cast<unsigned char>(key) - 33)];
+}
+
+int Total(const KeyCards& cards) {
+    int n = 0;
+    for (std::uint16_t c : cards) n += c;
+    return n;
+}
+
+std::string Distinct(std::string_view pool) {
+    std::string keys;
+    for (char c : pool)
+        if (keys.find(c) == std::string::npos) keys += c;
+    return keys;
+}
+
+// A drill in which every key of `pool` was asked `hits` times at `ms`, but
+// those of `special`, which took `slowMs` and were missed `misses` times.
+history::DrillRecord Drill(std::string_view pool, std::string_view special, std::uint32_t ms,
+                           std::uint32_t slowMs, std::uint32_t misses, std::uint32_t hits = 3) {
+    history::DrillRecord r;
+    for (char c : Distinct(pool)) {
+        history::KeyRecord k;
+        k.key = c;
+        k.hits = hits;
+        const bool odd = special.find(c) != std::string_view::npos;
+        k.totalMs = hits * (odd ? slowMs : ms);
+        k.misses = odd ? misses : 0;
+        r.keys.push_back(k);
+    }
+    return r;
+}
+
+TEST(WeakKeyCards, NothingKnownIsAnEvenDraw) {
+    const KeyEvidence none;
+    EXPECT_TRUE(none.empty());
+    const KeyCards cards = WeakKeyCards(kJaPool, none);
+    EXPECT_EQ(Total(cards), 0);
+    EXPECT_TRUE(IsEven(cards, kJaPool));
+    KeyCards alike{};
+    for (char c : kJaPool) alike[static_cast<std::size_t>(c - 33)] = 3;
+    EXPECT_TRUE(IsEven(alike, kJaPool));
+    alike[static_cast<std::size_t>('a' - 33)] = 4;
+    EXPECT_FALSE(IsEven(alike, kJaPool));
+}
+
+// What raises a key's share, and the floor every key keeps.
+TEST(WeakKeyCards, SlowMissedAndUnknownKeysGetMoreCardsAndEveryKeyKeepsAFloor) {
+    struct Case {
+        const char* what;
+        history::DrillRecord drill;
+        std::string_view weak;  // keys that must get more cards than 'a'
+    };
+    history::DrillRecord partial = Drill("asdfghjkl;:]", "", 300, 300, 0);
+    const Case cases[] = {
+        {"slow", Drill(kJaPool, "qz", 300, 700, 0), "qz"},
+        {"missed", Drill(kJaPool, "qz", 300, 300, 2), "qz"},
+        {"never asked", partial, "qwertyz1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyEvidence e;
+        e.addDrill(c.drill);
+        const KeyCards cards = WeakKeyCards(kJaPool, e);
+        const std::string keys = Distinct(kJaPool);
+        for (char w : c.weak) EXPECT_GT(CardsOf(cards, w), CardsOf(cards, 'a')) << w;
+        const double even = double(Total(cards)) / double(keys.size());
+        for (char k : keys) EXPECT_GE(CardsOf(cards, k), even / 4) << k;
+        for (int code = 33; code <= 126; ++code)
+            if (keys.find(char(code)) == std::string::npos) {
+                EXPECT_EQ(CardsOf(cards, char(code)), 0) << code;
+            }
+    }
+}
+
+// Years of a weak key in the file weigh no more than a few drills: a run of
+// good drills today turns it round.
+TEST(KeyEvidence, RecentDrillsOutweighOldOnes) {
+    std::vector<KeyPresses> older;
+    for (char c : Distinct(kJaPool))
+        older.push_back(c == 'q' ? KeyPresses{c, 6000, 3000, 6000 * 900.0}
+                                 : KeyPresses{c, 6000, 0, 6000 * 300.0});
+    KeyEvidence e;
+    e.addOlder(older);
+    double presses = 0;
+    for (char c : Distinct(kJaPool)) presses += e.of(c).hits + e.of(c).misses;
+    EXPECT_NEAR(presses, KeyEvidence::kMostOlderPresses, 1e-6);
+    EXPECT_GT(CardsOf(WeakKeyCards(kJaPool, e), 'q'), 3 * CardsOf(WeakKeyCards(kJaPool, e), 'a'));
+
+    const history::DrillRecord good = Drill(kJaPool, "", 300, 300, 0);
+    for (int i = 0; i < 8; ++i) e.addDrill(good);
+    EXPECT_LE(CardsOf(WeakKeyCards(kJaPool, e), 'q'), CardsOf(WeakKeyCards(kJaPool, e), 'a') + 1);
+
+    // Sums read after a drill of this run still count as older than it.
+    KeyEvidence first, late;
+    first.addOlder(older);
+    first.addDrill(good);
+    late.addDrill(good);
+    late.addOlder(older);
+    EXPECT_NEAR(late.of('q').misses, first.of('q').misses, 1e-9);
+    EXPECT_NEAR(late.of('q').hits, first.of('q').hits, 1e-9);
+}
+
+// Runs drills of the weak-keys mode as the program does: each drill's record
+// goes into the evidence, and the next drill is dealt from the new deck.
+struct Learner : DrillListener {
+    Harness h;
+    KeyEvidence evidence;
+    std::string weak;
+    bool slowOnWeak = true;
+    std::mt19937 random{20261218};
+    std::vector<history::DrillRecord> records;
+
+    void drillEnded(history::DrillRecord r) override {
+        evidence.addDrill(r);
+        h.engine.setKeyCards(0, WeakKeyCards(kJaPool, evidence));
+        records.push_back(std::move(r));
+    }
+
+    // One drill of 60 s; returns the characters asked, in order.
+    std::string drill(std::uint32_t seed) {
+        h.engine.setDrillListener(this);
+        h.clock.seed = seed;
+        h.start(kModeWeakKeys, 0, kSoundNone);
+        std::string asked;
+        std::uint32_t spent = 0;
+        std::uniform_real_distribution<double> chance(0, 1);
+        while (spent < kDrillSeconds * 1000u) {
+            const char c = h.current();
+            asked += c;
+            const bool poor = slowOnWeak && weak.find(c) != std::string::npos;
+            if (chance(random) < (poor ? 0.3 : 0.03)) h.miss();
+            const std::uint32_t ms = poor ? 700 + random() % 200 : 300 + random() % 100;
+            spent += ms;
+            h.hit(ms);
+        }
+        h.runOut();
+        EXPECT_FALSE(h.engine.Running);
+        return asked;
+    }
+};
+
+double Share(const std::string& asked, std::string_view keys) {
+    return double(std::count_if(asked.begin(), asked.end(),
+                                [&](char c) { return keys.find(c) != std::string_view::npos; })) /
+           double(asked.size());
+}
+
+TEST(WeakKeysDrill, AsksMostWhatTheLearnerMissesAndLetsGoOnceLearned) {
+    Learner l;
+    l.weak = "qz5;,";
+    // The first drill has nothing to go on: an even draw.
+    EXPECT_LT(Share(l.drill(1), l.weak), 0.2);
+    for (std::uint32_t d = 2; d <= 10; ++d) l.drill(d);
+
+    const std::string eleventh = l.drill(11);
+    const std::string twelfth = l.drill(12);
+    EXPECT_GE(Share(eleventh, l.weak), 0.35) << eleventh;
+    const std::string next200 = (eleventh + twelfth).substr(0, 200);
+    ASSERT_EQ(next200.size(), 200u);
+    for (char k : Distinct(kJaPool)) EXPECT_NE(next200.find(k), std::string::npos) << k;
+    for (std::size_t i = 1; i < next200.size(); ++i) ASSERT_NE(next200[i], next200[i - 1]) << i;
+
+    // Learned: answered as well as the rest, they drop back within ten drills.
+    l.slowOnWeak = false;
+    double last = 1;
+    for (std::uint32_t d = 13; d <= 22; ++d) last = Share(l.drill(d), l.weak);
+    EXPECT_LT(last, 0.20);
+    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, kModeWeakKeys);
+}
+
+// The questions of a drill with its seed: the all-rows drill's, or the
+// weak-keys drill's with the given deck.
+std::string Questions(int mode, const KeyCards& cards, std::uint32_t seed) {
+    Harness h;
+    h.engine.setKeyCards(0, cards);
+    h.clock.seed = seed;
+    h.start(mode, 0, kSoundNone);
+    std::string asked;
+    for (int i = 0; i < 300; ++i) {
+        asked += h.current();
+        h.hit(300);
+    }
+    return asked;
+}
+
+TEST(WeakKeysDrill, AnEvenDeckAsksWhatTheAllRowsDrillAsks) {
+    KeyCards alike{};
+    for (char c : kJaPool) alike[static_cast<std::size_t>(c - 33)] = 2;
+    for (std::uint32_t seed : {1u, 777u, 20261218u}) {
+        const std::string all = Questions(4, {}, seed);
+        EXPECT_EQ(Questions(kModeWeakKeys, {}, seed), all);
+        EXPECT_EQ(Questions(kModeWeakKeys, alike, seed), all);
+    }
+    KeyEvidence e;
+    e.addDrill(Drill(kJaPool, "q", 300, 900, 1));
+    EXPECT_NE(Questions(kModeWeakKeys, WeakKeyCards(kJaPool, e), 1), Questions(4, {}, 1));
+}
+
+// With nothing recorded the armed screen says the drill will adapt; the note
+// goes with the start, and is never shown once there is a deck.
+TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
+    Harness h;
+    h.choose(kModeWeakKeys);
+    h.ok();
+    EXPECT_FALSE(h.okEnabled());
+    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
+    EXPECT_TRUE(h.visible(el::WeakNote));
+    EXPECT_EQ(h.text(el::WeakNote), "練習を記録すると、苦手なキーほど多く出題します");
+    EXPECT_GT(h.screen.top(el::WeakNote), h.screen.top(el::Panel6) + h.screen.height(el::Panel6));
+    h.press(U' ');
+    EXPECT_FALSE(h.visible(el::WeakNote));
+    h.runOut();
+    EXPECT_FALSE(h.visible(el::WeakNote));
+
+    KeyEvidence e;
+    e.addDrill(Drill(kJaPool, "q", 300, 900, 1));
+    h.engine.setKeyCards(0, WeakKeyCards(kJaPool, e));
+    h.ok();
+    EXPECT_FALSE(h.visible(el::WeakNote));
+    // The deck is the Japanese keyboard's: the English one still has none.
+    h.engine.backToMenu(PracticeEngine::MenuFrom::Space);
+    h.choose(kModeWeakKeys, 1);
+    h.ok();
+    EXPECT_TRUE(h.visible(el::WeakNote));
+    for (int mode : {0, 4, kModeExam}) {
+        Harness other;
+        other.engine.setKeyCards(0, {});
+        other.choose(mode);
+        other.ok();
+        EXPECT_FALSE(other.visible(el::WeakNote)) << mode;
+    }
+}
+
+}  // namespace
+}  // namespace fuwa::test
