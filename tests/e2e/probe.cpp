@@ -17,6 +17,9 @@
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
 //       its target) and prints the candidate that matches the screen best
+//   fuwa_probe history FILE WEAK
+//       writes ten all-rows drills of the last hours into the history FILE,
+//       every Japanese key asked, those of WEAK slow and missed
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,13 +31,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 
 #include "fonts.h"
+#include "practice.h"
+#include "store.h"
 
 namespace {
 
@@ -45,7 +52,8 @@ int Usage() {
                  "       fuwa_probe count IN.png X Y W H R G B\n"
                  "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
-                 "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n");
+                 "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n"
+                 "       fuwa_probe history FILE WEAK\n");
     return 2;
 }
 
@@ -140,6 +148,44 @@ int main(int argc, char** argv) {
             for (int x = box.left(); x <= box.right(); ++x)
                 if (image.valid(x, y) && image.pixelColor(x, y) == want) ++n;
         std::printf("%ld\n", n);
+        return 0;
+    }
+
+    if (cmd == "history" && argc == 4) {
+        const std::string weak = argv[3];
+        fuwa::history::Store store(argv[2]);
+        const std::time_t now = std::time(nullptr);
+        for (int n = 10; n > 0; --n) {
+            fuwa::history::DrillRecord r;
+            const std::time_t when = now - n * 60 * 60;
+            std::tm tm{};
+            localtime_r(&when, &tm);
+            char time[32];
+            r.localTime.assign(time, std::strftime(time, sizeof time, fuwa::history::kLocalTimeFormat, &tm));
+            r.mode = 4;
+            r.questions = 150;
+            r.accuracy = 95;
+            for (char c : fuwa::PoolFor(4, 0)) {
+                // The pool holds one key twice.
+                if (std::any_of(r.keys.begin(), r.keys.end(), [c](const auto& k) { return k.key == c; }))
+                    continue;
+                const bool poor = weak.find(c) != std::string::npos;
+                fuwa::history::KeyRecord k;
+                k.key = c;
+                k.hits = 3;
+                k.totalMs = poor ? 3 * 900 : 3 * 300;
+                k.misses = poor ? 1 : 0;
+                if (poor) k.wrong['x'] = 1;
+                r.keys.push_back(k);
+            }
+            std::sort(r.keys.begin(), r.keys.end(), [](const auto& a, const auto& b) {
+                return static_cast<unsigned char>(a.key) < static_cast<unsigned char>(b.key);
+            });
+            if (!store.add(r)) {
+                std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
+                return 1;
+            }
+        }
         return 0;
     }
 
