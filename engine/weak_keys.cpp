@@ -20,7 +20,8 @@ constexpr double kUnknownScore = 6;
 constexpr double kMissFactor = 8;
 // A quarter of every deck is dealt evenly: the floor each key keeps.
 constexpr double kEvenPart = 0.25;
-// Cards per distinct key in a deck: one card is half the even share, and a
+// Cards per distinct key in a deck: one card, the least a key gets, is more
+// than a third of the even share once rounding has grown the deck, and a
 // deck, which asks every key at least once, is shorter than most drills.
 constexpr int kCardsPerKey = 2;
 

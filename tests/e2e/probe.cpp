@@ -17,9 +17,11 @@
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
 //       its target) and prints the candidate that matches the screen best
-//   fuwa_probe history FILE WEAK
-//       writes ten all-rows drills of the last hours into the history FILE,
-//       every Japanese key asked, those of WEAK slow and missed
+//   fuwa_probe history FILE WEAK [DRILLS MINUTES]
+//       writes drills into the history FILE, the last one MINUTES ago and
+//       each before it MINUTES earlier: ten all-rows drills an hour apart, or
+//       DRILLS of four kinds in turn (exams among them) by a learner who
+//       gets better; every Japanese key asked, those of WEAK slow and missed
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -53,7 +55,7 @@ int Usage() {
                  "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
                  "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n"
-                 "       fuwa_probe history FILE WEAK\n");
+                 "       fuwa_probe history FILE WEAK [DRILLS MINUTES]\n");
     return 2;
 }
 
@@ -151,20 +153,31 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (cmd == "history" && argc == 4) {
+    if (cmd == "history" && (argc == 4 || argc == 6)) {
         const std::string weak = argv[3];
+        const int drills = argc == 6 ? std::atoi(argv[4]) : 10;
+        const long minutes = argc == 6 ? std::atol(argv[5]) : 60;
         fuwa::history::Store store(argv[2]);
         const std::time_t now = std::time(nullptr);
-        for (int n = 10; n > 0; --n) {
+        // A learner who gets better: faster, fewer misses, more characters
+        // in the exam; a few drills of each kind in turn.
+        constexpr int kModes[] = {4, fuwa::kModeExam, fuwa::kModeWeakKeys, 2};
+        for (int n = drills; n > 0; --n) {
+            const double learnt = drills > 1 ? 1.0 - double(n - 1) / double(drills - 1) : 1.0;
             fuwa::history::DrillRecord r;
-            const std::time_t when = now - n * 60 * 60;
+            const std::time_t when = now - std::time_t{n} * minutes * 60;
             std::tm tm{};
             localtime_r(&when, &tm);
             char time[32];
             r.localTime.assign(time, std::strftime(time, sizeof time, fuwa::history::kLocalTimeFormat, &tm));
-            r.mode = 4;
+            r.mode = argc == 6 ? kModes[n % 4] : 4;
             r.questions = 150;
-            r.accuracy = 95;
+            r.misses = int(8 - 6 * learnt) + n % 3;
+            r.accuracy = 100.0 * (r.questions - r.misses) / r.questions;
+            if (r.mode == fuwa::kModeExam) {
+                r.charsPerMinute = int(35 + 50 * learnt) + (n * 7) % 11;
+                r.grade = fuwa::GradeFor(*r.charsPerMinute - 1);
+            }
             for (char c : fuwa::PoolFor(4, 0)) {
                 // The pool holds one key twice.
                 if (std::any_of(r.keys.begin(), r.keys.end(), [c](const auto& k) { return k.key == c; }))
@@ -173,7 +186,7 @@ int main(int argc, char** argv) {
                 fuwa::history::KeyRecord k;
                 k.key = c;
                 k.hits = 3;
-                k.totalMs = poor ? 3 * 900 : 3 * 300;
+                k.totalMs = 3 * std::uint32_t((poor ? 900 : 300) - 100 * learnt + (c * 13 + n) % 60);
                 k.misses = poor ? 1 : 0;
                 if (poor) k.wrong['x'] = 1;
                 r.keys.push_back(k);
