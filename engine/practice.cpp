@@ -210,7 +210,9 @@ void PracticeEngine::ActOKExecute() {
     }
 }
 
-const KeyCards& PracticeEngine::cards() const { return Cards[screen_.itemIndex(el::KeySelect) == 0 ? 0 : 1]; }
+const KeyCards& PracticeEngine::cards() const {
+    return cards_[screen_.itemIndex(el::KeySelect) == 0 ? 0 : 1];
+}
 
 bool PracticeEngine::wantsSound() const {
     return !screen_.isVisible(el::ModeSelect) && screen_.itemIndex(el::SoundSelect) != kSoundNone;
@@ -242,9 +244,8 @@ void PracticeEngine::startDrill() {
     Running = true;
     s.setText(el::Label3, s.itemIndex(el::ModeSelect) == kModeExam ? kExamTime : kPracticeTime);
     if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
-    Deck.clear();
+    deck_.clear();
     dealing_ = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !IsEven(cards(), KeyPool);
-    if (dealing_) Deck.reserve(KeyPool.size() * 8);
     random_.seed(clock_.seedCounter());
     NextQuestion();
 }
@@ -263,26 +264,26 @@ char PracticeEngine::draw() {
 // comes up as often as its cards say, and none is left out for long.
 char PracticeEngine::drawFromDeck() {
     auto onlyLast = [this] {
-        return std::all_of(Deck.begin(), Deck.end(),
+        return std::all_of(deck_.begin(), deck_.end(),
                            [this](char c) { return static_cast<std::uint8_t>(c) == CurrentKey; });
     };
     if (onlyLast()) {
-        const KeyCards& deck = cards();
+        const KeyCards& counts = cards();
         for (std::size_t i = 0; i < KeyPool.size(); ++i) {
             const char c = KeyPool[i];
             // A key twice in the pool is dealt once.
             if (KeyPool.find(c) != i) continue;
             const auto row = static_cast<std::size_t>(static_cast<unsigned char>(c) - kFirstCode);
-            Deck.insert(Deck.end(), deck[row], c);
+            deck_.insert(deck_.end(), counts[row], c);
         }
-        if (onlyLast()) return Deck.empty() ? KeyPool[0] : Deck.front();
+        if (onlyLast()) return deck_.empty() ? KeyPool[0] : deck_.front();
     }
     for (;;) {
-        const std::size_t i = random_.below(static_cast<std::uint32_t>(Deck.size()));
-        const char c = Deck[i];
+        const std::size_t i = random_.below(static_cast<std::uint32_t>(deck_.size()));
+        const char c = deck_[i];
         if (static_cast<std::uint8_t>(c) == CurrentKey) continue;
-        Deck[i] = Deck.back();
-        Deck.pop_back();
+        deck_[i] = deck_.back();
+        deck_.pop_back();
         return c;
     }
 }

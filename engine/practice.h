@@ -53,7 +53,7 @@ public:
     void setDrillListener(DrillListener* listener) { listener_ = listener; }
     // The weak-keys drill's deck for a layout (0 Japanese, else English);
     // even until told otherwise.
-    void setKeyCards(int layout, const KeyCards& cards) { Cards[layout == 0 ? 0 : 1] = cards; }
+    void setKeyCards(int layout, const KeyCards& cards) { cards_[layout == 0 ? 0 : 1] = cards; }
 
     // Start-up: places the menu, sets the first texts, visibilities and timers.
     void FormCreate();
@@ -98,10 +98,6 @@ public:
     using WrongCounts = std::array<std::uint16_t, kWrongCodes>;
     // Made with the first drill, so that the menu does not carry it.
     std::vector<WrongCounts> WrongKeys;
-    // The weak-keys drill: each layout's deck, and what is left of the one
-    // being dealt (empty in every other drill).
-    std::array<KeyCards, 2> Cards{};
-    std::vector<char> Deck;
     std::uint16_t wrongCount(char asked, char32_t typed) const;
 
     // The drill just ended as the history keeps it (without the local time).
@@ -128,7 +124,11 @@ private:
     Random& random_;
     KeyFeedback* feedback_ = nullptr;
     DrillListener* listener_ = nullptr;
-    bool dealing_ = false;  // this drill deals from Deck
+    // The weak-keys drill: each layout's deck, and what is left of the one
+    // being dealt in this drill.
+    std::array<KeyCards, 2> cards_{};
+    std::vector<char> deck_;
+    bool dealing_ = false;
 };
 
 // The accuracy text: the quotient rounded to hundredths (halfway goes down),

@@ -133,6 +133,11 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
     CountingFeedback feedback;
     KeyboardGuide returns{h.screen, h.engine};
     h.engine.setKeyFeedback(&feedback);
+    // The weak keys dealt from a deck on the Japanese keyboard, evenly on the
+    // English one.
+    KeyCards cards{};
+    for (char c : PoolFor(kModeWeakKeys, 0)) cards[std::size_t(c - 33)] = std::uint16_t(1 + (c % 5 == 0) * 6);
+    h.engine.setKeyCards(0, cards);
     h.clock.tick = 0xFFFFFFFFu - static_cast<std::uint32_t>(below(200000));  // wraps early on
     Model m;
 
@@ -233,8 +238,11 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
         } else if (roll < 92) {
             what << "select";
             if (h.visible(el::ModeSelect)) {
-                const auto r = below(14);
-                h.choose(r < 12 ? int(r / 2) : kModeGuide, int(below(2)), int(below(3)));
+                const auto r = below(16);
+                h.choose(r < 12   ? int(r / 2)
+                         : r < 14 ? kModeGuide
+                                  : kModeWeakKeys,
+                         int(below(2)), int(below(3)));
             }
         } else if (roll < 95) {
             what << "guide return";
