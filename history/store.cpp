@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // "FUWA": tells our file from any other SQLite database.
 constexpr int kApplicationId = 0x46555741;
 constexpr int kDefaultBusyTimeoutMs = 3000;
@@ -74,6 +75,36 @@ UPDATE drill SET (key_hits, key_total_ms) =
 CREATE INDEX drill_by_time ON drill (local_time);
 CREATE INDEX drill_by_layout ON drill (layout, local_time);
 CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
+)sql";
+
+// Version 3: the keys of each layout summed by day, so that a key sum over
+// years reads a few rows a day rather than the key rows of every drill. A
+// day is the first ten characters of the drill's time, so that a time that
+// does not read still has one.
+constexpr const char* kToVersion3 = R"sql(
+CREATE TABLE day_key (
+  layout INTEGER NOT NULL,
+  day TEXT NOT NULL,
+  key INTEGER NOT NULL,
+  hits INTEGER NOT NULL,
+  total_ms INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  PRIMARY KEY (layout, day, key)
+) WITHOUT ROWID;
+CREATE TABLE day_key_wrong (
+  layout INTEGER NOT NULL,
+  day TEXT NOT NULL,
+  key INTEGER NOT NULL,
+  typed INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (layout, day, key, typed)
+) WITHOUT ROWID;
+INSERT INTO day_key (layout, day, key, hits, total_ms, misses)
+  SELECT drill.layout, substr(drill.local_time, 1, 10), k.key, sum(k.hits), sum(k.total_ms), sum(k.misses)
+  FROM drill JOIN drill_key AS k ON k.drill_id = drill.id GROUP BY 1, 2, 3;
+INSERT INTO day_key_wrong (layout, day, key, typed, count)
+  SELECT drill.layout, substr(drill.local_time, 1, 10), w.key, w.typed, sum(w.count)
+  FROM drill JOIN drill_key_wrong AS w ON w.drill_id = drill.id GROUP BY 1, 2, 3, 4;
 )sql";
 
 // The drills of a first-version file as version 2 has them, for reading one
@@ -201,6 +232,15 @@ std::int64_t PragmaInt(const Db& db, const char* sql) {
     return st.step() ? st.integer(0) : 0;
 }
 
+// The least string above every string that begins with `prefix`; none when
+// it is empty or all 0xFF bytes.
+std::optional<std::string> PrefixEnd(std::string prefix) {
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
+    if (prefix.empty()) return std::nullopt;
+    prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+    return prefix;
+}
+
 }  // namespace
 
 struct Store::Impl {
@@ -255,6 +295,7 @@ struct Store::Impl {
             db.exec(("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
         }
         if (from < 2) db.exec(kToVersion2);
+        if (from < 3) db.exec(kToVersion3);
         db.exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     }
 
@@ -402,6 +443,21 @@ bool Store::add(DrillRecord& record) {
                     wrong.run();
                 }
             }
+            // The day's sums from the rows just written.
+            Stmt dayKeys(
+                db,
+                "INSERT INTO day_key (layout, day, key, hits, total_ms, misses) "
+                "SELECT drill.layout, substr(drill.local_time, 1, 10), k.key, k.hits, k.total_ms, "
+                "k.misses FROM drill JOIN drill_key AS k ON k.drill_id = drill.id WHERE drill.id = ?1 "
+                "ON CONFLICT DO UPDATE SET hits = hits + excluded.hits, "
+                "total_ms = total_ms + excluded.total_ms, misses = misses + excluded.misses");
+            dayKeys.bind(1, id).run();
+            Stmt dayWrong(db,
+                          "INSERT INTO day_key_wrong (layout, day, key, typed, count) "
+                          "SELECT drill.layout, substr(drill.local_time, 1, 10), w.key, w.typed, w.count "
+                          "FROM drill JOIN drill_key_wrong AS w ON w.drill_id = drill.id WHERE drill.id = ?1 "
+                          "ON CONFLICT DO UPDATE SET count = count + excluded.count");
+            dayWrong.bind(1, id).run();
         });
     });
     if (ok) record.id = id;
@@ -567,19 +623,55 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
     std::vector<KeySum> out;
     const bool ok = impl_->guard([&] {
         Db db;
-        if (!impl_->beginRead(db)) return;
-        // The drills by the layout's index, their keys and wrong keys by
-        // their primary keys; the most frequent wrong key of each key is the
-        // first of its wrong keys by count, then by code.
-        const std::string drills = span.lastDrillOnly
-                                       ? "SELECT id FROM drill WHERE layout = ?1 ORDER BY id DESC LIMIT 1"
-                                       : "SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2";
+        const int version = impl_->beginRead(db);
+        if (!version) return;
+        // Whole days after the one `since` falls on are read from the day
+        // tables; the drills of that day from `since` on, or the last drill,
+        // by the layout's index, with their keys by their primary keys. A
+        // file that could not be upgraded has no day tables: its drills are
+        // all read so.
+        const bool byDay = !span.lastDrillOnly && version >= 3;
+        std::string day;
+        std::optional<std::string> dayEnd;
+        std::string drills;
+        if (span.lastDrillOnly) {
+            drills = "SELECT id FROM drill WHERE layout = ?1 ORDER BY id DESC LIMIT 1";
+        } else if (!byDay) {
+            drills = "SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2";
+        } else {
+            Stmt cut(db, "SELECT substr(?1, 1, 10)");
+            cut.bind(1, span.since);
+            if (cut.step()) day = cut.text(0);
+            // The times of that day begin with it (an empty day's are empty
+            // or begin with a NUL, where SQLite ends the text).
+            dayEnd = PrefixEnd(day.empty() ? std::string(1, '\0') : day);
+            drills = std::string("SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2") +
+                     (dayEnd ? " AND local_time < ?4" : "") + " AND substr(local_time, 1, 10) = ?3";
+        }
+        std::string keyRows =
+            "SELECT k.key, k.hits, k.total_ms AS ms, k.misses FROM span JOIN drill_key AS k "
+            "ON k.drill_id = span.id";
+        std::string wrongRows =
+            "SELECT w.key, w.typed, w.count AS n FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id";
+        if (byDay) {
+            keyRows =
+                "SELECT key, hits, total_ms AS ms, misses FROM day_key WHERE layout = ?1 AND day > ?3 "
+                "UNION ALL " +
+                keyRows;
+            wrongRows =
+                "SELECT key, typed, count AS n FROM day_key_wrong WHERE layout = ?1 AND day > ?3 "
+                "UNION ALL " +
+                wrongRows;
+        }
+        // The most frequent wrong key of each key is the first of its wrong
+        // keys by count, then by code.
         const std::string sql =
             "WITH span AS (" + drills + "), " +
-            "sums AS (SELECT k.key, sum(k.hits) AS hits, sum(k.total_ms) AS ms, sum(k.misses) AS misses "
-            "  FROM span JOIN drill_key AS k ON k.drill_id = span.id GROUP BY k.key), "
-            "wrong AS (SELECT w.key, w.typed, sum(w.count) AS n "
-            "  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id GROUP BY w.key, w.typed), "
+            "sums AS (SELECT key, sum(hits) AS hits, sum(ms) AS ms, sum(misses) AS misses FROM (" + keyRows +
+            ") GROUP BY key), "
+            "wrong AS (SELECT key, typed, sum(n) AS n FROM (" +
+            wrongRows +
+            ") GROUP BY key, typed), "
             "ranked AS (SELECT key, typed, n, "
             "  row_number() OVER (PARTITION BY key ORDER BY n DESC, typed) AS place FROM wrong) "
             "SELECT sums.key, hits, ms, misses, ranked.typed, ranked.n FROM sums "
@@ -587,6 +679,8 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
         Stmt st(db, sql.c_str());
         st.bind(1, std::int64_t{span.layout});
         if (!span.lastDrillOnly) st.bind(2, span.since);
+        if (byDay) st.bind(3, day);
+        if (dayEnd) st.bind(4, *dayEnd);
         while (st.step()) {
             KeySum k;
             k.key = static_cast<char>(st.integer(0));
@@ -610,7 +704,9 @@ bool Store::deleteAll() {
         impl_->write([](const Db& db) {
             // Deleted records leave nothing readable behind in the file.
             db.exec("PRAGMA secure_delete=ON");
-            db.exec("DELETE FROM drill_key_wrong; DELETE FROM drill_key; DELETE FROM drill");
+            db.exec(
+                "DELETE FROM drill_key_wrong; DELETE FROM drill_key; DELETE FROM drill; "
+                "DELETE FROM day_key_wrong; DELETE FROM day_key");
         });
     });
 }

@@ -1,6 +1,6 @@
 // The history file: records kept and read back, and a file that is missing,
 // damaged, locked, read-only, newer, shared by two programs or cut off by a
-// kill in the middle of a write or of its upgrade from the first version; the
+// kill in the middle of a write or of its upgrade from an older version; the
 // sums worked out in the file, and the export.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "store.h"
@@ -204,12 +206,12 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 3);
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
 
-    Sql(file, "PRAGMA user_version=3");
+    Sql(file, "PRAGMA user_version=4");
     const std::string before = Bytes(file);
     EXPECT_TRUE(store.all().empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
@@ -376,6 +378,11 @@ TEST_F(StoreTest, AReadOnlyFolderOrFileIsReportedAndStillRead) {
               0);
 }
 
+// The day sums a file holds, and those worked out from its drills, one line
+// a row in the order of their keys.
+std::string DaySums(const fs::path& p);
+std::string DaySums(const std::vector<DrillRecord>& all);
+
 TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
     constexpr int kEach = 40;
     const auto writer = [&](int layout) {
@@ -392,13 +399,16 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
             return 0;
         };
     };
-    int a = -1, b = -1;
-    std::thread ta([&] { a = InChild(writer(0)); });
-    std::thread tb([&] { b = InChild(writer(1)); });
-    ta.join();
-    tb.join();
-    EXPECT_EQ(a, 0);
-    EXPECT_EQ(b, 0);
+    // Both forked from this one thread: a child forked while another thread
+    // holds the allocator's lock (as the sanitizers' may) waits for ever.
+    pid_t pids[2];
+    for (int layout : {0, 1})
+        if ((pids[layout] = fork()) == 0) _exit(writer(layout)());
+    for (int layout : {0, 1}) {
+        int status = 0;
+        waitpid(pids[layout], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << layout << ": " << status;
+    }
     Store store(file);
     const auto all = store.all();
     ASSERT_EQ(all.size(), 2u * kEach);
@@ -406,6 +416,7 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
     for (const auto& r : all) ++perLayout[r.layout];
     EXPECT_EQ(perLayout[0], kEach);
     EXPECT_EQ(perLayout[1], kEach);
+    EXPECT_EQ(DaySums(file), DaySums(all));
 }
 
 // A writer killed at random moments, most of them inside a transaction:
@@ -466,6 +477,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
             SCOPED_TRACE(i);
             ExpectSame(all[i], Sample(static_cast<int>(i)));
         }
+        ASSERT_EQ(DaySums(file), DaySums(all));
         committed = static_cast<int>(all.size());
     }
     EXPECT_GT(committed, 5);
@@ -557,18 +569,36 @@ PRAGMA application_id=1179998017;
 PRAGMA user_version=1;
 )sql";
 
-// A first-version file holding `records` (given ids 1, 2, ...), written as
-// that program wrote it.
-void MakeVersion1(const fs::path& p, const std::vector<DrillRecord>& records) {
+// What the second version added to them, as its upgrade did.
+constexpr const char* kVersion2Schema = R"sql(
+ALTER TABLE drill ADD COLUMN key_hits INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE drill ADD COLUMN key_total_ms INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX drill_by_time ON drill (local_time);
+CREATE INDEX drill_by_layout ON drill (layout, local_time);
+CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
+PRAGMA user_version=2;
+)sql";
+
+// A file of the first or second version holding `records` (given ids 1, 2,
+// ...), written as that program wrote it.
+void MakeOldFile(const fs::path& p, const std::vector<DrillRecord>& records, int version) {
     fs::create_directories(p.parent_path());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, kVersion1Schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    if (version >= 2) {
+        ASSERT_EQ(sqlite3_exec(db, kVersion2Schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     sqlite3_stmt *drill = nullptr, *key = nullptr, *wrong = nullptr;
     sqlite3_prepare_v2(db,
-                       "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, spaces, "
-                       "accuracy, chars_per_minute, grade) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       version < 2
+                           ? "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, "
+                             "spaces, accuracy, chars_per_minute, grade) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                           : "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, "
+                             "spaces, accuracy, chars_per_minute, grade, key_hits, key_total_ms) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &drill, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO drill_key VALUES (?, ?, ?, ?, ?)", -1, &key, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", -1, &wrong, nullptr);
@@ -589,6 +619,12 @@ void MakeVersion1(const fs::path& p, const std::vector<DrillRecord>& records) {
             sqlite3_bind_null(drill, 10);
         else
             sqlite3_bind_text(drill, 10, r.grade.c_str(), -1, SQLITE_TRANSIENT);
+        if (version >= 2) {
+            sqlite3_int64 hits = 0, totalMs = 0;
+            for (const KeyRecord& k : r.keys) hits += k.hits, totalMs += k.totalMs;
+            sqlite3_bind_int64(drill, 11, hits);
+            sqlite3_bind_int64(drill, 12, totalMs);
+        }
         ASSERT_EQ(sqlite3_step(drill), SQLITE_DONE);
         sqlite3_reset(drill);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
@@ -654,7 +690,157 @@ std::string Csv(const std::vector<DrillRecord>& records) {
     return out.str();
 }
 
-TEST_F(StoreTest, AVersion1FileIsUpgradedInPlaceByWhicheverCallComesFirst) {
+// The first column of every row of a query, a line each.
+std::string SqlLines(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        out = "(cannot read)";
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) + std::string("\n");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string DaySums(const fs::path& p) {
+    return SqlLines(p,
+                    "SELECT layout || ' ' || day || ' ' || key || ' ' || hits || ' ' || total_ms || ' ' || "
+                    "misses FROM day_key ORDER BY layout, day, key") +
+           "--\n" +
+           SqlLines(p,
+                    "SELECT layout || ' ' || day || ' ' || key || ' ' || typed || ' ' || count "
+                    "FROM day_key_wrong ORDER BY layout, day, key, typed");
+}
+
+std::string DaySums(const std::vector<DrillRecord>& all) {
+    struct Day {
+        std::array<std::array<std::uint64_t, 3>, 256> keys{};
+        std::array<bool, 256> asked{};
+        std::map<std::pair<int, int>, std::uint64_t> wrong;
+    };
+    std::map<std::pair<int, std::string>, Day> days;
+    for (const DrillRecord& r : all) {
+        // The first ten characters of the time.
+        std::size_t end = 0;
+        for (int chars = 0; end < r.localTime.size(); ++end)
+            if ((static_cast<unsigned char>(r.localTime[end]) & 0xC0) != 0x80 && chars++ == 10) break;
+        Day& day = days[{r.layout, r.localTime.substr(0, end)}];
+        for (const KeyRecord& k : r.keys) {
+            const int code = static_cast<unsigned char>(k.key);
+            day.asked[code] = true;
+            day.keys[code][0] += k.hits;
+            day.keys[code][1] += k.totalMs;
+            day.keys[code][2] += k.misses;
+            for (const auto& [typed, count] : k.wrong)
+                day.wrong[{code, static_cast<unsigned char>(typed)}] += count;
+        }
+    }
+    std::string keys, wrong;
+    for (const auto& [at, day] : days) {
+        const std::string head = std::to_string(at.first) + " " + at.second + " ";
+        for (int code = 0; code < 256; ++code)
+            if (day.asked[code])
+                keys += head + std::to_string(code) + " " + std::to_string(day.keys[code][0]) + " " +
+                        std::to_string(day.keys[code][1]) + " " + std::to_string(day.keys[code][2]) + "\n";
+        for (const auto& [key, count] : day.wrong)
+            wrong += head + std::to_string(key.first) + " " + std::to_string(key.second) + " " +
+                     std::to_string(count) + "\n";
+    }
+    return keys + "--\n" + wrong;
+}
+
+std::string Line(const std::vector<KeySum>& keys) {
+    std::string out;
+    for (const KeySum& k : keys) {
+        if (!out.empty()) out += "; ";
+        out += std::string(1, k.key) + " " + std::to_string(k.hits) + "/" + std::to_string(k.totalMs) + "/" +
+               std::to_string(k.misses);
+        if (k.mostWrongCount)
+            out += " " + (k.mostWrong == kOtherKey ? std::string("other") : std::string(1, k.mostWrong)) +
+                   ":" + std::to_string(k.mostWrongCount);
+    }
+    return out;
+}
+
+struct SpanCase {
+    const char* name;
+    KeySpan span;
+};
+
+// Spans whose edges fall on and between the drills of SpanFixture() below.
+std::vector<SpanCase> SpanCases() {
+    return {
+        {"all", {0, false, ""}},
+        {"since mid-day", {0, false, "2026-03-02 09:00:00"}},
+        {"since two drills' very time", {0, false, "2026-03-02 09:30:00"}},
+        {"since a second later", {0, false, "2026-03-02 09:30:01"}},
+        {"since the start of a day, as a day alone", {0, false, "2026-03-02"}},
+        {"since a month, as a month alone", {0, false, "2026-03"}},
+        {"since the last moment of a day", {0, false, "2026-03-01 23:59:59"}},
+        {"since after the last drill that reads as a time", {0, false, "2026-12-31 23:59:59"}},
+        {"since after every drill", {0, false, "~"}},
+        {"since inside a time that does not read", {0, false, "not a"}},
+        {"since mid-day, written in Japanese", {0, false, "2026年03月02日 08時30分"}},
+        {"the last drill", {0, true, ""}},
+        {"the other layout", {1, false, ""}},
+        {"the other layout, since mid-day", {1, false, "2026-03-02 09:30:00"}},
+        {"the other layout's last drill", {1, true, ""}},
+        {"a layout never used", {2, false, ""}},
+    };
+}
+
+// What keys() should give, worked out from the drills themselves: those of
+// the layout whose time is no earlier than `since`, or the last written.
+std::vector<KeySum> WorkedOut(const std::vector<DrillRecord>& all, const KeySpan& span) {
+    std::vector<const DrillRecord*> taken;
+    for (const DrillRecord& r : all)
+        if (r.layout == span.layout && (span.lastDrillOnly || r.localTime >= span.since)) taken.push_back(&r);
+    if (span.lastDrillOnly && taken.size() > 1) taken.erase(taken.begin(), taken.end() - 1);
+    std::map<unsigned char, KeySum> sums;
+    std::map<unsigned char, std::map<unsigned char, std::uint64_t>> wrong;
+    for (const DrillRecord* r : taken)
+        for (const KeyRecord& k : r->keys) {
+            KeySum& sum = sums[static_cast<unsigned char>(k.key)];
+            sum.key = k.key;
+            sum.hits += k.hits;
+            sum.totalMs += k.totalMs;
+            sum.misses += k.misses;
+            for (const auto& [typed, count] : k.wrong)
+                wrong[static_cast<unsigned char>(k.key)][static_cast<unsigned char>(typed)] += count;
+        }
+    std::vector<KeySum> out;
+    for (auto& [code, sum] : sums) {
+        // In the order of the codes, so that the first of a tie stays.
+        for (const auto& [typed, count] : wrong[code])
+            if (count > sum.mostWrongCount) {
+                sum.mostWrong = static_cast<char>(typed);
+                sum.mostWrongCount = count;
+            }
+        out.push_back(sum);
+    }
+    return out;
+}
+
+// Every span of SpanCases() and one from each drill's time and from its day,
+// on both layouts, as the store works them out against the same from `all`.
+void ExpectKeySums(Store& store, const std::vector<DrillRecord>& all) {
+    std::vector<SpanCase> cases = SpanCases();
+    for (const DrillRecord& r : all)
+        for (int layout : {0, 1}) {
+            cases.push_back({"since a drill's time", {layout, false, r.localTime}});
+            cases.push_back({"since a drill's first ten bytes", {layout, false, r.localTime.substr(0, 10)}});
+        }
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.span.layout) + ", " + c.span.since + ")");
+        EXPECT_EQ(Line(store.keys(c.span)), Line(WorkedOut(all, c.span)));
+        EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
+    }
+}
+
+TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
     std::vector<DrillRecord> records;
     for (int n = 0; n < 12; ++n) records.push_back(Sample(n));
     records.push_back(Sample(12));
@@ -687,21 +873,25 @@ TEST_F(StoreTest, AVersion1FileIsUpgradedInPlaceByWhicheverCallComesFirst) {
              return s.add(r) && r.id == 14;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(file.parent_path());
-        MakeVersion1(file, records);
-        Store store(file);
-        EXPECT_TRUE(c.first(store)) << store.message();
-        EXPECT_EQ(store.state(), StoreState::Ok);
-        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "2");
-        EXPECT_EQ(SchemaOf(file), schema);
-        EXPECT_EQ(SqlText(file, kStaleTotals), "0");
-        std::vector<DrillRecord> all = store.all();
-        ASSERT_GE(all.size(), records.size());
-        all.resize(records.size());
-        EXPECT_EQ(Csv(all), Csv(records));
-    }
+    for (int version : {1, 2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
+            fs::remove_all(file.parent_path());
+            MakeOldFile(file, records, version);
+            ASSERT_EQ(SqlText(file, "PRAGMA user_version"), std::to_string(version));
+            Store store(file);
+            EXPECT_TRUE(c.first(store)) << store.message();
+            EXPECT_EQ(store.state(), StoreState::Ok);
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
+            EXPECT_EQ(SchemaOf(file), schema);
+            EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+            std::vector<DrillRecord> all = store.all();
+            EXPECT_EQ(DaySums(file), DaySums(all));
+            ExpectKeySums(store, all);
+            ASSERT_GE(all.size(), records.size());
+            all.resize(records.size());
+            EXPECT_EQ(Csv(all), Csv(records));
+        }
 }
 
 TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
@@ -711,53 +901,57 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     for (int n = 0; n < kDrills; ++n) records.push_back(Sample(n));
     records = Numbered(records);
     const std::string want = Csv(records);
-    const fs::path version1 = dir / "version1.sqlite3";
-    MakeVersion1(version1, records);
     const fs::path journal = file.string() + "-journal";
-
     fs::create_directories(file.parent_path());
-    fs::copy_file(version1, file);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(Store(file).overview().drills, kDrills);
-    const auto upgrade =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-
-    std::mt19937 random(20261218);
-    std::uniform_int_distribution<long> delay(0, upgrade.count() * 3 / 2);
-    int midUpgrade = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const fs::path old = dir / ("version" + std::to_string(version) + ".sqlite3");
+        MakeOldFile(old, records, version);
         fs::remove(file);
-        fs::remove(journal);
-        fs::copy_file(version1, file);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            Store store(file);
-            store.overview();
-            _exit(store.state() == StoreState::Ok ? 0 : 1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the upgrade failed by itself";
-        if (fs::exists(journal)) ++midUpgrade;
+        fs::copy_file(old, file);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(Store(file).overview().drills, kDrills);
+        const auto upgrade =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
-        Store store(file);
-        const std::vector<DrillRecord> all = store.all();
-        ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
-        ASSERT_EQ(all.size(), records.size());
-        const std::string got = Csv(all);
-        ASSERT_TRUE(got == want)
-            << "differs from byte "
-            << std::distance(got.begin(),
-                             std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
-        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "2");
-        EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+        std::mt19937 random(20261217 + version);
+        std::uniform_int_distribution<long> delay(0, upgrade.count() * 3 / 2);
+        int midUpgrade = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            fs::remove(file);
+            fs::remove(journal);
+            fs::copy_file(old, file);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                Store store(file);
+                store.overview();
+                _exit(store.state() == StoreState::Ok ? 0 : 1);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            kill(pid, SIGKILL);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the upgrade failed by itself";
+            if (fs::exists(journal)) ++midUpgrade;
+
+            Store store(file);
+            const std::vector<DrillRecord> all = store.all();
+            ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
+            ASSERT_EQ(all.size(), records.size());
+            const std::string got = Csv(all);
+            ASSERT_TRUE(got == want)
+                << "differs from byte "
+                << std::distance(got.begin(),
+                                 std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
+            EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+            ASSERT_EQ(DaySums(file), DaySums(all));
+        }
+        EXPECT_GT(midUpgrade, 0) << "no kill came inside the upgrade (" << upgrade.count() << " µs)";
+        std::printf("version %d: %d of %d kills came inside an upgrade of %lld ms\n", version, midUpgrade,
+                    kRounds, static_cast<long long>(upgrade.count() / 1000));
     }
-    EXPECT_GT(midUpgrade, 0) << "no kill came inside the upgrade (" << upgrade.count() << " µs)";
-    std::printf("%d of %d kills came inside an upgrade of %lld ms\n", midUpgrade, kRounds,
-                static_cast<long long>(upgrade.count() / 1000));
 }
 
 KeyRecord K(char key, std::uint32_t hits, std::uint32_t ms, std::uint32_t misses = 0,
@@ -801,6 +995,29 @@ std::vector<DrillRecord> SumsFixture() {
     };
 }
 
+// Drills for the key sums by span: two layouts, several drills a day, three at
+// the same second, a day's last second, times that do not read (one in
+// Japanese, one empty), and the last drill written earliest in time.
+std::vector<DrillRecord> SpanFixture() {
+    return {
+        D("2026-03-01 23:59:59", 0, 0, 90, {}, {K('a', 3, 900, 1, {{'s', 1}}), K('f', 2, 400)}),
+        D("2026-03-02 08:00:00", 0, 0, 80, {},
+          {K('a', 2, 500, 3, {{'q', 2}, {kOtherKey, 1}}), K('j', 4, 800)}),
+        D("2026-03-02 09:30:00", 1, 0, 85, {},
+          {K('a', 1, 300, 2, {{'s', 2}}), K('f', 1, 200, 1, {{'g', 1}})}),
+        D("2026-03-02 09:30:00", 2, 1, 75, {}, {K('k', 5, 1500, 2, {{'l', 2}})}),
+        D("2026-03-02 09:30:00", 2, 0, 95, {}, {K('a', 1, 100), K('j', 3, 600, 1, {{'h', 1}})}),
+        D("2026-03-02 17:45:10", 3, 0, 70, {}, {K('a', 2, 700, 2, {{'q', 2}})}),
+        D("2026-03-03 00:00:00", 4, 0, 99, {}, {K('f', 6, 1200, 1, {{kOtherKey, 1}})}),
+        D("2026-03-05 12:00:00", 0, 1, 88, {}, {K('d', 2, 300), K('k', 1, 400, 1, {{'j', 1}})}),
+        D("not a time", 0, 0, 60, {}, {K('f', 1, 900, 1, {{'d', 1}})}),
+        D("2026年03月02日 09時00分", 0, 0, 65, {}, {K('a', 1, 250, 1, {{'z', 1}})}),
+        D("", 0, 0, 55, {}, {K('j', 1, 350)}),
+        D("2026", 0, 1, 50, {}, {K('d', 1, 150, 1, {{'e', 1}})}),
+        D("2026-02-01 10:00:00", 1, 0, 77, {}, {K('a', 4, 800, 1, {{'s', 1}}), K('j', 2, 500)}),
+    };
+}
+
 std::string Line(const PeriodSum& p) {
     char buf[200];
     std::snprintf(buf, sizeof buf, "%s m%d l%d n%lld acc%.2f ex%lld cpm%.1f best%d t%lld ms%.2f %llu/%llu",
@@ -809,19 +1026,6 @@ std::string Line(const PeriodSum& p) {
                   static_cast<long long>(p.timedDrills), p.meanMs, static_cast<unsigned long long>(p.hits),
                   static_cast<unsigned long long>(p.totalMs));
     return buf;
-}
-
-std::string Line(const std::vector<KeySum>& keys) {
-    std::string out;
-    for (const KeySum& k : keys) {
-        if (!out.empty()) out += "; ";
-        out += std::string(1, k.key) + " " + std::to_string(k.hits) + "/" + std::to_string(k.totalMs) + "/" +
-               std::to_string(k.misses);
-        if (k.mostWrongCount)
-            out += " " + (k.mostWrong == kOtherKey ? std::string("other") : std::string(1, k.mostWrong)) +
-                   ":" + std::to_string(k.mostWrongCount);
-    }
-    return out;
 }
 
 struct PeriodCase {
@@ -901,6 +1105,7 @@ std::string Answers(Store& store) {
     for (const PeriodCase& c : PeriodCases())
         for (const PeriodSum& p : store.periods(c.filter)) out += Line(p) + "\n";
     for (const KeyCase& c : KeyCases()) out += Line(store.keys(c.span)) + "\n";
+    for (const SpanCase& c : SpanCases()) out += Line(store.keys(c.span)) + "\n";
     return out;
 }
 
@@ -937,36 +1142,76 @@ TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
     }
 }
 
-// A first-version file in a folder that cannot be written stays as it is,
-// and every sum reads from it as from an upgraded file.
-TEST_F(StoreTest, AVersion1FileThatCannotBeUpgradedIsReadAsItIs) {
-    const fs::path upgraded = dir / "upgraded.sqlite3";
-    MakeVersion1(upgraded, SumsFixture());
-    Store reference(upgraded);
-    const std::string want = Answers(reference);
-    ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "2");
+TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
+    Store store(file);
+    for (DrillRecord r : SpanFixture()) ASSERT_TRUE(store.add(r)) << store.message();
+    const std::vector<DrillRecord> all = store.all();
+    ASSERT_EQ(all.size(), SpanFixture().size());
+    ExpectKeySums(store, all);
+    EXPECT_EQ(DaySums(file), DaySums(all));
 
-    MakeVersion1(file, SumsFixture());
-    const std::string before = Bytes(file);
-    fs::permissions(dir, fs::perms::all);  // nobody may pass through
-    fs::permissions(dir / "data", fs::perms::all);
-    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                            fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const int status = AsUnprivileged([&] {
-        close(pipeFds[0]);
-        Store store(file);
-        const std::string got = Answers(store) + Csv(store.all());
-        if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
-        return store.state() == StoreState::Ok ? 0 : 1;
-    });
-    close(pipeFds[1]);
-    const std::string got = ReadToEnd(pipeFds[0]);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(got, want + Csv(Numbered(SumsFixture())));
-    EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
+    // Deleted, then written again: only what was written since counts.
+    ASSERT_TRUE(store.deleteAll());
+    EXPECT_EQ(DaySums(file), "--\n");
+    ExpectKeySums(store, {});
+    for (int i : {1, 2, 5}) {
+        DrillRecord r = SpanFixture()[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(store.add(r)) << store.message();
+    }
+    const std::vector<DrillRecord> again = store.all();
+    ASSERT_EQ(again.size(), 3u);
+    ExpectKeySums(store, again);
+    EXPECT_EQ(DaySums(file), DaySums(again));
+
+    // The same drills in a file of the second version, upgraded.
+    const fs::path old = dir / "version2.sqlite3";
+    MakeOldFile(old, SpanFixture(), 2);
+    Store upgraded(old);
+    const std::vector<DrillRecord> kept = upgraded.all();
+    EXPECT_EQ(Csv(kept), Csv(Numbered(SpanFixture())));
+    EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "3");
+    EXPECT_EQ(DaySums(old), DaySums(kept));
+    ExpectKeySums(upgraded, kept);
+}
+
+// An older file in a folder that cannot be written stays as it is, and
+// every sum reads from it as from an upgraded file.
+TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
+    std::vector<DrillRecord> records = SumsFixture();
+    for (const DrillRecord& r : SpanFixture()) records.push_back(r);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        const fs::path upgraded = dir / ("upgraded" + std::to_string(version) + ".sqlite3");
+        MakeOldFile(upgraded, records, version);
+        Store reference(upgraded);
+        const std::string want = Answers(reference);
+        ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "3");
+
+        MakeOldFile(file, records, version);
+        const std::string before = Bytes(file);
+        fs::permissions(dir, fs::perms::all);  // nobody may pass through
+        fs::permissions(dir / "data", fs::perms::all);
+        fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const int status = AsUnprivileged([&] {
+            close(pipeFds[0]);
+            Store store(file);
+            const std::string got = Answers(store) + Csv(store.all());
+            if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
+            return store.state() == StoreState::Ok ? 0 : 1;
+        });
+        close(pipeFds[1]);
+        const std::string got = ReadToEnd(pipeFds[0]);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(got, want + Csv(Numbered(records)));
+        EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
+        EXPECT_EQ(SqlText(file, "PRAGMA user_version"), std::to_string(version));
+        fs::permissions(file.parent_path(), fs::perms::owner_all);
+        fs::remove(file);
+    }
 }
 
 TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
