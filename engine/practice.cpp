@@ -210,6 +210,17 @@ void PracticeEngine::ActOKExecute() {
     }
 }
 
+void PracticeEngine::setKeyCards(int layout, const KeyCards& cards) {
+    cards_[layout == 0 ? 0 : 1] = cards;
+    Screen& s = screen_;
+    const bool shown = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !s.isEnabled(el::OKButton1) &&
+                       (layout == 0) == (s.itemIndex(el::KeySelect) == 0);
+    if (!shown || IsEven(cards, KeyPool)) return;
+    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
+    // Dealt from the next question on.
+    if (Running) dealing_ = true;
+}
+
 const KeyCards& PracticeEngine::cards() const {
     return cards_[screen_.itemIndex(el::KeySelect) == 0 ? 0 : 1];
 }

@@ -52,8 +52,9 @@ public:
     // Whoever keeps finished drills; null (the default) keeps none.
     void setDrillListener(DrillListener* listener) { listener_ = listener; }
     // The weak-keys drill's deck for a layout (0 Japanese, else English);
-    // even until told otherwise.
-    void setKeyCards(int layout, const KeyCards& cards) { cards_[layout == 0 ? 0 : 1] = cards; }
+    // even until told otherwise. One that comes while the drill is armed or
+    // under way takes over from the even draw.
+    void setKeyCards(int layout, const KeyCards& cards);
 
     // Start-up: places the menu, sets the first texts, visibilities and timers.
     void FormCreate();

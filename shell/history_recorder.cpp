@@ -37,6 +37,7 @@ void HistoryRecorder::drillEnded(history::DrillRecord record) {
             evidence_[std::size_t(layout)].addDrill(record);
             tellCards(layout);
         }
+        readWeakKeys();
         enqueue(std::move(record));
     });
 }
@@ -54,8 +55,8 @@ void HistoryRecorder::enqueue(history::DrillRecord record) {
 void HistoryRecorder::readWeakKeys() {
     {
         std::lock_guard lock(mutex_);
-        if (unavailable_) return;
-        readOlder_ = true;
+        if (unavailable_ || olderAsked_) return;
+        olderAsked_ = readOlder_ = true;
         startWriter();
     }
     wake_.notify_one();

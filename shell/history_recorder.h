@@ -38,8 +38,9 @@ public:
     void drillEnded(history::DrillRecord record) override;
 
     // The weak-keys drill's decks: reads the last 30 days' sums on the
-    // writer's thread, before any drill of this run is written, and tells
-    // `onCards` of each layout's deck then and after every drill recorded.
+    // writer's thread (once; the first drill to end asks for it too, ahead of
+    // its own write), and tells `onCards` of each layout's deck then and after
+    // every drill recorded.
     void readWeakKeys();
     std::function<void(int layout, const KeyCards& cards)> onCards;
 
@@ -69,6 +70,7 @@ private:
     std::condition_variable wake_;
     std::deque<history::DrillRecord> waiting_;
     bool readOlder_ = false;
+    bool olderAsked_ = false;
     bool stopping_ = false;
     bool unavailable_ = false;  // no thread: nothing is kept
     // The writer's own, opened with the first drill it writes:

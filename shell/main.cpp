@@ -13,6 +13,7 @@
 #include "program.h"
 #include "sdl_sound.h"
 #include "steady_clock.h"
+#include "widgets.h"
 
 namespace {
 
@@ -92,8 +93,13 @@ int main(int argc, char** argv) {
             recorder->onCards = [&shown](int layout, const fuwa::KeyCards& cards) {
                 shown.engine().setKeyCards(layout, cards);
             };
-            // Once the menu is painted: start-up does not wait for the file.
-            QTimer::singleShot(0, &shown, [&] { recorder->readWeakKeys(); });
+            // Read when the drill is chosen, not at start: the menu carries
+            // no thread and no file until a drill needs them.
+            QObject::connect(
+                qobject_cast<fuwa::FuwaRadioGroup*>(shown.screen().widget(fuwa::el::ModeSelect.name)),
+                &fuwa::FuwaRadioGroup::itemChosen, &shown, [&](int mode) {
+                    if (mode == fuwa::kModeWeakKeys) recorder->readWeakKeys();
+                });
         }
         // Leaving the menu for a drill or a guide opens the device, once the
         // new screen has gone out, so that neither its first key nor the

@@ -212,7 +212,10 @@ FuwaRadioGroup::FuwaRadioGroup(QWidget* parent) : QGroupBox(parent) {
     setFocusPolicy(Qt::NoFocus);
     // A window of its own: what lies beneath never shows through it.
     setAutoFillBackground(true);
-    connect(&group_, &QButtonGroup::idToggled, this, [this] { updateTabStops(); });
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        updateTabStops();
+        if (on) emit itemChosen(id);
+    });
 }
 
 void FuwaRadioGroup::setItems(const QStringList& items) {

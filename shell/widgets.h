@@ -132,6 +132,9 @@ public:
     // below at the same pitch, and the group grows downward to hold them.
     void setItemsInHeight(int items);
 
+signals:
+    void itemChosen(int index);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent*) override;

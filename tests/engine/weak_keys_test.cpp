@@ -235,6 +235,30 @@ TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     h.engine.setKeyCards(0, WeakKeyCards(kJaPool, e));
     h.ok();
     EXPECT_FALSE(h.visible(el::WeakNote));
+    h.engine.backToMenu(PracticeEngine::MenuFrom::Space);
+
+    // A deck that comes once the drill is armed, or under way, takes over.
+    for (bool running : {false, true}) {
+        Harness late;
+        late.choose(kModeWeakKeys, 0, kSoundNone);
+        late.ok();
+        ASSERT_TRUE(late.visible(el::WeakNote));
+        if (running) late.press(U' ');
+        KeyCards onlyQ{};
+        for (char c : kJaPool) onlyQ[std::size_t(c - 33)] = c == 'q' ? 60 : 1;
+        late.engine.setKeyCards(0, onlyQ);
+        EXPECT_FALSE(late.visible(el::WeakNote));
+        if (!running) late.press(U' ');
+        std::string asked;
+        for (int i = 0; i < 40; ++i) {
+            late.hit(300);
+            asked += late.current();
+        }
+        EXPECT_GE(std::count(asked.begin(), asked.end(), 'q'), 12) << asked;
+    }
+    h.choose(kModeWeakKeys);
+    h.ok();
+    EXPECT_FALSE(h.visible(el::WeakNote));
     // The deck is the Japanese keyboard's: the English one still has none.
     h.engine.backToMenu(PracticeEngine::MenuFrom::Space);
     h.choose(kModeWeakKeys, 1);

@@ -38,12 +38,12 @@ struct Run {
     HistoryRecorder recorder;
     std::array<std::optional<KeyCards>, 2> cards;
     int told = 0;
-    Run() {
+    explicit Run(bool read = true) {
         recorder.onCards = [this](int layout, const KeyCards& c) {
             cards[std::size_t(layout)] = c;
             ++told;
         };
-        recorder.readWeakKeys();
+        if (read) recorder.readWeakKeys();
     }
     bool even(int layout) const {
         return IsEven(*cards[std::size_t(layout)], PoolFor(kModeWeakKeys, layout));
@@ -86,6 +86,22 @@ private slots:
         QVERIFY(CardsOf(*run.cards[1], 's') > 2 * CardsOf(*run.cards[1], 'a'));
         // And the drill is written.
         QTRY_COMPARE_WITH_TIMEOUT(history::Store(file()).overview().drills, std::int64_t{7}, 10000);
+    }
+
+    // Without the weak-keys drill chosen, the file is read when the first
+    // drill ends, and its sums count as older than that drill.
+    void theFirstDrillAsksForTheFile() {
+        {
+            history::Store store(file());
+            history::DrillRecord r = Drill(0, 'q');
+            QVERIFY(store.add(r));
+        }
+        Run run(false);
+        run.recorder.drillEnded(Drill(1, 's'));
+        QTRY_COMPARE_WITH_TIMEOUT(run.told, 3, 10000);
+        QVERIFY(CardsOf(*run.cards[0], 'q') > 2 * CardsOf(*run.cards[0], 'a'));
+        QVERIFY(CardsOf(*run.cards[1], 's') > 2 * CardsOf(*run.cards[1], 'a'));
+        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file()).overview().drills, std::int64_t{2}, 10000);
     }
 
     // Nothing recorded, nothing learnt: a first start learns from its first
