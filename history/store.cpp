@@ -80,8 +80,12 @@ CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
 // Version 3: the keys of each layout summed by day, so that a key sum over
 // years reads a few rows a day rather than the key rows of every drill. A
 // day is the first ten characters of the drill's time, so that a time that
-// does not read still has one.
+// does not read still has one. The drills of one mode by day come from an
+// index that holds all a day's sum needs, in the order it sums them.
 constexpr const char* kToVersion3 = R"sql(
+DROP INDEX drill_by_mode;
+CREATE INDEX drill_by_mode_day ON drill
+  (mode, substr(local_time, 1, 10), layout, local_time, accuracy, chars_per_minute, key_hits, key_total_ms);
 CREATE TABLE day_key (
   layout INTEGER NOT NULL,
   day TEXT NOT NULL,
@@ -569,10 +573,12 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
         // applied, so a drill stays in the day it was made on. Weeks begin
         // on Monday.
         const char* start = nullptr;
+        // Days are grouped as the mode's index orders them.
+        const bool byDay = filter.granularity == Granularity::Day;
         switch (filter.granularity) {
             case Granularity::Drill: start = "strftime('%Y-%m-%d %H:%M:%S', local_time)"; break;
             case Granularity::Hour: start = "strftime('%Y-%m-%d %H:00:00', local_time)"; break;
-            case Granularity::Day: start = "strftime('%Y-%m-%d 00:00:00', local_time)"; break;
+            case Granularity::Day: start = "substr(local_time, 1, 10) || ' 00:00:00'"; break;
             case Granularity::Week:
                 start = "strftime('%Y-%m-%d 00:00:00', local_time, '-6 days', 'weekday 1')";
                 break;
@@ -591,8 +597,10 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
         if (filter.mode) sql += " AND mode = ?2";
         if (filter.layout) sql += " AND layout = ?3";
         // A time that does not read gives a period of none, dropped whole.
-        sql += std::string(" GROUP BY start, mode, layout") + each + " HAVING start IS NOT NULL" +
-               " ORDER BY start, mode, layout" + each;
+        sql += std::string(" GROUP BY ") + (byDay ? "substr(local_time, 1, 10)" : "start") +
+               ", mode, layout" + each +
+               (byDay ? " HAVING julianday(start) IS NOT NULL" : " HAVING start IS NOT NULL") + " ORDER BY " +
+               (byDay ? "substr(local_time, 1, 10)" : "start") + ", mode, layout" + each;
         Stmt st(db, sql.c_str());
         if (!filter.since.empty()) st.bind(1, filter.since);
         if (filter.mode) st.bind(2, std::int64_t{*filter.mode});

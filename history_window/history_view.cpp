@@ -354,14 +354,35 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     keysBox->addWidget(slowest_);
     tabs_->addTab(keys, QStringLiteral("キーボード(&K)"));
 
-    connect(period_, &QComboBox::currentIndexChanged, this, [this] { fillKeys(); });
-    connect(layout_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    // A tab still waiting to be read takes the new choice when it is.
+    auto again = [this](Tab tab) {
+        if (!waiting_[tab]) {
+            waiting_[tab] = true;
+            filled(tab);
+        }
+    };
+    connect(period_, &QComboBox::currentIndexChanged, this, [again] { again(KeysTab); });
+    connect(layout_, &QComboBox::currentIndexChanged, this, [this, again](int i) {
         heatPages_->setCurrentIndex(i);
-        fillKeys();
+        again(KeysTab);
     });
-    connect(examPeriod_, &QComboBox::currentIndexChanged, this, [this] { fillExam(); });
-    connect(practicePeriod_, &QComboBox::currentIndexChanged, this, [this] { fillPractice(); });
+    connect(examPeriod_, &QComboBox::currentIndexChanged, this, [again] { again(ExamTab); });
+    connect(practicePeriod_, &QComboBox::currentIndexChanged, this, [again] { again(PracticeTab); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && tab < kTabs) filled(Tab(tab));
+    });
     setStore(nullptr);
+}
+
+void HistoryView::filled(Tab tab) {
+    if (!waiting_[tab]) return;
+    waiting_[tab] = false;
+    switch (tab) {
+        case ExamTab: fillExam(); break;
+        case PracticeTab: fillPractice(); break;
+        case KeysTab: fillKeys(); break;
+        case kTabs: break;
+    }
 }
 
 void HistoryView::setPeriod(Period period) { period_->setCurrentIndex(period); }
@@ -372,9 +393,9 @@ std::string HistoryView::since(int period) const {
     return days ? now_.addDays(-days).toString(kLocalTime).toStdString() : std::string();
 }
 
-const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since) {
-    const auto [at, fresh] = days_.try_emplace(since);
-    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, {}, {}});
+const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since, std::optional<int> mode) {
+    const auto [at, fresh] = days_.try_emplace({since, mode.value_or(-1)});
+    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, mode, {}});
     return at->second;
 }
 
@@ -399,15 +420,15 @@ void HistoryView::setStore(Store* store, const QDateTime& now) {
         setLayout(all.lastLayout);
         heatPages_->setCurrentIndex(layout_->currentIndex());
     }
-    fillExam();
-    fillPractice();
-    fillKeys();
+    // Years of drills take a while to sum: only the tab in view is read now.
+    waiting_.fill(true);
+    filled(Tab(tabs_->currentIndex()));
 }
 
 void HistoryView::fillExam() {
     Clear(exam_);
     const Shown shown =
-        store_ ? Fetch(*store_, daysSince(since(examPeriod_->currentIndex() + 1)),
+        store_ ? Fetch(*store_, daysSince(since(examPeriod_->currentIndex() + 1), kModeExam),
                        since(examPeriod_->currentIndex() + 1), [](int mode) { return mode == kModeExam; })
                : Shown{};
     const bool each = shown.granularity == Granularity::Drill;

@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,33 +44,39 @@ public:
     void setPeriod(Period period);
     void setLayout(int layout);
 
+    // A tab is read from the file when it is first shown, or when what it
+    // shows is asked for here.
     QTabWidget* tabs() const { return tabs_; }
     QLabel* summary() const { return summary_; }
-    QChart* examChart() const { return exam_; }
-    QChart* accuracyChart() const { return accuracy_; }
-    QChart* reactionChart() const { return reaction_; }
-    HeatMap* heatMap(int layout) const { return layout == 0 ? heatJa_ : heatEn_; }
+    QChart* examChart() { return filled(ExamTab), exam_; }
+    QChart* accuracyChart() { return filled(PracticeTab), accuracy_; }
+    QChart* reactionChart() { return filled(PracticeTab), reaction_; }
+    HeatMap* heatMap(int layout) { return filled(KeysTab), layout == 0 ? heatJa_ : heatEn_; }
     QComboBox* periodBox() const { return period_; }
     QComboBox* layoutBox() const { return layout_; }
     QComboBox* examPeriodBox() const { return examPeriod_; }
     QComboBox* practicePeriodBox() const { return practicePeriod_; }
-    QTableWidget* slowestTable() const { return slowest_; }
+    QTableWidget* slowestTable() { return filled(KeysTab), slowest_; }
 
 private:
+    enum Tab { ExamTab, PracticeTab, KeysTab, kTabs };
+    // Fills the tab now if it waits to be.
+    void filled(Tab tab);
     void fillExam();
     void fillPractice();
     void fillKeys();
 
     // The local time a chart period choice starts at; empty for all.
     std::string since(int period) const;
-    // Every drill since a local time, by day, mode and layout: read once
-    // for both charts.
-    const std::vector<PeriodSum>& daysSince(const std::string& since);
+    // The drills since a local time, of one mode or all, by day, mode and
+    // layout: read once for every chart that shows them.
+    const std::vector<PeriodSum>& daysSince(const std::string& since, std::optional<int> mode = {});
 
     Store* store_ = nullptr;
     std::int64_t drills_ = 0;
-    std::map<std::string, std::vector<PeriodSum>> days_;
+    std::map<std::pair<std::string, int>, std::vector<PeriodSum>> days_;
     QDateTime now_;
+    std::array<bool, kTabs> waiting_{};  // to be read when shown
 
     QTabWidget* tabs_;
     QLabel* summary_;
