@@ -1,5 +1,10 @@
-// The history window (`fuwarin --history`) over history files from a few
-// days to five years of drills.
+// The history window (`fuwarin --history`) and the export
+// (`fuwarin --export-history`) over history files from a few days to five
+// years of drills.
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -102,6 +107,29 @@ void Bench::historyRun(Column& c, std::size_t size) {
     readMemoryInto(c.f.historyRss[size], c.f.historyAnon[size], c.f.historyPss[size]);
     stopApp();
     sleepMs(500);
+
+    // The same file written out as CSV, as a script would: its time and the
+    // most memory it held.
+    Launch e = launchFor(c.path, "dummy");
+    e.args = {"--export-history", work_ + "/export.csv"};
+    const auto e0 = Clock::now();
+    const pid_t pid = spawn(e, work_ + "/export.log");
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // An older program refuses a file of a newer version: a row says so.
+        std::ifstream log(work_ + "/export.log");
+        std::string said;
+        std::getline(log, said);
+        const std::string why =
+            "--export-history over " + std::to_string(kHistoryDrills[size]) + " drills failed: " + said;
+        if (std::find(c.failures.begin(), c.failures.end(), why) == c.failures.end())
+            c.failures.push_back(why);
+        return;
+    }
+    c.f.exportMs[size].add(msBetween(e0, Clock::now()));
+    c.f.exportPeak[size].add(double(usage.ru_maxrss) / 1024.0);
+    std::filesystem::remove(work_ + "/export.csv");
 }
 
 }  // namespace program_bench

@@ -36,7 +36,8 @@ void usage() {
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
         "  --no-bare-drill  leave out the bare Qt and SDL drill built beside this benchmark\n"
-        "  --no-history  leave out the history window (`fuwarin --history` over 10 to 36,500 drills)\n"
+        "  --no-history  leave out the history window and the export (`fuwarin --history` and\n"
+        "                `--export-history` over 10 to 36,500 drills)\n"
         "  --verbose   print each disk driver click's timing and each TIPP10 key's on standard error\n"
         "  --threads   print each thread's time and switches in the drill and typing measures");
 }

@@ -87,6 +87,7 @@ struct Figures {
     int guideClickMissing = 0;
     // the history window, one of each per history size
     std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
+    std::array<Series, 4> exportMs, exportPeak;
     Series firstStart;  // TIPP10: its very first start, in an empty HOME
 };
 

@@ -127,6 +127,9 @@ void Bench::report() {
         rowOf("  resident memory (MiB)", &Figures::historyRss);
         rowOf("  anonymous (RssAnon) (MiB)", &Figures::historyAnon);
         rowOf("  proportional (Pss) (MiB)", &Figures::historyPss);
+        std::snprintf(note, sizeof note, "fuwarin --export-history, %d drills (ms)", kHistoryDrills[k]);
+        rowOf(note, &Figures::exportMs);
+        rowOf("  peak resident memory (MiB)", &Figures::exportPeak);
     }
     for (const Column* c : columns)
         for (const std::string& why : c->failures)
