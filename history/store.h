@@ -3,6 +3,7 @@
 // throwing, so that a bad file never stops the drill program.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -86,7 +87,8 @@ void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
 // Empty on success; otherwise one line for the user.
 std::string ExportCsv(Store& store, const std::string& csvPath);
 
-// The local time now, as strftime formats it.
+// A moment in local time, as strftime formats it; and now.
+std::string LocalTime(std::time_t when, const char* format);
 std::string LocalTimeNow(const char* format);
 // How a drill's local time is kept.
 inline constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S";

@@ -99,18 +99,6 @@ void HistoryRecorder::run() {
     }
 }
 
-namespace {
-
-std::string LocalTimeDaysAgo(int days) {
-    const std::time_t then = std::time(nullptr) - std::time_t{days} * 24 * 60 * 60;
-    std::tm tm{};
-    localtime_r(&then, &tm);
-    char buf[64];
-    return std::string(buf, std::strftime(buf, sizeof buf, history::kLocalTimeFormat, &tm));
-}
-
-}  // namespace
-
 // On the writer's thread.
 HistoryRecorder::Older HistoryRecorder::readOlder() {
     Older older;
@@ -129,10 +117,14 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         int days;
         double weight;
     } kSpans[] = {{30, 1.0}, {7, 1.0}, {1, 2.0}};
+    const std::time_t now = std::time(nullptr);
     for (int layout = 0; layout < 2; ++layout) {
         std::map<char, KeyPresses> sums;
         for (const auto& span : kSpans) {
-            for (const history::KeySum& k : store.keys({layout, false, LocalTimeDaysAgo(span.days)})) {
+            for (const history::KeySum& k :
+                 store.keys({layout, false,
+                             history::LocalTime(now - std::time_t{span.days} * 24 * 60 * 60,
+                                                history::kLocalTimeFormat)})) {
                 KeyPresses& p = sums[k.key];
                 p.key = k.key;
                 p.hits += double(k.hits) * span.weight;

@@ -165,11 +165,8 @@ int main(int argc, char** argv) {
         for (int n = drills; n > 0; --n) {
             const double learnt = drills > 1 ? 1.0 - double(n - 1) / double(drills - 1) : 1.0;
             fuwa::history::DrillRecord r;
-            const std::time_t when = now - std::time_t{n} * minutes * 60;
-            std::tm tm{};
-            localtime_r(&when, &tm);
-            char time[32];
-            r.localTime.assign(time, std::strftime(time, sizeof time, fuwa::history::kLocalTimeFormat, &tm));
+            r.localTime = fuwa::history::LocalTime(now - std::time_t{n} * minutes * 60,
+                                                   fuwa::history::kLocalTimeFormat);
             r.mode = argc == 6 ? kModes[n % 4] : 4;
             r.questions = 150;
             r.misses = int(8 - 6 * learnt) + n % 3;
