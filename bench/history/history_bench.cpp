@@ -7,14 +7,11 @@
 // Then a history that lasts years: files of 10 to 36,500 drills as a learner
 // leaves them (twenty drills a day, twenty keys each, eight missed), made by
 // the store on /dev/shm where a synced write costs nothing and copied under
-// TMPDIR; each is exported to a CSV file there by a process of its own (this
-// program again), streamed as fuwarin --export-history does and, beside it,
-// read whole first as the history window still does; and the sums the window
-// needs are timed on it.
+// TMPDIR, and the sums the window needs are timed on each. The export of
+// such files by the real program is in bench/program.
 //
 // Usage: fuwa_history_bench [WRITES]   (default 200)
 //        fuwa_history_bench --years-only
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,61 +126,6 @@ fuwa::history::DrillRecord YearsDrill(int n) {
     return r;
 }
 
-// This program again, exporting `file` to `csv`: prints its time, its peak
-// resident memory and its anonymous memory at the end of the export.
-int ExportChild(const char* how, const char* file, const char* csv) {
-    fuwa::history::Store store(file);
-    const auto t = Clock::now();
-    std::string problem;
-    long anon = 0;
-    if (std::string(how) == "--export-streamed") {
-        problem = fuwa::history::ExportCsv(store, csv);
-        anon = AnonKiB();
-    } else {
-        // Every drill in memory first, as the window reads them today.
-        const std::vector<fuwa::history::DrillRecord> all = store.all();
-        std::ofstream out(csv, std::ios::binary | std::ios::trunc);
-        fuwa::history::WriteCsv(all, out);
-        out.close();
-        anon = AnonKiB();
-        if (!out) problem = "cannot write " + std::string(csv);
-    }
-    const double ms = MsSince(t);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return 1;
-    }
-    std::printf("%.1f %ld %ld\n", ms, StatusKiB("VmHWM:"), anon);
-    return 0;
-}
-
-struct ChildFigures {
-    double ms = 0;
-    long peakKiB = 0, anonKiB = 0;
-};
-
-bool RunExport(const char* how, const fs::path& file, const fs::path& csv, ChildFigures& f) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl("/proc/self/exe", "fuwa_history_bench", how, file.c_str(), csv.c_str(), nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(text.c_str(), "%lf %ld %ld", &f.ms, &f.peakKiB, &f.anonKiB) == 3;
-}
-
 double TimedMs(const std::function<void()>& work) {
     const auto t = Clock::now();
     work();
@@ -198,7 +140,7 @@ int Years(const fs::path& folder) {
         return 1;
     }
     const fs::path source = fs::path(made) / "history.sqlite3";
-    const fs::path file = folder / "years.sqlite3", csv = folder / "years.csv";
+    const fs::path file = folder / "years.sqlite3";
     fuwa::history::Store maker(source);
     int written = 0;
     int result = 0;
@@ -214,20 +156,11 @@ int Years(const fs::path& folder) {
         if (result) break;
         std::error_code ec;
         fs::copy_file(source, file, fs::copy_options::overwrite_existing, ec);
-        ChildFigures streamed, whole;
-        if (ec || !RunExport("--export-streamed", file, csv, streamed) ||
-            !RunExport("--export-whole", file, csv, whole)) {
-            std::fprintf(stderr, "the export of %d drills failed\n", size);
+        if (ec) {
+            std::fprintf(stderr, "cannot copy the file of %d drills: %s\n", size, ec.message().c_str());
             result = 1;
             break;
         }
-        const double csvMiB = static_cast<double>(fs::file_size(csv, ec)) / (1024.0 * 1024.0);
-        std::printf(
-            "export of %5d drills (CSV %6.2f MiB): streamed %8.1f ms, peak RSS %6.1f MiB, anonymous %6.1f "
-            "MiB; "
-            "read whole first %8.1f ms, peak RSS %6.1f MiB, anonymous %6.1f MiB\n",
-            size, csvMiB, streamed.ms, streamed.peakKiB / 1024.0, streamed.anonKiB / 1024.0, whole.ms,
-            whole.peakKiB / 1024.0, whole.anonKiB / 1024.0);
 
         fuwa::history::Store store(file);
         const std::string since = "2025-12-01 00:00:00";
@@ -245,15 +178,12 @@ int Years(const fs::path& folder) {
     }
     fs::remove_all(made);
     fs::remove(file);
-    fs::remove(csv);
     return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]).rfind("--export-", 0) == 0)
-        return ExportChild(argv[1], argv[2], argv[3]);
     const bool yearsOnly = argc > 1 && std::string(argv[1]) == "--years-only";
     const int writes = argc > 1 && !yearsOnly ? std::max(20, std::atoi(argv[1])) : 200;
     std::string folder = (fs::temp_directory_path() / "fuwa-history-bench-XXXXXX").string();
