@@ -1,10 +1,10 @@
 // Engine time of a judged key press and of the results, on the recording
-// screen with recording off, and the heap allocations of the key press.
-// The global operator new is replaced to count allocations in this program.
+// screen with recording off, and the heap allocations of each. The global
+// operator new is replaced to count allocations in this program; that a
+// drill's keys allocate nothing is a test (engine_allocation_tests).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -146,33 +146,6 @@ void BM_ExamEndByClock(benchmark::State& state) {
 }
 BENCHMARK(BM_ExamEndByClock);
 
-// Counts the heap allocations of key presses once a drill runs: right and
-// wrong keys, question-bar ticks and clock ticks short of the end.
-std::size_t HotPathAllocations(int presses) {
-    Program p(4);
-    p.arm();
-    const std::size_t before = gAllocations.load();
-    for (int i = 0; i < presses; ++i) {
-        p.engine.FormKeyPress(i % 5 == 0 ? char32_t(0x80 + (i & 0x7F)) : p.right());
-        p.engine.Timer1Timer();
-        if (i % 2000 == 0) p.engine.Timer3Timer();  // 50 ticks: the drill goes on
-    }
-    const std::size_t allocations = gAllocations.load() - before;
-    if (!p.engine.Running) std::printf("the drill ended early; the count is not of the hot path\n");
-    return allocations;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    constexpr int kPresses = 100000;
-    const std::size_t allocations = HotPathAllocations(kPresses);
-    std::printf("hot path: %zu heap allocations in %d judged key presses (%.4f per press)\n", allocations,
-                kPresses, double(allocations) / kPresses);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return allocations == 0 ? 0 : 1;
-}
+BENCHMARK_MAIN();

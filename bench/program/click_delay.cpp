@@ -143,16 +143,15 @@ void Bench::clickRun(Column& c, int count) {
         // the one just past the new end if stdio held it back, else the last
         // one in the file. The click's buffer is timed by the nearest such
         // marks around it.
-        std::vector<long> steps;
+        std::vector<double> steps;
         for (std::size_t i = firstObs + 1; i < sizes.size(); ++i)
             if (sizes[i - 1].second > 0 && sizes[i].second > sizes[i - 1].second)
-                steps.push_back(sizes[i].second - sizes[i - 1].second);
+                steps.push_back(static_cast<double>(sizes[i].second - sizes[i - 1].second));
         if (steps.empty()) {
             ++f.clickMissing;
             continue;
         }
-        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
-        const bool held = steps[steps.size() / 2] > kBufferBytes;
+        const bool held = fuwa::bench::Percentile(steps, 0.5) > kBufferBytes;
         const long buffer = pos / kBufferBytes * kBufferBytes;
         auto written = [&](std::size_t i) { return held ? sizes[i].second : sizes[i].second - kBufferBytes; };
         std::size_t w = firstObs;
@@ -162,19 +161,19 @@ void Bench::clickRun(Column& c, int count) {
             continue;
         }
         const double span = static_cast<double>(written(w) - written(w - 1));
-        const double ms = msBetween(tKey, sizes[w].first) - msBetween(sizes[w - 1].first, sizes[w].first) *
-                                                                static_cast<double>(written(w) - buffer) /
-                                                                std::max(1.0, span);
+        const double ms = Ms(sizes[w].first - tKey) - Ms(sizes[w].first - sizes[w - 1].first) *
+                                                          static_cast<double>(written(w) - buffer) /
+                                                          std::max(1.0, span);
         std::size_t p0 = firstObs;
         while (sizes[p0].second <= 0) ++p0;
         if (sizes[w].second > sizes[p0].second)
-            f.clickPeriod = msBetween(sizes[p0].first, sizes[w].first) /
+            f.clickPeriod = Ms(sizes[w].first - sizes[p0].first) /
                             static_cast<double>(sizes[w].second - sizes[p0].second) * kBufferBytes;
         if (opt_.verbose)
             std::fprintf(
                 stderr, "click %.2f ms: size at key %ld, click at %ld, marks %ld (%+.2f ms) %ld (%+.2f ms)\n",
-                ms, sizeAtKey, pos, written(w - 1), msBetween(tKey, sizes[w - 1].first), written(w),
-                msBetween(tKey, sizes[w].first));
+                ms, sizeAtKey, pos, written(w - 1), Ms(sizes[w - 1].first - tKey), written(w),
+                Ms(sizes[w].first - tKey));
         f.click.add(ms);
         f.clickOffset.add(static_cast<double>(pos % kBufferBytes) / 4.0);
         ++done;

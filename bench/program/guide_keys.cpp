@@ -91,10 +91,10 @@ void Bench::guideRun(Column& c, ClickRecorder& recorder) {
         if (!alive(g_app)) fail("the program ended in the keyboard guide");
         if (!changed) fail("the guide's f key did not flash");
         const auto sound = recorder.onsetAfter(t0, 1s);
-        if (screen) screen->add(msBetween(t0, *changed));
+        if (screen) screen->add(Ms(*changed - t0));
         if (!click) return t0;
         if (sound)
-            click->add(msBetween(t0, *sound));
+            click->add(Ms(*sound - t0));
         else
             ++f.guideClickMissing;
         return t0;

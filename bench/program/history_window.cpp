@@ -13,7 +13,7 @@
 
 #include "proc_readings.h"
 #include "program_bench.h"
-#include "store.h"
+#include "years.h"
 
 namespace program_bench {
 
@@ -21,52 +21,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Finished drills as the program records them, 20 a day from the first of
-// January 2021, half an hour apart from eight in the morning.
-void writeDrills(const std::string& file, int count) {
-    fuwa::history::Store store(file);
-    for (int i = 0; i < count; ++i) {
-        fuwa::history::DrillRecord r;
-        const std::chrono::year_month_day day{std::chrono::sys_days{std::chrono::year(2021) / 1 / 1} +
-                                              std::chrono::days(i / 20)};
-        char when[32];
-        std::snprintf(when, sizeof when, "%04d-%02u-%02u %02d:%02d:00", int(day.year()),
-                      unsigned(day.month()), unsigned(day.day()), 8 + i % 20 / 2, i % 2 * 30);
-        r.localTime = when;
-        r.mode = i % 6;
-        r.layout = i % 2;
-        r.questions = 80 + i % 40;
-        r.misses = i % 7;
-        r.accuracy = 90.0 + i % 10;
-        if (r.mode == 5) r.charsPerMinute = 30 + i % 70, r.grade = "五級";
-        for (char c : std::string("asdfghjkl;qwertyuiop")) {
-            fuwa::history::KeyRecord k;
-            k.key = c;
-            k.hits = 4;
-            k.totalMs = 4 * (300 + std::uint32_t(c) * 3 + std::uint32_t(i % 50));
-            k.misses = i % 3 ? 0 : 1;
-            if (k.misses) k.wrong[char(c + 1)] = 1;
-            r.keys.push_back(k);
-        }
-        if (!store.add(r)) fail("cannot write the drills: " + store.message());
-    }
-}
-
-std::string HistoryFile(const std::string& work, std::size_t size) {
-    return work + "/history-" + std::to_string(kHistoryDrills[size]) + ".sqlite3";
+std::string HistoryFile(const std::string& work, int drills) {
+    return work + "/history-" + std::to_string(drills) + ".sqlite3";
 }
 
 }  // namespace
 
 void Bench::writeHistory() {
     std::printf("  history window: --history over");
-    for (std::size_t size = 0; size < std::size(kHistoryDrills); ++size) {
-        std::printf(" %d", kHistoryDrills[size]);
-        std::fflush(stdout);
-        writeDrills(HistoryFile(work_, size), kHistoryDrills[size]);
+    std::vector<int> sizes;
+    for (const int drills : kHistoryDrills) {
+        std::printf(" %d", drills);
+        sizes.push_back(drills);
     }
     std::printf(" drills, %d runs each\n", std::max(1, opt_.runs));
     std::fflush(stdout);
+    const std::string problem =
+        fuwa::bench::WriteYears(sizes, [&](int drills) { return HistoryFile(work_, drills); });
+    if (!problem.empty()) fail("cannot write the drills: " + problem);
 }
 
 // `fuwarin --history` over one of those files: from the start of the process to
@@ -77,7 +49,7 @@ void Bench::historyRun(Column& c, std::size_t size) {
     // A copy each run: the window may write to the file it opens.
     const std::filesystem::path data = work_ + "/data/fuwarin/history.sqlite3";
     std::filesystem::create_directories(data.parent_path());
-    std::filesystem::copy_file(HistoryFile(work_, size), data,
+    std::filesystem::copy_file(HistoryFile(work_, kHistoryDrills[size]), data,
                                std::filesystem::copy_options::overwrite_existing);
     screen_->grab(0, 0);
     std::vector<char> last = screen_->copy();
@@ -103,7 +75,7 @@ void Bench::historyRun(Column& c, std::size_t size) {
         }
     }
     if (!changed) fail("the history window never showed");
-    c.f.historyMs[size].add(msBetween(t0, *changed));
+    c.f.historyMs[size].add(Ms(*changed - t0));
     readMemoryInto(c.f.historyRss[size], c.f.historyAnon[size], c.f.historyPss[size]);
     stopApp();
     sleepMs(500);
@@ -127,7 +99,7 @@ void Bench::historyRun(Column& c, std::size_t size) {
             c.failures.push_back(why);
         return;
     }
-    c.f.exportMs[size].add(msBetween(e0, Clock::now()));
+    c.f.exportMs[size].add(Ms(Clock::now() - e0));
     c.f.exportPeak[size].add(double(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove(work_ + "/export.csv");
 }

@@ -17,31 +17,6 @@
 
 namespace program_bench {
 
-namespace {
-
-// The "Key:  N kB" lines of a /proc file, in MiB.
-std::map<std::string, double> kbLines(const std::string& path) {
-    std::map<std::string, double> values;
-    std::ifstream in(path);
-    std::string line, key;
-    double kb = 0;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        if (ls >> key >> kb) values[key] = kb / 1024.0;
-    }
-    return values;
-}
-
-}  // namespace
-
-std::optional<Memory> readMemory(pid_t pid) {
-    const std::string dir = "/proc/" + std::to_string(pid);
-    auto rollup = kbLines(dir + "/smaps_rollup");
-    auto status = kbLines(dir + "/status");
-    if (!rollup.count("Rss:") || !rollup.count("Pss:") || !status.count("RssAnon:")) return std::nullopt;
-    return Memory{rollup["Rss:"], status["RssAnon:"], rollup["Pss:"]};
-}
-
 // Context switches between two readings, thread by thread: a thread that
 // ended in between (the audio thread, when the device closes) takes its
 // count with it and must not make the sum go down.

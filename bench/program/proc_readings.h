@@ -1,4 +1,4 @@
-// What /proc tells of a process: its memory, its CPU time and each thread's
+// What /proc tells of a process: its CPU time and each thread's
 // share; and what this machine itself is like now.
 #pragma once
 
@@ -10,14 +10,6 @@
 #include <string>
 
 namespace program_bench {
-
-// MiB. Anonymous memory (RssAnon) is what this process alone holds; PSS
-// shares each shared page among the processes that map it.
-struct Memory {
-    double rss = 0, anonymous = 0, pss = 0;
-};
-
-std::optional<Memory> readMemory(pid_t pid);
 
 struct Cpu {
     double seconds = 0;             // utime + stime of all threads

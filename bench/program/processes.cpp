@@ -14,10 +14,6 @@
 
 namespace program_bench {
 
-double msBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 void sleepMs(double ms) {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
 }

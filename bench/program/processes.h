@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "figures.h"
+
 namespace program_bench {
 
-using Clock = std::chrono::steady_clock;
+using fuwa::bench::Clock;
+using fuwa::bench::Ms;
 
-double msBetween(Clock::time_point a, Clock::time_point b);
 void sleepMs(double ms);
 
 // Whatever ends this program, Xvfb and the program under test end with it:

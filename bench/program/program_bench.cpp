@@ -147,7 +147,7 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seco
             for (std::size_t i = 0; i < before.size(); i += 4 * 37)
                 if (screen_->data()[i] != before[i] || screen_->data()[i + 1] != before[i + 1] ||
                     screen_->data()[i + 2] != before[i + 2]) {
-                    r.splashMs = msBetween(t0, Clock::now());
+                    r.splashMs = Ms(Clock::now() - t0);
                     return r;
                 }
             sleepMs(0.5);
@@ -156,13 +156,13 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seco
         if (std::isnan(r.splashMs)) {
             pixel_->grab(kSplashX, kSplashY);
             if (pixel_->at(0, 0) == kGreen) {
-                r.splashMs = msBetween(t0, Clock::now());
+                r.splashMs = Ms(Clock::now() - t0);
                 if (watch == Watch::SplashOnly) return r;
             }
         }
         pixel_->grab(kMenuX, kMenuY);
         if (pixel_->at(0, 0) == kLime) {
-            r.menuMs = msBetween(t0, Clock::now());
+            r.menuMs = Ms(Clock::now() - t0);
             return r;
         }
         sleepMs(0.5);
@@ -219,7 +219,7 @@ KeyResult Bench::press(char c, const std::vector<char>& boxBefore) {
         sleepMs(0.1);
     }
     keys_->up(*stroke);
-    if (first) r.ms = msBetween(t0, *first);
+    if (first) r.ms = Ms(*first - t0);
     return r;
 }
 
@@ -280,7 +280,7 @@ std::vector<Column*> Bench::order(int round) {
 }
 
 void Bench::readMemoryInto(Series& rss, Series& anon, Series& pss) {
-    if (auto m = readMemory(g_app)) {
+    if (auto m = fuwa::bench::ReadMemory(g_app)) {
         rss.add(m->rss);
         anon.add(m->anonymous);
         pss.add(m->pss);

@@ -153,8 +153,8 @@ std::string ClickRecorder::calibrate(const std::string& server, int clicks, Seri
     pa_simple_free(out);
     for (const auto& [t, latency] : written)
         if (const auto onset = onsetAfter(t, 200ms)) {
-            fromWrite.add(msBetween(t, *onset));
-            fromPlayback.add(msBetween(t, *onset) - latency);
+            fromWrite.add(Ms(*onset - t));
+            fromPlayback.add(Ms(*onset - t) - latency);
         }
     return "";
 }

@@ -1,10 +1,9 @@
 // A row's figures: every measure taken, read back as a median and a range.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <vector>
+
+#include "figures.h"
 
 namespace program_bench {
 
@@ -12,13 +11,7 @@ struct Series {
     std::vector<double> v;
     void add(double x) { v.push_back(x); }
     bool empty() const { return v.empty(); }
-    double q(double f) const {  // nearest rank
-        if (v.empty()) return NAN;
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        const auto i = static_cast<std::size_t>(f * static_cast<double>(s.size() - 1) + 0.5);
-        return s[std::min(i, s.size() - 1)];
-    }
+    double q(double f) const { return fuwa::bench::Percentile(v, f); }
 };
 
 }  // namespace program_bench

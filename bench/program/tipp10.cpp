@@ -167,8 +167,8 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
             g_app = 0;
             throw RunFailed("it ended while typing");
         }
-        if (changed) lat.add(msBetween(t0, *changed));
-        if (opt_.verbose && changed) std::fprintf(stderr, "TIPP10 key %.2f ms\n", msBetween(t0, *changed));
+        if (changed) lat.add(Ms(*changed - t0));
+        if (opt_.verbose && changed) std::fprintf(stderr, "TIPP10 key %.2f ms\n", Ms(*changed - t0));
         sleepMs(gap(rng_));
     }
     if (lat.empty()) throw RunFailed("no key changed its text");

@@ -1,5 +1,6 @@
 // The drill clock: wall time of the 60 ticks of Timer3 in a real drill, with
-// the question bar's timer running beside it.
+// the question bar's timer running beside it. That the ticks keep to their
+// schedule is a test (shell.clock_test); this prints what this machine makes of it.
 #include <QTimer>
 #include <QWindow>
 
@@ -41,8 +42,7 @@ int main(int argc, char** argv) {
     double worst = 0;
     for (std::size_t i = 0; i < 60; ++i)
         worst = std::max(worst, std::abs(bench::Ms(ticks[i] - start) - 1000.0 * double(i + 1)));
-    std::printf("60 ticks of Timer3: %.3f s (goal 60.000 s +- 20 ms: %s)\n", total / 1000.0,
-                std::abs(total - 60000.0) <= 20.0 ? "met" : "NOT met");
+    std::printf("60 ticks of Timer3: %.3f s (goal 60.000 s +- 20 ms)\n", total / 1000.0);
     std::printf("largest distance of a tick from its second: %.3f ms\n", worst);
     std::printf("offset of ticks 1, 10, 30, 60 from their seconds: %.3f, %.3f, %.3f, %.3f ms\n",
                 bench::Ms(ticks[0] - start) - 1000.0, bench::Ms(ticks[9] - start) - 10000.0,

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         QTest::sendKeyEvent(QTest::Release, window, Qt::Key_unknown, QString(QLatin1Char(c)), Qt::NoModifier);
     }
     std::printf("key-to-paint latency over %zu presses: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                ms.size(), bench::Quantile(ms, 0.5), bench::Quantile(ms, 0.99), bench::Quantile(ms, 1.0));
-    std::printf("goal p99 < 2 ms: %s\n", bench::Quantile(ms, 0.99) < 2.0 ? "met" : "NOT met");
+                ms.size(), bench::Percentile(ms, 0.5), bench::Percentile(ms, 0.99),
+                bench::Percentile(ms, 1.0));
+    std::printf("goal p99 < 2 ms: %s\n", bench::Percentile(ms, 0.99) < 2.0 ? "met" : "NOT met");
     return 0;
 }

@@ -22,37 +22,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "figures.h"
 #include "sdl_sound.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-double residentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+using fuwa::bench::Clock;
+using fuwa::bench::Ms;
+using fuwa::bench::Percentile;
+
+double ResidentMb() {
+    const auto m = fuwa::bench::ReadMemory(getpid());
+    return m ? m->rss : 0;
 }
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+std::atomic<std::int64_t> gArmedAt{0};  // steady-clock ticks when PlayKeySound was called; 0 = idle
+std::atomic<std::int64_t> gHeardAt{0};  // when the first loud buffer after that passed
 
-std::atomic<std::int64_t> armedAt{0};  // steady-clock ticks when PlayKeySound was called; 0 = idle
-std::atomic<std::int64_t> heardAt{0};  // when the first loud buffer after that passed
-
-void postMix(void*, Uint8* stream, int len) {
-    if (armedAt.load() == 0 || heardAt.load() != 0) return;
+void PostMix(void*, Uint8* stream, int len) {
+    if (gArmedAt.load() == 0 || gHeardAt.load() != 0) return;
     const auto* samples = reinterpret_cast<const Sint16*>(stream);
     for (int i = 0; i < len / 2; ++i) {
         if (samples[i] != 0) {
-            heardAt.store(Clock::now().time_since_epoch().count());
+            gHeardAt.store(Clock::now().time_since_epoch().count());
             return;
         }
     }
@@ -62,14 +61,13 @@ struct Summary {
     double mean, median, p95, max;
 };
 
-Summary summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
+Summary Summarise(const std::vector<double>& v) {
     double sum = 0;
     for (const double x : v) sum += x;
-    return {sum / static_cast<double>(v.size()), v[v.size() / 2], v[v.size() * 95 / 100], v.back()};
+    return {sum / static_cast<double>(v.size()), Percentile(v, 0.5), Percentile(v, 0.95), Percentile(v, 1)};
 }
 
-void print(const char* what, const Summary& s) {
+void Print(const char* what, const Summary& s) {
     std::printf("  %-34s mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f ms\n", what, s.mean, s.median, s.p95,
                 s.max);
 }
@@ -79,7 +77,7 @@ void print(const char* what, const Summary& s) {
 // Writes the tune, played once through and then once more from its start, to
 // a raw file (16-bit stereo) as fast as the disk driver goes, to compare
 // renderings before and after a change to the synthesizer's set-up.
-int render(const std::filesystem::path& programDir, const char* out) {
+int Render(const std::filesystem::path& programDir, const char* out) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out, 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -92,85 +90,85 @@ int render(const std::filesystem::path& programDir, const char* out) {
         sound->StartMusic();
         while (sound->musicPlaying()) std::this_thread::sleep_for(5ms);
     }
-    std::printf("resident after rendering: %.1f MB\n", residentMb());
+    std::printf("resident after rendering: %.1f MB\n", ResidentMb());
     return 0;
 }
 
 int main(int argc, char** argv) {
     const std::filesystem::path programDir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    if (argc == 3 && std::string(argv[1]) == "render") return render(programDir, argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "render") return Render(programDir, argv[2]);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    const double rssStart = residentMb();
+    const double rssStart = ResidentMb();
     const auto t0 = Clock::now();
     auto sound = std::make_unique<fuwa::SdlSound>(programDir);
     const auto t1 = Clock::now();
     if (!sound->hasDevice()) return 1;
-    const double rssMixer = residentMb();
+    const double rssMixer = ResidentMb();
     const std::string error = sound->OpenMusic();
     const auto t2 = Clock::now();
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const double rssFont = residentMb();
+    const double rssFont = ResidentMb();
     sound->StartMusic();
     std::this_thread::sleep_for(3s);
-    const double rssPlaying = residentMb();
+    const double rssPlaying = ResidentMb();
 
     std::printf("driver %s, %d Hz, %d-frame buffer (%.1f ms)\n", SDL_GetCurrentAudioDriver(),
                 fuwa::SdlSound::kRate, fuwa::SdlSound::kBufferFrames,
                 1000.0 * fuwa::SdlSound::kBufferFrames / fuwa::SdlSound::kRate);
-    std::printf("\nstart-up\n  open mixer and load effects %.1f ms, OpenMusic %.1f ms\n", ms(t1 - t0),
-                ms(t2 - t1));
+    std::printf("\nstart-up\n  open mixer and load effects %.1f ms, OpenMusic %.1f ms\n", Ms(t1 - t0),
+                Ms(t2 - t1));
 
     // Rewinds: what a drill end costs (StopMusic after the tune played) and a drill start.
     std::vector<double> stops, starts, idleStops;
     for (int i = 0; i < 20; ++i) {
         auto a = Clock::now();
         sound->StopMusic();
-        stops.push_back(ms(Clock::now() - a));
+        stops.push_back(Ms(Clock::now() - a));
         a = Clock::now();
         sound->StopMusic();  // a second drill end with the tune not started
-        idleStops.push_back(ms(Clock::now() - a));
+        idleStops.push_back(Ms(Clock::now() - a));
         a = Clock::now();
         sound->StartMusic();
-        starts.push_back(ms(Clock::now() - a));
+        starts.push_back(Ms(Clock::now() - a));
         std::this_thread::sleep_for(150ms);
     }
     sound->StopMusic();
-    const double rssAfterRewinds = residentMb();
+    const double rssAfterRewinds = ResidentMb();
     std::printf("\ncalls the drill makes (20 each)\n");
-    print("StopMusic after the tune played", summarise(stops));
-    print("StopMusic with the tune at rest", summarise(idleStops));
-    print("StartMusic", summarise(starts));
+    Print("StopMusic after the tune played", Summarise(stops));
+    Print("StopMusic with the tune at rest", Summarise(idleStops));
+    Print("StartMusic", Summarise(starts));
 
     // Latency of the click.
-    Mix_SetPostMix(postMix, nullptr);
+    Mix_SetPostMix(PostMix, nullptr);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> phase(0, 12000);
     // One click at a random phase of the mixer's period: how long the call
     // took and when its first samples reached the stream; false if never.
     auto click = [&](Clock::duration wait, std::vector<double>& call, std::vector<double>& heard) {
         std::this_thread::sleep_for(std::chrono::microseconds(phase(rng)));
-        heardAt.store(0);
+        gHeardAt.store(0);
         const auto called = Clock::now();
-        armedAt.store(called.time_since_epoch().count());
+        gArmedAt.store(called.time_since_epoch().count());
         sound->PlayKeySound();
-        call.push_back(ms(Clock::now() - called));
+        call.push_back(Ms(Clock::now() - called));
         const auto deadline = called + wait;
-        while (heardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
-        const std::int64_t at = heardAt.load();
-        armedAt.store(0);
+        while (gHeardAt.load() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(100us);
+        const std::int64_t at = gHeardAt.load();
+        gArmedAt.store(0);
         if (at == 0) return false;
-        heard.push_back(ms(Clock::duration(at) - called.time_since_epoch()));
+        heard.push_back(Ms(Clock::duration(at) - called.time_since_epoch()));
         return true;
     };
     auto report = [&](const char* title, const char* callLabel, const std::vector<double>& call,
                       const std::vector<double>& heard) {
         std::printf("\n%s\n", title);
-        print(callLabel, summarise(call));
-        print("call to first samples in stream", summarise(heard));
+        Print(callLabel, Summarise(call));
+        Print("call to first samples in stream", Summarise(heard));
         std::printf("  over 12 ms: %ld of %zu\n",
                     std::count_if(heard.begin(), heard.end(), [](double v) { return v > 12.0; }),
                     heard.size());
@@ -195,7 +193,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the device would not close\n");
             return 1;
         }
-        Mix_SetPostMix(postMix, nullptr);  // kept by the mixer while the device is closed
+        Mix_SetPostMix(PostMix, nullptr);  // kept by the mixer while the device is closed
         if (!click(500ms, wakeCall, wakeLatency)) {
             std::fprintf(stderr, "click %d after waking never reached the stream\n", i);
             return 1;
@@ -211,6 +209,6 @@ int main(int argc, char** argv) {
     std::printf("  added in all while playing: %.1f; after 20 rewinds: %.1f\n", rssPlaying - rssStart,
                 rssAfterRewinds - rssStart);
     sound.reset();
-    std::printf("  after closing: %.1f\n", residentMb() - rssStart);
+    std::printf("  after closing: %.1f\n", ResidentMb() - rssStart);
     return 0;
 }

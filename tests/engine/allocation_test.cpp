@@ -1,0 +1,89 @@
+// A drill's keys and ticks allocate nothing: a key waits for no allocator, so
+// none can make a key late. The global operator new is replaced in this
+// program to count the allocations between two points.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "elements.h"
+#include "fake_clock.h"
+#include "fake_screen.h"
+#include "platform.h"
+#include "practice.h"
+
+namespace {
+std::atomic<std::size_t> gAllocations{0};
+
+void* Allocate(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace fuwa::test {
+namespace {
+
+// A started program as the shell drives it, on the fake screen with its log
+// off, with every sound choice that makes calls (the silent sound still gets
+// them).
+struct Program {
+    FakeScreen screen;
+    FakeClock clock;
+    SilentSound sound;
+    Random random;
+    PracticeEngine engine{screen, clock, sound, random};
+
+    Program(int mode, int layout) {
+        screen.recording = false;
+        screen.setScreenSize(1024, 768);
+        screen[el::FuwaForm1].width = 1024;
+        engine.FormCreate();
+        screen.select(el::ModeSelect, mode);
+        screen.select(el::KeySelect, layout);
+        screen.select(el::SoundSelect, kSoundAll);
+        engine.ActOKExecute();
+        engine.FormKeyPress(U' ');
+    }
+};
+
+TEST(Allocations, CountedHere) {
+    const std::size_t before = gAllocations.load();
+    delete new int(1);
+    EXPECT_EQ(gAllocations.load() - before, 1u);
+}
+
+// Right keys, wrong ones (ASCII, a control key, beyond ASCII, full width),
+// the question bar's ticks and the clock's short of the end, in every drill
+// and the keyboard guide, on both layouts.
+TEST(Allocations, NoneOnTheKeyPath) {
+    const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
+    for (const int mode : {0, 1, 2, 3, 4, kModeExam, kModeGuide})
+        for (const int layout : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", layout " << layout);
+            Program p(mode, layout);
+            ASSERT_TRUE(p.engine.Running || mode == kModeGuide);
+            const std::size_t before = gAllocations.load();
+            for (int i = 0; i < 5000; ++i) {
+                p.clock.tick += 137;
+                p.engine.FormKeyPress(i % 5 == 0 ? wrong[i / 5 % 4] : p.engine.CurrentKey);
+                p.engine.Timer1Timer();
+                if (i % 100 == 0) p.engine.Timer3Timer();  // 50 ticks: the drill goes on
+            }
+            const std::size_t allocations = gAllocations.load() - before;
+            EXPECT_EQ(allocations, 0u);
+            EXPECT_TRUE(p.engine.Running || mode == kModeGuide) << "the drill ended: not the key path";
+        }
+}
+
+}  // namespace
+}  // namespace fuwa::test
