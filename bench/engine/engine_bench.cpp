@@ -1,34 +1,13 @@
 // Engine time of a judged key press and of the results, on the recording
-// screen with recording off, and the heap allocations of each. The global
-// operator new is replaced to count allocations in this program; that a
-// drill's keys allocate nothing is a test (engine_allocation_tests).
+// screen with recording off, and the heap allocations of each (that a drill's
+// keys allocate nothing is a test: engine_allocation_tests).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "elements.h"
 #include "fake_screen.h"
 #include "platform.h"
 #include "practice.h"
-
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-
-void* Allocate(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -70,10 +49,10 @@ struct Program {
 void BM_KeyPressCorrect(benchmark::State& state) {
     Program p(4);
     p.arm();
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = fuwa::test::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(p.right()));
     state.counters["allocs/press"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(fuwa::test::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyPressCorrect);
 
@@ -82,10 +61,10 @@ void BM_KeyPressMiss(benchmark::State& state) {
     p.arm();
     const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
     std::size_t i = 0;
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = fuwa::test::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(wrong[i++ & 3]));
     state.counters["allocs/press"] =
-        benchmark::Counter(double(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(fuwa::test::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyPressMiss);
 
@@ -102,9 +81,9 @@ void BM_EndBySpaceWithResults(benchmark::State& state) {
             if (i % 10 == 0) p.engine.FormKeyPress(U'Z');
         }
         state.ResumeTiming();
-        const std::size_t before = gAllocations.load();
+        const std::size_t before = fuwa::test::Allocations();
         p.engine.FormKeyPress(U' ');
-        allocations += gAllocations.load() - before;
+        allocations += fuwa::test::Allocations() - before;
     }
     state.counters["allocs/end"] =
         benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);

@@ -24,7 +24,7 @@ namespace {
 
 std::atomic<int> g_clickFrames{0};
 
-void play(void*, Uint8* stream, int len) {
+void Play(void*, Uint8* stream, int len) {
     static double phase = 0;
     auto* out = reinterpret_cast<Sint16*>(stream);
     const int frames = len / 4;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 512;
-    want.callback = play;
+    want.callback = Play;
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());

@@ -67,13 +67,13 @@ void Bench::clickRun(Column& c, int count) {
     std::thread poller([&log] { log.run(); });
     // The sound choice "KEY": a click and no tune, so that the stream is
     // silent between clicks. Focus starts in the mode group.
-    sleepMs(300);
+    SleepMs(300);
     keys_->tap(XK_Tab);
-    sleepMs(100);
+    SleepMs(100);
     keys_->tap(XK_Tab);
-    sleepMs(100);
+    SleepMs(100);
     keys_->tap(XK_Down);
-    sleepMs(200);
+    SleepMs(200);
     arm();
     startDrill();
     std::uniform_real_distribution<double> phase(0, 12);
@@ -86,23 +86,23 @@ void Bench::clickRun(Column& c, int count) {
             arm();
             startDrill();
         }
-        sleepMs(150 + phase(rng_));  // the last click (30 ms) has long left the mixer
+        SleepMs(150 + phase(rng_));  // the last click (30 ms) has long left the mixer
         std::uint64_t h = 0;
         const std::vector<char> before = stableBox(&h);
         auto known = targets_.find(h);
         if (known == targets_.end()) {  // learn it; misses make a sound of their own
             answer();
-            sleepMs(300);
+            SleepMs(300);
             continue;
         }
         const long sizeAtKey = log.now();
         const auto stroke = keys_->forChar(known->second);
         const auto tKey = keys_->down(*stroke);
-        sleepMs(40);
+        SleepMs(40);
         keys_->up(*stroke);
         // wait for 250 ms of sound after the key to reach the file
         const long want = sizeAtKey + 44100 / 4 * 4;
-        for (int i = 0; i < 200 && log.now() < want; ++i) sleepMs(5);
+        for (int i = 0; i < 200 && log.now() < want; ++i) SleepMs(5);
         std::vector<std::pair<Clock::time_point, long>> sizes;
         {
             std::lock_guard<std::mutex> lock(log.m);
@@ -182,7 +182,7 @@ void Bench::clickRun(Column& c, int count) {
     log.stop = true;
     poller.join();
     endDrill();
-    stopApp();
+    StopApp();
 }
 
 }  // namespace program_bench

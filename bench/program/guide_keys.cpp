@@ -57,25 +57,25 @@ void Bench::guideRun(Column& c, ClickRecorder& recorder) {
     Launch l = launchFor(c.path, "pulseaudio");
     l.env.emplace_back("PULSE_SERVER", pulse_);
     startProgram(l, Watch::Program);
-    sleepMs(500);
+    SleepMs(500);
     // mode 6 from the default 2: the mode group has the focus
     for (int i = 0; i < 4; ++i) {
         keys_->tap(XK_Down);
-        sleepMs(100);
+        SleepMs(100);
     }
     keys_->tap(XK_F1);
-    if (!waitPixel(kGuideEdgeX, kGuideEdgeY, kWhite, 10)) fail("F1 did not show the keyboard guide");
+    if (!waitPixel(kGuideEdgeX, kGuideEdgeY, kWhite, 10)) Fail("F1 did not show the keyboard guide");
 
     Shot region(dpy_, kBoxW, kBoxH);
     const int rx = kKeyFX - kBoxW / 2, ry = kKeyFY - kBoxH / 2;
-    sleepMs(500);
+    SleepMs(500);
     region.grab(rx, ry);
     const std::vector<char> rest = region.copy();
     const Stroke stroke = *keys_->forChar('f');
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     auto key = [&](Series* screen, Series* click) {
         // the last flash (200 ms) over
-        for (const auto until = Clock::now() + 2s; Clock::now() < until; sleepMs(1)) {
+        for (const auto until = Clock::now() + 2s; Clock::now() < until; SleepMs(1)) {
             region.grab(rx, ry);
             if (region.same(rest)) break;
         }
@@ -84,12 +84,12 @@ void Bench::guideRun(Column& c, ClickRecorder& recorder) {
         while (!changed && Clock::now() - t0 < 2s) {
             region.grab(rx, ry);
             if (!region.same(rest)) changed = Clock::now();
-            sleepMs(0.1);
+            SleepMs(0.1);
         }
         std::this_thread::sleep_until(t0 + 40ms);
         keys_->up(stroke);
-        if (!alive(g_app)) fail("the program ended in the keyboard guide");
-        if (!changed) fail("the guide's f key did not flash");
+        if (!Alive(g_app)) Fail("the program ended in the keyboard guide");
+        if (!changed) Fail("the guide's f key did not flash");
         const auto sound = recorder.onsetAfter(t0, 1s);
         if (screen) screen->add(Ms(*changed - t0));
         if (!click) return t0;
@@ -110,7 +110,7 @@ void Bench::guideRun(Column& c, ClickRecorder& recorder) {
             last = key(&steadyScreen, &steadyClick);
         }
     }
-    stopApp();
+    StopApp();
     for (const auto& [from, to] : {std::pair{&firstScreen, &f.firstScreen},
                                    {&firstClick, &f.firstClick},
                                    {&steadyScreen, &f.steadyScreen},

@@ -38,7 +38,7 @@ void Bench::writeHistory() {
     std::fflush(stdout);
     const std::string problem =
         fuwa::bench::WriteYears(sizes, [&](int drills) { return HistoryFile(work_, drills); });
-    if (!problem.empty()) fail("cannot write the drills: " + problem);
+    if (!problem.empty()) Fail("cannot write the drills: " + problem);
 }
 
 // `fuwarin --history` over one of those files: from the start of the process to
@@ -56,13 +56,13 @@ void Bench::historyRun(Column& c, std::size_t size) {
     Launch l = launchFor(c.path, "dummy");
     l.args = {"--history"};
     const auto t0 = Clock::now();
-    g_app = spawn(l, work_ + "/app.log");
+    g_app = Spawn(l, work_ + "/app.log");
     std::optional<Clock::time_point> changed;
-    for (const auto deadline = t0 + 30s; Clock::now() < deadline; sleepMs(2)) {
-        if (!alive(g_app)) {
+    for (const auto deadline = t0 + 30s; Clock::now() < deadline; SleepMs(2)) {
+        if (!Alive(g_app)) {
             g_app = 0;
             std::ifstream log(work_ + "/app.log");
-            fail("the history window ended:\n" +
+            Fail("the history window ended:\n" +
                  std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()));
         }
         screen_->grab(0, 0);
@@ -74,18 +74,18 @@ void Bench::historyRun(Column& c, std::size_t size) {
             break;
         }
     }
-    if (!changed) fail("the history window never showed");
+    if (!changed) Fail("the history window never showed");
     c.f.historyMs[size].add(Ms(*changed - t0));
     readMemoryInto(c.f.historyRss[size], c.f.historyAnon[size], c.f.historyPss[size]);
-    stopApp();
-    sleepMs(500);
+    StopApp();
+    SleepMs(500);
 
     // The same file written out as CSV, as a script would: its time and the
     // most memory it held.
     Launch e = launchFor(c.path, "dummy");
     e.args = {"--export-history", work_ + "/export.csv"};
     const auto e0 = Clock::now();
-    const pid_t pid = spawn(e, work_ + "/export.log");
+    const pid_t pid = Spawn(e, work_ + "/export.log");
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

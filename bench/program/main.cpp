@@ -13,7 +13,7 @@ using namespace program_bench;
 
 namespace {
 
-void usage() {
+void Usage() {
     std::puts(
         "usage: fuwa_program_bench [--program PATH|PREFIX]... [--runs N] [--starts N] [--keys N] [--clicks "
         "N]\n"
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) fail(a + " needs a value");
+            if (i + 1 >= argc) Fail(a + " needs a value");
             return argv[++i];
         };
         auto number = [&]() {
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             try {
                 return std::stod(v);
             } catch (const std::exception&) {
-                fail(a + ": not a number: " + v);
+                Fail(a + ": not a number: " + v);
             }
         };
         if (a == "--program")
@@ -98,16 +98,16 @@ int main(int argc, char** argv) {
         else if (a == "--threads")
             o.threads = true;
         else if (a == "--help" || a == "-h") {
-            usage();
+            Usage();
             return 0;
         } else {
-            usage();
+            Usage();
             return 2;
         }
     }
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) fail("cannot find this program's folder");
+    if (n <= 0) Fail("cannot find this program's folder");
     self[n] = '\0';
     const std::string selfPath(self), here = selfPath.substr(0, selfPath.rfind('/'));
     if (o.programs.empty()) o.programs.push_back(here + "/fuwarin");
@@ -121,17 +121,17 @@ int main(int argc, char** argv) {
             program = real;
             std::free(real);
         }
-        if (access(program.c_str(), X_OK) != 0) fail("no program at " + program);
+        if (access(program.c_str(), X_OK) != 0) Fail("no program at " + program);
     }
     if (o.noTipp10)
         o.tipp10.clear();
     else if (o.tipp10.empty())
-        o.tipp10 = findInPath("tipp10");
-    if (findInPath("Xvfb").empty()) fail("Xvfb is not installed");
+        o.tipp10 = FindInPath("tipp10");
+    if (FindInPath("Xvfb").empty()) Fail("Xvfb is not installed");
 
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, onSignal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, OnSignal);
     std::atexit([] {
-        stopChildren();
+        StopChildren();
         if (g_workDir[0] != '\0') {
             std::error_code ec;
             std::filesystem::remove_all(g_workDir, ec);
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         bench.startX();
         bench.run();
     } catch (const RunFailed& e) {
-        fail(e.what());
+        Fail(e.what());
     }
     return 0;
 }

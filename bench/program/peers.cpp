@@ -18,10 +18,10 @@ void Bench::peerRuns(Column& peer) {
             peerRun(peer);
         } catch (const RunFailed& e) {
             peer.failures.push_back("run " + std::to_string(run) + ": " + e.what());
-            stopApp();
+            StopApp();
         }
         // its own windows go with it; the next run compares against a clean screen
-        sleepMs(500);
+        SleepMs(500);
     }
 }
 
@@ -31,12 +31,12 @@ void Bench::peerRun(Column& peer) {
     l.env.emplace_back("HOME", work_ + "/home");
     const StartResult s = startProgram(l, peer.watch);
     peer.f.splash.add(s.splashMs);
-    sleepMs(3000);
+    SleepMs(3000);
     readMemoryInto(peer.f.rssMenu, peer.f.anonMenu, peer.f.pssMenu);
     const Load idle = idleInto(peer.f);
     std::printf("  %s: first window %.1f ms, idle %.2f s\n", peer.name.c_str(), s.splashMs, idle.cpu);
     std::fflush(stdout);
-    stopApp();
+    StopApp();
 }
 
 // The bare drill, measured like the program's drill right after it, so that
@@ -49,17 +49,17 @@ void Bench::bareDrillRun(Column& bare) {
     bare.f.splash.add(s.splashMs);
     std::printf("  bare drill:");
     std::fflush(stdout);
-    sleepMs(1000);
+    SleepMs(1000);
     readMemoryInto(bare.f.rssMenu, bare.f.anonMenu, bare.f.pssMenu);
     keys_->tap(XK_a);
     const Stroke stroke = *keys_->forChar('a');
     const Load drill = idleFor(opt_.drillS, "drill");
     std::printf(" no key %.2f s", drill.cpu);
     std::fflush(stdout);
-    sleepMs(300);
+    SleepMs(300);
     const Load typing = typeSteadily([&] {
         keys_->down(stroke);
-        sleepMs(40);
+        SleepMs(40);
         keys_->up(stroke);
     });
     bare.f.cpuDrill.add(drill.cpu);
@@ -67,8 +67,8 @@ void Bench::bareDrillRun(Column& bare) {
     bare.f.cpuTyping.add(typing.cpu);
     bare.f.wakeTyping.add(typing.switches);
     std::printf(", typing %.2f %%\n", typing.cpu);
-    stopApp();
-    sleepMs(500);  // its window goes with it
+    StopApp();
+    SleepMs(500);  // its window goes with it
 }
 
 }  // namespace program_bench

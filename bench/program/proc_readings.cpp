@@ -20,7 +20,7 @@ namespace program_bench {
 // Context switches between two readings, thread by thread: a thread that
 // ended in between (the audio thread, when the device closes) takes its
 // count with it and must not make the sum go down.
-double switchesBetween(const Cpu& a, const Cpu& b) {
+double SwitchesBetween(const Cpu& a, const Cpu& b) {
     long n = 0;
     for (const auto& [tid, count] : b.switches) {
         const auto before = a.switches.find(tid);
@@ -29,7 +29,7 @@ double switchesBetween(const Cpu& a, const Cpu& b) {
     return static_cast<double>(n);
 }
 
-Cpu readCpu(pid_t pid) {
+Cpu ReadCpu(pid_t pid) {
     Cpu c;
     const std::string dir = "/proc/" + std::to_string(pid);
     std::ifstream stat(dir + "/stat");
@@ -65,7 +65,7 @@ Cpu readCpu(pid_t pid) {
     return c;
 }
 
-void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds) {
+void PrintThreads(const char* what, const Cpu& a, const Cpu& b, double seconds) {
     std::printf("\n    %s, per thread:", what);
     // A thread may end between the readings of its files: count what is there.
     auto get = [](const std::map<long, long>& m, long tid) {
@@ -85,7 +85,7 @@ void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds) 
 // What a bare wake-up costs on this machine: a thread that only sleeps a
 // period and wakes, as SDL's audio thread does for each 512-frame buffer.
 // Virtual machines differ widely here, and the CPU rows follow it.
-double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span) {
+double WakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span) {
     double us = NAN;
     std::thread([&] {
         timespec a{}, b{};
@@ -99,7 +99,7 @@ double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span) {
     return us;
 }
 
-std::string loadAverage() {
+std::string LoadAverage() {
     std::ifstream in("/proc/loadavg");
     std::string a, b, c;
     in >> a >> b >> c;

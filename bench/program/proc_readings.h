@@ -18,13 +18,13 @@ struct Cpu {
     std::map<long, std::string> names;
     int threads = 0;
 };
-Cpu readCpu(pid_t pid);
+Cpu ReadCpu(pid_t pid);
 // Context switches between two readings, counted thread by thread.
-double switchesBetween(const Cpu& a, const Cpu& b);
+double SwitchesBetween(const Cpu& a, const Cpu& b);
 // Each thread's share between two readings, for --threads.
-void printThreads(const char* what, const Cpu& a, const Cpu& b, double seconds);
+void PrintThreads(const char* what, const Cpu& a, const Cpu& b, double seconds);
 // What a bare wake-up costs on this machine, in microseconds of a core.
-double wakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span);
-std::string loadAverage();
+double WakeCostUs(std::chrono::milliseconds period, std::chrono::seconds span);
+std::string LoadAverage();
 
 }  // namespace program_bench

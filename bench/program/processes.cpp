@@ -14,7 +14,7 @@
 
 namespace program_bench {
 
-void sleepMs(double ms) {
+void SleepMs(double ms) {
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(ms * 1000)));
 }
 
@@ -24,7 +24,7 @@ volatile pid_t g_pulse = 0;
 char g_workDir[256] = "";
 const char* const kWorkFiles[] = {"display", "xvfb.log", "app.log", "audio.raw", "home", "runtime"};
 
-void removeWorkDir() {  // async-signal-safe: fixed names only
+void RemoveWorkDir() {  // async-signal-safe: fixed names only
     if (g_workDir[0] == '\0') return;
     char path[512];
     for (const char* f : kWorkFiles) {
@@ -34,7 +34,7 @@ void removeWorkDir() {  // async-signal-safe: fixed names only
     rmdir(g_workDir);
 }
 
-void stopChildren() {
+void StopChildren() {
     if (g_app > 0) {
         kill(g_app, SIGKILL);
         waitpid(g_app, nullptr, 0);
@@ -52,14 +52,14 @@ void stopChildren() {
     }
 }
 
-void onSignal(int sig) {
-    stopChildren();
-    removeWorkDir();
+void OnSignal(int sig) {
+    StopChildren();
+    RemoveWorkDir();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void Fail(const std::string& what) {
     std::fflush(stdout);
     std::fprintf(stderr, "fuwa_program_bench: %s\n", what.c_str());
     if (g_workDir[0] != '\0') {
@@ -70,9 +70,9 @@ void onSignal(int sig) {
     std::exit(1);
 }
 
-pid_t spawn(const Launch& l, const std::string& log) {
+pid_t Spawn(const Launch& l, const std::string& log) {
     const pid_t pid = fork();
-    if (pid < 0) fail("fork failed");
+    if (pid < 0) Fail("fork failed");
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const auto& [k, v] : l.env) {
@@ -97,22 +97,22 @@ pid_t spawn(const Launch& l, const std::string& log) {
     return pid;
 }
 
-bool alive(pid_t pid) {
+bool Alive(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-void stopApp() {
+void StopApp() {
     if (g_app <= 0) return;
     const pid_t pid = g_app;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 300 && alive(pid); ++i) sleepMs(10);
-    if (alive(pid)) kill(pid, SIGKILL);
+    for (int i = 0; i < 300 && Alive(pid); ++i) SleepMs(10);
+    if (Alive(pid)) kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     g_app = 0;
 }
 
-std::string findInPath(const std::string& name) {
+std::string FindInPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream dirs(path ? path : "/usr/bin");
     std::string dir;

@@ -17,7 +17,7 @@ namespace program_bench {
 using fuwa::bench::Clock;
 using fuwa::bench::Ms;
 
-void sleepMs(double ms);
+void SleepMs(double ms);
 
 // Whatever ends this program, Xvfb and the program under test end with it:
 // children also get PR_SET_PDEATHSIG, for the case of SIGKILL.
@@ -26,10 +26,10 @@ extern volatile pid_t g_app;
 extern volatile pid_t g_pulse;
 extern char g_workDir[256];
 
-void removeWorkDir();
-void stopChildren();
-void onSignal(int sig);
-[[noreturn]] void fail(const std::string& what);
+void RemoveWorkDir();
+void StopChildren();
+void OnSignal(int sig);
+[[noreturn]] void Fail(const std::string& what);
 
 // A run that could not be done: fatal for the program measured, a row of its
 // own for a program beside it.
@@ -44,10 +44,10 @@ struct Launch {
 };
 
 // Started with its output in `log`.
-pid_t spawn(const Launch& l, const std::string& log);
-bool alive(pid_t pid);
+pid_t Spawn(const Launch& l, const std::string& log);
+bool Alive(pid_t pid);
 // Ends the program under test: asked first, killed after 3 s.
-void stopApp();
-std::string findInPath(const std::string& name);
+void StopApp();
+std::string FindInPath(const std::string& name);
 
 }  // namespace program_bench

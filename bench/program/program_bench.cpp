@@ -27,7 +27,7 @@ namespace {
 
 // Tried first when the character in the box is not known yet: the default
 // mode's home row (Japanese layout), then every other printable character.
-std::string candidates() {
+std::string Candidates() {
     std::string s = "asdfghjkl;:]";
     for (int c = 33; c < 127; ++c)
         if (s.find(static_cast<char>(c)) == std::string::npos) s += static_cast<char>(c);
@@ -38,14 +38,14 @@ std::string candidates() {
 
 void Bench::startX() {
     char tmpl[] = "/tmp/fuwa-program-bench.XXXXXX";
-    if (!mkdtemp(tmpl)) fail("mkdtemp failed");
+    if (!mkdtemp(tmpl)) Fail("mkdtemp failed");
     work_ = tmpl;
     std::snprintf(g_workDir, sizeof g_workDir, "%s", tmpl);
     mkdir((work_ + "/home").c_str(), 0700);
     mkdir((work_ + "/runtime").c_str(), 0700);
 
     int fds[2];
-    if (pipe(fds) != 0) fail("pipe failed");
+    if (pipe(fds) != 0) Fail("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -67,16 +67,16 @@ void Bench::startX() {
     char ch;
     while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
-    if (number.empty()) fail("Xvfb did not start (see its log in " + work_ + "/xvfb.log)");
+    if (number.empty()) Fail("Xvfb did not start (see its log in " + work_ + "/xvfb.log)");
     display_ = ":" + number;
     dpy_ = XOpenDisplay(display_.c_str());
-    if (!dpy_) fail("cannot open display " + display_);
-    XSetErrorHandler(onXError);
-    XSetIOErrorHandler(onXIoError);
+    if (!dpy_) Fail("cannot open display " + display_);
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIoError);
     int ev, err, major, minor;
     Bool pixmaps;
-    if (!XShmQueryVersion(dpy_, &major, &minor, &pixmaps)) fail("the X server has no MIT-SHM");
-    if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) fail("the X server has no XTEST");
+    if (!XShmQueryVersion(dpy_, &major, &minor, &pixmaps)) Fail("the X server has no MIT-SHM");
+    if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) Fail("the X server has no XTEST");
     pixel_ = std::make_unique<Shot>(dpy_, 1, 1);
     box_ = std::make_unique<Shot>(dpy_, kBoxW, kBoxH);
     miss_ = std::make_unique<Shot>(dpy_, kMissW, kMissH);
@@ -111,8 +111,8 @@ bool Bench::waitPixel(int x, int y, Rgb want, double seconds, bool equal) {
     while (Clock::now() < deadline) {
         pixel_->grab(x, y);
         if ((pixel_->at(0, 0) == want) == equal) return true;
-        if (g_app > 0 && !alive(g_app)) fail("the program ended");
-        sleepMs(2);
+        if (g_app > 0 && !Alive(g_app)) Fail("the program ended");
+        SleepMs(2);
     }
     return false;
 }
@@ -134,10 +134,10 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seco
         before = screen_->copy();
     }
     const auto t0 = Clock::now();
-    g_app = spawn(l, work_ + "/app.log");
+    g_app = Spawn(l, work_ + "/app.log");
     const auto deadline = t0 + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     while (Clock::now() < deadline) {
-        if (!alive(g_app)) {
+        if (!Alive(g_app)) {
             g_app = 0;
             throw RunFailed("it ended during start-up: " + l.path);
         }
@@ -150,7 +150,7 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seco
                     r.splashMs = Ms(Clock::now() - t0);
                     return r;
                 }
-            sleepMs(0.5);
+            SleepMs(0.5);
             continue;
         }
         if (std::isnan(r.splashMs)) {
@@ -165,9 +165,9 @@ Bench::StartResult Bench::startProgram(const Launch& l, Watch watch, double seco
             r.menuMs = Ms(Clock::now() - t0);
             return r;
         }
-        sleepMs(0.5);
+        SleepMs(0.5);
     }
-    stopApp();
+    StopApp();
     char why[64];
     std::snprintf(why, sizeof why, "no window within %.0f s: ", seconds);
     throw RunFailed(why + l.path);
@@ -178,7 +178,7 @@ std::vector<char> Bench::stableBox(std::uint64_t* hash) {
     box_->grab(kBoxX, kBoxY);
     std::vector<char> last = box_->copy();
     for (int i = 0; i < 200; ++i) {
-        sleepMs(8);
+        SleepMs(8);
         box_->grab(kBoxX, kBoxY);
         if (box_->same(last)) break;
         last = box_->copy();
@@ -192,7 +192,7 @@ std::vector<char> Bench::stableBox(std::uint64_t* hash) {
 // area below it (a wrong one).
 KeyResult Bench::press(char c, const std::vector<char>& boxBefore) {
     const auto stroke = keys_->forChar(c);
-    if (!stroke) fail(std::string("no key gives '") + c + "'");
+    if (!stroke) Fail(std::string("no key gives '") + c + "'");
     miss_->grab(kMissX, kMissY);
     const std::vector<char> missBefore = miss_->copy();
     KeyResult r;
@@ -215,8 +215,8 @@ KeyResult Bench::press(char c, const std::vector<char>& boxBefore) {
         }
         // a right key also clears the miss area: give the box time to follow
         if (missSeen && Clock::now() - *missSeen > 60ms) break;
-        if (!alive(g_app)) fail("the program ended during a drill");
-        sleepMs(0.1);
+        if (!Alive(g_app)) Fail("the program ended during a drill");
+        SleepMs(0.1);
     }
     keys_->up(*stroke);
     if (first) r.ms = Ms(*first - t0);
@@ -236,7 +236,7 @@ std::optional<char> Bench::answer(KeyResult* result) {
     }
     std::set<char> taken;
     for (const auto& [hash, c] : targets_) taken.insert(c);
-    for (char c : candidates()) {
+    for (char c : Candidates()) {
         if (taken.count(c)) continue;
         const KeyResult r = press(c, before);
         if (r.correct) {
@@ -246,12 +246,12 @@ std::optional<char> Bench::answer(KeyResult* result) {
         }
         ++misses_;
     }
-    fail("no key answers the character in the box");
+    Fail("no key answers the character in the box");
 }
 
 void Bench::arm() {
     keys_->tap(XK_F1);
-    if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10)) fail("F1 did not arm a drill");
+    if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10)) Fail("F1 did not arm a drill");
 }
 
 void Bench::startDrill() {
@@ -261,15 +261,15 @@ void Bench::startDrill() {
     for (;;) {
         box_->grab(kBoxX, kBoxY);
         if (!box_->same(armed)) break;
-        if (Clock::now() > deadline) fail("space did not start the drill");
-        sleepMs(1);
+        if (Clock::now() > deadline) Fail("space did not start the drill");
+        SleepMs(1);
     }
     drillStarted_ = Clock::now();
 }
 
 void Bench::endDrill() {
     keys_->tap(XK_space);
-    if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10, false)) fail("space did not end the drill");
+    if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10, false)) Fail("space did not end the drill");
 }
 
 std::vector<Column*> Bench::order(int round) {
@@ -295,12 +295,12 @@ void Bench::session(Column& c, int run) {
     std::printf("  run %d, %s: splash %.1f ms, menu %.1f ms", run, c.name.c_str(), s.splashMs, s.menuMs);
     std::fflush(stdout);
 
-    sleepMs(1000);
+    SleepMs(1000);
     readMemoryInto(f.rssMenu, f.anonMenu, f.pssMenu);
 
     // The idle menu, once the audio device has closed for want of sound
     // (3 s after the tune opened).
-    sleepMs(3000);
+    SleepMs(3000);
     const Load idle = idleInto(f);
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
@@ -329,7 +329,7 @@ void Bench::session(Column& c, int run) {
         }
         KeyResult r;
         if (answer(&r) && r.correct) lat.add(r.ms);
-        sleepMs(gap(rng_));
+        SleepMs(gap(rng_));
     }
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
     endDrill();
@@ -342,7 +342,7 @@ void Bench::session(Column& c, int run) {
     // pressed for 40 ms; nothing polls the screen in between.
     arm();
     startDrill();
-    sleepMs(300);
+    SleepMs(300);
     const Load typing = typeSteadily([&] {
         box_->grab(kBoxX, kBoxY);
         auto known = targets_.find(box_->hash());
@@ -352,24 +352,24 @@ void Bench::session(Column& c, int run) {
         }
         const auto stroke = keys_->forChar(known->second);
         keys_->down(*stroke);
-        sleepMs(40);
+        SleepMs(40);
         keys_->up(*stroke);
     });
     f.cpuTyping.add(typing.cpu);
     f.wakeTyping.add(typing.switches);
     endDrill();
     std::printf(", typing %.2f %%\n", typing.cpu);
-    stopApp();
+    StopApp();
 }
 
 // The program's CPU over some seconds in which nothing is done to it; with
 // --threads, each thread's share under `what`, if given.
 Bench::Load Bench::idleFor(double seconds, const char* what) {
-    const Cpu a = readCpu(g_app);
-    sleepMs(seconds * 1000);
-    const Cpu b = readCpu(g_app);
-    if (opt_.threads && what) printThreads(what, a, b, seconds);
-    return {b.seconds - a.seconds, switchesBetween(a, b) / seconds, b.threads};
+    const Cpu a = ReadCpu(g_app);
+    SleepMs(seconds * 1000);
+    const Cpu b = ReadCpu(g_app);
+    if (opt_.threads && what) PrintThreads(what, a, b, seconds);
+    return {b.seconds - a.seconds, SwitchesBetween(a, b) / seconds, b.threads};
 }
 
 Bench::Load Bench::idleInto(Figures& f) {
@@ -385,41 +385,41 @@ Bench::Load Bench::idleInto(Figures& f) {
 Bench::Load Bench::typeSteadily(const std::function<void()>& key) {
     const double period = 1000.0 / opt_.typingRate;
     const int count = static_cast<int>(opt_.typingS * opt_.typingRate);
-    const Cpu a = readCpu(g_app);
+    const Cpu a = ReadCpu(g_app);
     const auto t0 = Clock::now();
     for (int i = 0; i < count; ++i) {
         std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<long>(i * period * 1000)));
         key();
     }
     std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<long>(count * period * 1000)));
-    const Cpu b = readCpu(g_app);
+    const Cpu b = ReadCpu(g_app);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (opt_.threads) printThreads("typing", a, b, wall);
-    return {100.0 * (b.seconds - a.seconds) / wall, switchesBetween(a, b) / wall, b.threads};
+    if (opt_.threads) PrintThreads("typing", a, b, wall);
+    return {100.0 * (b.seconds - a.seconds) / wall, SwitchesBetween(a, b) / wall, b.threads};
 }
 
 void Bench::startOnly(Column& c) {
     const StartResult s = startProgram(launchFor(c.path, opt_.audio), Watch::Program);
     c.f.splash.add(s.splashMs);
     c.f.menu.add(s.menuMs);
-    sleepMs(1000);
+    SleepMs(1000);
     readMemoryInto(c.f.rssMenu, c.f.anonMenu, c.f.pssMenu);
-    stopApp();
+    StopApp();
 }
 
 namespace {
 
 // Where the program keeps its rendered tune: the user's cache folder.
-std::string tuneCacheDir() {
+std::string TuneCacheDir() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/fuwarin";
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.cache/fuwarin";
 }
 
-bool tuneRendered() {
+bool TuneRendered() {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(tuneCacheDir(), ec))
+    for (const auto& e : std::filesystem::directory_iterator(TuneCacheDir(), ec))
         if (e.path().extension() == ".pcm") return true;
     return false;
 }
@@ -448,8 +448,8 @@ void Bench::run() {
     std::printf("SDL_AUDIODRIVER=%s but for the click rows; runs alternate between the programs\n",
                 opt_.audio.c_str());
     std::printf("display %s, 1024x768x24, no window manager; %ld cores; load average %s\n", display_.c_str(),
-                sysconf(_SC_NPROCESSORS_ONLN), loadAverage().c_str());
-    wakeUs_ = wakeCostUs(11ms, 3s);
+                sysconf(_SC_NPROCESSORS_ONLN), LoadAverage().c_str());
+    wakeUs_ = WakeCostUs(11ms, 3s);
     std::printf("a bare thread waking every 11 ms uses %.0f us of a core a wake here\n", wakeUs_);
     std::fflush(stdout);
     // A first start fills the caches; it is not counted. A program started
@@ -457,15 +457,15 @@ void Bench::run() {
     // plays it from there at every later start: that is waited for here, so
     // that the runs measure the program as it starts every day.
     for (const Column& c : programs_) {
-        const bool rendered = tuneRendered();
+        const bool rendered = TuneRendered();
         startProgram(launchFor(c.path, opt_.audio), Watch::Program);
         const auto deadline = Clock::now() + 60s;
-        while (!tuneRendered() && Clock::now() < deadline) sleepMs(100);
-        std::printf("%s: tune rendering in %s: %s\n", c.name.c_str(), tuneCacheDir().c_str(),
+        while (!TuneRendered() && Clock::now() < deadline) SleepMs(100);
+        std::printf("%s: tune rendering in %s: %s\n", c.name.c_str(), TuneCacheDir().c_str(),
                     rendered         ? "there before"
-                    : tuneRendered() ? "written by the first start"
+                    : TuneRendered() ? "written by the first start"
                                      : "none (the tune plays live)");
-        stopApp();
+        StopApp();
     }
     for (int i = 0; i < opt_.runs; ++i) {
         for (Column* c : order(i)) session(*c, i + 1);
@@ -474,7 +474,7 @@ void Bench::run() {
                 bareDrillRun(*bareDrill_);
             } catch (const RunFailed& e) {
                 bareDrill_->failures.push_back(e.what());
-                stopApp();
+                StopApp();
             }
         }
     }
@@ -509,8 +509,8 @@ void Bench::run() {
     }
     report();
     std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n",
-                wakeUs_, wakeCostUs(11ms, 3s));
-    std::printf("load average at the end %s\n", loadAverage().c_str());
+                wakeUs_, WakeCostUs(11ms, 3s));
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
 }
 
 }  // namespace program_bench

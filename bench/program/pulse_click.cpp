@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The program's own format, so that nothing is resampled on the way.
+// The program's own Format, so that nothing is resampled on the way.
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, 44100, 2};
 constexpr std::uint32_t kFrames = 44;  // 1 ms
 constexpr std::uint32_t kBytes = kFrames * 4;
@@ -24,7 +24,7 @@ constexpr long kSilence = 882;  // frames: 20 ms
 }  // namespace
 
 std::string PulseServer::start(const std::string& dir) {
-    const std::string daemon = findInPath("pulseaudio");
+    const std::string daemon = FindInPath("pulseaudio");
     if (daemon.empty()) return "pulseaudio is not installed (Debian: apt-get install pulseaudio)";
     for (const char* sub : {"", "/home", "/runtime"}) mkdir((dir + sub).c_str(), 0700);
     const std::string socket = dir + "/native";
@@ -45,10 +45,10 @@ std::string PulseServer::start(const std::string& dir) {
              {"DISPLAY", ""},
              {"DBUS_SESSION_BUS_ADDRESS", ""},
              {"PULSE_SERVER", ""}};
-    g_pulse = spawn(l, dir + "/pulse.log");
+    g_pulse = Spawn(l, dir + "/pulse.log");
     struct stat st = {};
-    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline; sleepMs(20)) {
-        if (!alive(g_pulse)) {
+    for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline; SleepMs(20)) {
+        if (!Alive(g_pulse)) {
             g_pulse = 0;
             return "pulseaudio ended at start (its log: " + dir + "/pulse.log)";
         }
@@ -81,7 +81,7 @@ std::string ClickRecorder::open(const std::string& server) {
     attr.fragsize = kBytes;
     int error = 0;
     // the server may take a moment to take connections
-    for (const auto deadline = Clock::now() + 10s; !stream_ && Clock::now() < deadline; sleepMs(50))
+    for (const auto deadline = Clock::now() + 10s; !stream_ && Clock::now() < deadline; SleepMs(50))
         stream_ = pa_simple_new(server.c_str(), "fuwa_program_bench", PA_STREAM_RECORD, "bench.monitor",
                                 "the click", &kSpec, nullptr, &attr, &error);
     if (!stream_) return std::string("cannot record the null sink: ") + pa_strerror(error);
@@ -114,7 +114,7 @@ void ClickRecorder::record() {
 
 std::optional<Clock::time_point> ClickRecorder::onsetAfter(Clock::time_point t,
                                                            std::chrono::milliseconds wait) {
-    for (const auto deadline = t + wait;; sleepMs(2)) {
+    for (const auto deadline = t + wait;; SleepMs(2)) {
         {
             std::lock_guard<std::mutex> lock(m_);
             const auto it = std::upper_bound(onsets_.begin(), onsets_.end(), t);

@@ -12,7 +12,7 @@ namespace program_bench {
 namespace {
 
 // Pads to a width in characters, not bytes (the labels hold arrows and dashes).
-std::string pad(const std::string& text, std::size_t width, bool right = false) {
+std::string Pad(const std::string& text, std::size_t width, bool right = false) {
     std::size_t chars = 0;
     for (unsigned char c : text) chars += (c & 0xc0) != 0x80;
     const std::string fill(width > chars ? width - chars : 0, ' ');
@@ -26,24 +26,24 @@ struct Cell {
     std::size_t n = 0;
 };
 
-std::string format(const char* fmt, double x) {
+std::string Format(const char* fmt, double x) {
     char b[64];
     std::snprintf(b, sizeof b, fmt, x);
     return b;
 }
 
-Cell median(const Series& s, const char* fmt) {
+Cell Median(const Series& s, const char* fmt) {
     if (s.empty()) return {};
-    if (s.v.size() == 1) return {format(fmt, s.q(0.5)), "", 1};
-    return {format(fmt, s.q(0.5)), format(fmt, s.q(0)) + "–" + format(fmt, s.q(1)), s.v.size()};
+    if (s.v.size() == 1) return {Format(fmt, s.q(0.5)), "", 1};
+    return {Format(fmt, s.q(0.5)), Format(fmt, s.q(0)) + "–" + Format(fmt, s.q(1)), s.v.size()};
 }
 
-Cell quantile(const Series& s, double q, const char* fmt) {
+Cell Quantile(const Series& s, double q, const char* fmt) {
     if (s.empty()) return {};
-    return {format(fmt, s.q(q)), "", s.v.size()};
+    return {Format(fmt, s.q(q)), "", s.v.size()};
 }
 
-Cell over(const Series& s, double limit) {
+Cell Over(const Series& s, double limit) {
     if (s.empty()) return {};
     const auto n = std::count_if(s.v.begin(), s.v.end(), [&](double x) { return x > limit; });
     return {std::to_string(n), "", s.v.size()};
@@ -59,25 +59,25 @@ void Bench::report() {
     for (const Column& c : peers_) columns.push_back(&c);
     auto row = [&](const std::string& what, const std::function<Cell(const Figures&)>& cell,
                    bool always = false) {
-        std::string line = pad(what, kLabel);
+        std::string line = Pad(what, kLabel);
         bool any = false;
         for (const Column* c : columns) {
             const Cell x = cell(c->f);
             any = any || x.n > 0;
-            line += " " + pad(x.value, 9, true) + "  " + pad(x.range, 13) +
-                    pad(x.n ? std::to_string(x.n) : "", 4, true);
+            line += " " + Pad(x.value, 9, true) + "  " + Pad(x.range, 13) +
+                    Pad(x.n ? std::to_string(x.n) : "", 4, true);
         }
         if (any || always) std::printf("%s\n", line.c_str());
     };
     using SeriesOf = Series Figures::*;
     auto rowMedian = [&](const std::string& what, SeriesOf s, const char* fmt) {
-        row(what, [&](const Figures& f) { return median(f.*s, fmt); });
+        row(what, [&](const Figures& f) { return Median(f.*s, fmt); });
     };
     std::printf("\ncolumns:");
     for (const Column* c : columns) std::printf(" %s = %s;", c->name.c_str(), c->path.c_str());
-    std::string head = "\n" + pad("measure: median, min–max, n", kLabel);
+    std::string head = "\n" + Pad("measure: Median, min–max, n", kLabel);
     for (const Column* c : columns)
-        head += " " + pad(c->name, 9, true) + "  " + pad("min–max", 13) + pad("n", 4, true);
+        head += " " + Pad(c->name, 9, true) + "  " + Pad("min–max", 13) + Pad("n", 4, true);
     std::printf("%s\n", head.c_str());
     char note[160];
     rowMedian("process start → splash painted (ms)", &Figures::splash, "%.1f");
@@ -102,10 +102,10 @@ void Bench::report() {
     rowMedian("threads at the idle menu", &Figures::threads, "%.0f");
     rowMedian("key → framebuffer, median of each run (ms)", &Figures::latencyRunMedian, "%.2f");
     rowMedian("key → framebuffer, all keys (ms)", &Figures::latency, "%.2f");
-    row("  95th percentile (ms)", [](const Figures& f) { return quantile(f.latency, 0.95, "%.2f"); });
+    row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.latency, 0.95, "%.2f"); });
     rowMedian("key → click written by SDL's disk driver (ms)", &Figures::click, "%.2f");
-    row("  95th percentile (ms)", [](const Figures& f) { return quantile(f.click, 0.95, "%.2f"); });
-    row("  keys whose click came over 12 ms after", [](const Figures& f) { return over(f.click, 12); });
+    row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.click, 0.95, "%.2f"); });
+    row("  keys whose click came over 12 ms after", [](const Figures& f) { return Over(f.click, 12); });
     if (opt_.firstKeys > 0) {
         std::printf("%s\n", ("keyboard guide, PulseAudio (null sink)" +
                              (pulseMissing_.empty() ? std::string(":") : ": not measured: " + pulseMissing_))
@@ -120,7 +120,7 @@ void Bench::report() {
     for (std::size_t k = 0; k < std::size(kHistoryDrills); ++k) {
         using SizesOf = std::array<Series, 4> Figures::*;
         auto rowOf = [&](const std::string& what, SizesOf s) {
-            row(what, [&](const Figures& f) { return median((f.*s)[k], "%.1f"); });
+            row(what, [&](const Figures& f) { return Median((f.*s)[k], "%.1f"); });
         };
         std::snprintf(note, sizeof note, "start → history window painted, %d drills (ms)", kHistoryDrills[k]);
         rowOf(note, &Figures::historyMs);
@@ -133,7 +133,7 @@ void Bench::report() {
     }
     for (const Column* c : columns)
         for (const std::string& why : c->failures)
-            std::printf("%s %s\n", pad(c->name + " failed", kLabel).c_str(), why.c_str());
+            std::printf("%s %s\n", Pad(c->name + " failed", kLabel).c_str(), why.c_str());
 
     std::printf("\n");
     for (const Column& c : programs_) {
@@ -141,7 +141,7 @@ void Bench::report() {
         if (!f.click.empty())
             std::printf(
                 "%s: the disk driver's period %.2f ms; the click's first sample %.0f frames into its buffer "
-                "(median)\n",
+                "(Median)\n",
                 c.name.c_str(), f.clickPeriod, f.clickOffset.q(0.5));
         if (f.clickBadSilence || f.clickMissing)
             std::printf(
@@ -158,7 +158,7 @@ void Bench::report() {
             "recorder of the null sink's monitor (1 ms fragments). The path's own delay: a 1 ms click "
             "written by "
             "this bench into a stream of its own with a 1 ms buffer reached it %.2f ms after the write "
-            "(median; "
+            "(Median; "
             "%.2f–%.2f, %zu clicks), %.2f ms after PulseAudio's own account of when it would play\n",
             calibrationWrite_.q(0.5), calibrationWrite_.q(0), calibrationWrite_.q(1),
             calibrationWrite_.v.size(), calibrationPlayback_.q(0.5));

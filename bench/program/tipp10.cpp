@@ -35,17 +35,17 @@ constexpr Rgb kUnlit{244, 244, 244};
 // The character to type stays here in the training window while the text moves.
 constexpr int kTextX = 376, kTextY = 87;
 
-int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 // A window of at least 300 x 200 other than `except`, once it shows.
-TopWindow waitWindow(Display* d, Window except, double seconds) {
+TopWindow WaitWindow(Display* d, Window except, double seconds) {
     for (const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
-         Clock::now() < deadline; sleepMs(20)) {
-        if (!alive(g_app)) {
+         Clock::now() < deadline; SleepMs(20)) {
+        if (!Alive(g_app)) {
             g_app = 0;
             throw RunFailed("it ended");
         }
-        for (const TopWindow& w : shownWindows(d))
+        for (const TopWindow& w : ShownWindows(d))
             if (w.id != except && w.w >= 300 && w.h >= 200) return w;
     }
     throw RunFailed("no window came");
@@ -65,10 +65,10 @@ void Bench::tipp10Runs(Column& peer) {
         } catch (const RunFailed& e) {
             peer.failures.push_back((run == 0 ? std::string("first start") : "run " + std::to_string(run)) +
                                     ": " + e.what());
-            stopApp();
+            StopApp();
             if (run == 0) return;  // the later runs start from what it leaves
         }
-        sleepMs(500);
+        SleepMs(500);
     }
 }
 
@@ -97,34 +97,34 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     std::fflush(stdout);
 
     // The introduction; its button to go on is at the bottom right.
-    const TopWindow intro = waitWindow(dpy_, 0, 10);
-    sleepMs(500);
-    clickAt(dpy_, intro.x + intro.w - 60, intro.y + intro.h - 23);
-    const TopWindow main = waitWindow(dpy_, intro.id, 10);
+    const TopWindow intro = WaitWindow(dpy_, 0, 10);
+    SleepMs(500);
+    ClickAt(dpy_, intro.x + intro.w - 60, intro.y + intro.h - 23);
+    const TopWindow main = WaitWindow(dpy_, intro.id, 10);
     if (firstStart) {
         std::printf(", then its lesson window\n");
-        sleepMs(1000);
-        stopApp();
+        SleepMs(1000);
+        StopApp();
         fs::copy(home, kept, fs::copy_options::recursive);
         return;
     }
-    sleepMs(3000);
+    SleepMs(3000);
     readMemoryInto(f.rssMenu, f.anonMenu, f.pssMenu);
     const Load idle = idleInto(f);
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
     // Lesson 1 ("Start Training", bottom right), started by the space bar.
-    clickAt(dpy_, main.x + main.w - 54, main.y + main.h - 22);
-    sleepMs(1000);
-    pointAt(dpy_, main.x + main.w / 2, main.y + main.h - 60);  // off every button
+    ClickAt(dpy_, main.x + main.w - 54, main.y + main.h - 22);
+    SleepMs(1000);
+    PointAt(dpy_, main.x + main.w / 2, main.y + main.h - 60);  // off every button
     keys_->tap(XK_space);
     auto lit = [&]() -> std::optional<LessonKey> {
         std::optional<LessonKey> best;
         int most = 20;
         for (const LessonKey& k : kLessonKeys) {
             pixel_->grab(main.x + k.x, main.y + k.y);
-            const int d = distance(pixel_->at(0, 0), kUnlit);
+            const int d = Distance(pixel_->at(0, 0), kUnlit);
             if (d > most) most = d, best = k;
         }
         return best;
@@ -135,7 +135,7 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
         text.grab(tx, ty);
         std::vector<char> last = text.copy();
         for (int i = 0, same = 0; i < 400 && same < 5; ++i) {
-            sleepMs(8);
+            SleepMs(8);
             text.grab(tx, ty);
             if (text.same(last)) {
                 ++same;
@@ -151,7 +151,7 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     for (int tries = 0; static_cast<int>(lat.v.size()) < opt_.keys && tries < opt_.keys * 2; ++tries) {
         const std::vector<char> before = still();
         std::optional<LessonKey> key;
-        for (int i = 0; i < 100 && !(key = lit()); ++i) sleepMs(20);
+        for (int i = 0; i < 100 && !(key = lit()); ++i) SleepMs(20);
         if (!key) throw RunFailed("no key of lesson 1 lit on its keyboard");
         const auto stroke = keys_->forKeysym(key->sym);
         if (!stroke) throw RunFailed("no key for keysym " + std::to_string(key->sym));
@@ -160,16 +160,16 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
         while (!changed && Clock::now() - t0 < 3s) {
             text.grab(tx, ty);
             if (!text.same(before)) changed = Clock::now();
-            sleepMs(0.1);
+            SleepMs(0.1);
         }
         keys_->up(*stroke);
-        if (!alive(g_app)) {
+        if (!Alive(g_app)) {
             g_app = 0;
             throw RunFailed("it ended while typing");
         }
         if (changed) lat.add(Ms(*changed - t0));
         if (opt_.verbose && changed) std::fprintf(stderr, "TIPP10 key %.2f ms\n", Ms(*changed - t0));
-        sleepMs(gap(rng_));
+        SleepMs(gap(rng_));
     }
     if (lat.empty()) throw RunFailed("no key changed its text");
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
@@ -177,7 +177,7 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     f.latencyRunMedian.add(lat.q(0.5));
     std::printf(", key->screen median %.2f ms over %zu keys\n", lat.q(0.5), lat.v.size());
     std::fflush(stdout);
-    stopApp();
+    StopApp();
 }
 
 }  // namespace program_bench

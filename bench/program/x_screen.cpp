@@ -14,7 +14,7 @@
 
 namespace program_bench {
 
-int onXError(Display* d, XErrorEvent* e) {
+int OnXError(Display* d, XErrorEvent* e) {
     // a window read while its program ends
     if (e->error_code == BadWindow) return 0;
     char text[256];
@@ -23,7 +23,7 @@ int onXError(Display* d, XErrorEvent* e) {
     std::exit(1);
 }
 
-int onXIoError(Display*) {
+int OnXIoError(Display*) {
     std::fprintf(stderr, "fuwa_program_bench: the X server went away\n");
     std::exit(1);
 }
@@ -32,9 +32,9 @@ Shot::Shot(Display* d, int w, int h) : dpy_(d), w_(w), h_(h) {
     const int screen = DefaultScreen(d);
     img_ = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
                            ZPixmap, nullptr, &info_, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    if (!img_) fail("XShmCreateImage failed");
+    if (!img_) Fail("XShmCreateImage failed");
     info_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img_->bytes_per_line * h), IPC_CREAT | 0600);
-    if (info_.shmid < 0) fail("shmget failed");
+    if (info_.shmid < 0) Fail("shmget failed");
     info_.shmaddr = img_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
     info_.readOnly = False;
     XShmAttach(d, &info_);
@@ -51,7 +51,7 @@ Shot::~Shot() {
 }
 
 void Shot::grab(int x, int y) {
-    if (!XShmGetImage(dpy_, DefaultRootWindow(dpy_), img_, x, y, AllPlanes)) fail("XShmGetImage failed");
+    if (!XShmGetImage(dpy_, DefaultRootWindow(dpy_), img_, x, y, AllPlanes)) Fail("XShmGetImage failed");
 }
 
 Rgb Shot::at(int dx, int dy) const {
@@ -100,13 +100,13 @@ void Keyboard::up(const Stroke& s) {
 
 void Keyboard::tap(KeySym ks) {
     const auto s = forKeysym(ks);
-    if (!s) fail("no key for keysym " + std::to_string(ks));
+    if (!s) Fail("no key for keysym " + std::to_string(ks));
     down(*s);
-    sleepMs(20);
+    SleepMs(20);
     up(*s);
 }
 
-std::vector<TopWindow> shownWindows(Display* d) {
+std::vector<TopWindow> ShownWindows(Display* d) {
     std::vector<TopWindow> shown;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -120,17 +120,17 @@ std::vector<TopWindow> shownWindows(Display* d) {
     return shown;
 }
 
-void pointAt(Display* d, int x, int y) {
+void PointAt(Display* d, int x, int y) {
     XTestFakeMotionEvent(d, 0, x, y, CurrentTime);
     XFlush(d);
 }
 
-void clickAt(Display* d, int x, int y) {
-    pointAt(d, x, y);
-    sleepMs(50);
+void ClickAt(Display* d, int x, int y) {
+    PointAt(d, x, y);
+    SleepMs(50);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
-    sleepMs(30);
+    SleepMs(30);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
 }

@@ -35,8 +35,6 @@ public:
     std::vector<char> copy() const { return {data(), data() + bytes()}; }
     bool same(const std::vector<char>& other) const;
     std::uint64_t hash() const;
-    int width() const { return w_; }
-    int height() const { return h_; }
 
 private:
     Display* dpy_;
@@ -75,12 +73,12 @@ struct TopWindow {
     Window id = 0;
     int x = 0, y = 0, w = 0, h = 0;
 };
-std::vector<TopWindow> shownWindows(Display* d);
+std::vector<TopWindow> ShownWindows(Display* d);
 
-void pointAt(Display* d, int x, int y);
-void clickAt(Display* d, int x, int y);
+void PointAt(Display* d, int x, int y);
+void ClickAt(Display* d, int x, int y);
 
-int onXError(Display* d, XErrorEvent* e);
-int onXIoError(Display*);
+int OnXError(Display* d, XErrorEvent* e);
+int OnXIoError(Display*);
 
 }  // namespace program_bench

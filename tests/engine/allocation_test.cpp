@@ -1,34 +1,13 @@
 // A drill's keys and ticks allocate nothing: a key waits for no allocator, so
-// none can make a key late. The global operator new is replaced in this
-// program to count the allocations between two points.
+// none can make a key late.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "elements.h"
 #include "fake_clock.h"
 #include "fake_screen.h"
 #include "platform.h"
 #include "practice.h"
-
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-
-void* Allocate(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fuwa::test {
 namespace {
@@ -57,9 +36,9 @@ struct Program {
 };
 
 TEST(Allocations, CountedHere) {
-    const std::size_t before = gAllocations.load();
+    const std::size_t before = fuwa::test::Allocations();
     delete new int(1);
-    EXPECT_EQ(gAllocations.load() - before, 1u);
+    EXPECT_EQ(fuwa::test::Allocations() - before, 1u);
 }
 
 // Right keys, wrong ones (ASCII, a control key, beyond ASCII, full width),
@@ -72,14 +51,14 @@ TEST(Allocations, NoneOnTheKeyPath) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", layout " << layout);
             Program p(mode, layout);
             ASSERT_TRUE(p.engine.Running || mode == kModeGuide);
-            const std::size_t before = gAllocations.load();
+            const std::size_t before = fuwa::test::Allocations();
             for (int i = 0; i < 5000; ++i) {
                 p.clock.tick += 137;
                 p.engine.FormKeyPress(i % 5 == 0 ? wrong[i / 5 % 4] : p.engine.CurrentKey);
                 p.engine.Timer1Timer();
                 if (i % 100 == 0) p.engine.Timer3Timer();  // 50 ticks: the drill goes on
             }
-            const std::size_t allocations = gAllocations.load() - before;
+            const std::size_t allocations = fuwa::test::Allocations() - before;
             EXPECT_EQ(allocations, 0u);
             EXPECT_TRUE(p.engine.Running || mode == kModeGuide) << "the drill ended: not the key path";
         }
