@@ -37,7 +37,8 @@ struct Program {
 
 TEST(Allocations, CountedHere) {
     const std::size_t before = fuwa::test::Allocations();
-    delete new int(1);
+    int* volatile kept = new int(1);  // kept, so that the compiler cannot leave it out
+    delete kept;
     EXPECT_EQ(fuwa::test::Allocations() - before, 1u);
 }
 
