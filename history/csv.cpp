@@ -110,11 +110,6 @@ std::string KeyName(char key, std::string_view other) {
     return buf;
 }
 
-void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out) {
-    out << kHeader << '\n';
-    for (const DrillRecord& r : records) WriteDrill(r, out);
-}
-
 std::string ExportCsv(Store& store, const std::string& csvPath) {
     // Written as the drills are read. The output is made at the first drill
     // (or after the last, for an empty history), so that a file that cannot

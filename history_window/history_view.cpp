@@ -139,7 +139,7 @@ Shown Fetch(Store& store, const std::vector<PeriodSum>& days, const std::string&
     const Granularity g = shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
     if (g == Granularity::Drill || g == Granularity::Hour) {
         // Few drills, or a day or two of them: cheap to read again.
-        for (const PeriodSum& p : store.periods({g, since, {}, {}})) {
+        for (const PeriodSum& p : store.periods({g, since, {}})) {
             if (!takes(p.mode)) continue;
             const bool same = g != Granularity::Drill && !shown.rows.empty() &&
                               shown.rows.back().start == p.start && shown.rows.back().mode == p.mode;
@@ -395,7 +395,7 @@ std::string HistoryView::since(int period) const {
 
 const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since, std::optional<int> mode) {
     const auto [at, fresh] = days_.try_emplace({since, mode.value_or(-1)});
-    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, mode, {}});
+    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, mode});
     return at->second;
 }
 
