@@ -134,9 +134,7 @@ bool Store::add(DrillRecord& record) {
 }
 
 bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
-    return impl_->guard([&] {
-        Db db;
-        if (!impl_->beginRead(db)) return;
+    return impl_->read([&](const Db& db, int) {
         // Three readers in step, each in the order of its primary key, so
         // that only the drill being visited is held.
         Stmt drills(db,
@@ -151,7 +149,6 @@ bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
             ReadKeys(r, keys, &keyRow, wrong, &wrongRow);
             if (!visit(r)) break;
         }
-        db.exec("COMMIT");
     });
 }
 

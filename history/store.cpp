@@ -75,13 +75,10 @@ std::string Store::message() const {
 
 bool Store::recording() {
     bool on = true;
-    impl_->guard([&] {
-        Db db;
-        if (!impl_->beginRead(db)) return;
+    impl_->read([&](const Db& db, int) {
         Stmt st(db, "SELECT value FROM setting WHERE name = 'recording'");
         if (st.step()) on = st.integer(0) != 0;
         st.run();
-        db.exec("COMMIT");
     });
     return on;
 }

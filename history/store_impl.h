@@ -40,6 +40,19 @@ struct Store::Impl {
         db.exec("COMMIT");
     }
 
+    // Runs `work(db, version)` in one read transaction when there is a file
+    // to read; as guard() does, the state says how it went.
+    template <class F>
+    bool read(F&& work) {
+        return guard([&] {
+            Db db;
+            const int version = beginRead(db);
+            if (!version) return;
+            work(db, version);
+            db.exec("COMMIT");
+        });
+    }
+
     // Runs an operation: the state becomes Ok, or says what went wrong.
     template <class F>
     bool guard(F&& op) {

@@ -150,9 +150,7 @@ KeySum KeySumOf(const Stmt& st) {
 
 Overview Store::overview() {
     Overview o;
-    impl_->guard([&] {
-        Db db;
-        if (!impl_->beginRead(db)) return;
+    impl_->read([&](const Db& db, int) {
         // The first and last time each read from an end of the time index,
         // passing over any that cannot be read as a time.
         Stmt all(db,
@@ -173,22 +171,17 @@ Overview Store::overview() {
             o.lastMode = static_cast<int>(last.integer(2));
             o.lastLayout = static_cast<int>(last.integer(3));
         }
-        db.exec("COMMIT");
     });
     return o;
 }
 
 std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
     std::vector<PeriodSum> out;
-    const bool ok = impl_->guard([&] {
-        Db db;
-        const int version = impl_->beginRead(db);
-        if (!version) return;
+    const bool ok = impl_->read([&](const Db& db, int version) {
         Stmt st(db, PeriodSql(filter, version).c_str());
         if (!filter.since.empty()) st.bind(1, filter.since);
         if (filter.mode) st.bind(2, std::int64_t{*filter.mode});
         while (st.step()) out.push_back(PeriodOf(st));
-        db.exec("COMMIT");
     });
     if (!ok) out.clear();
     return out;
@@ -196,10 +189,7 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
 
 std::vector<KeySum> Store::keys(const KeySpan& span) {
     std::vector<KeySum> out;
-    const bool ok = impl_->guard([&] {
-        Db db;
-        const int version = impl_->beginRead(db);
-        if (!version) return;
+    const bool ok = impl_->read([&](const Db& db, int version) {
         std::string day, dayEnd;
         const std::string_view rows = KeyRowsFor(db, version, span, &day, &dayEnd);
         Stmt st(db, (std::string(rows) + std::string(kSumByKey)).c_str());
@@ -208,7 +198,6 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
         if (st.parameters() >= 2) st.bind(2, span.since);
         if (st.parameters() >= 4) st.bind(3, day).bind(4, dayEnd);
         while (st.step()) out.push_back(KeySumOf(st));
-        db.exec("COMMIT");
     });
     if (!ok) out.clear();
     return out;
