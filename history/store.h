@@ -3,14 +3,14 @@
 // throwing, so that a bad file never stops the drill program.
 #pragma once
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "local_time.h"
 #include "record.h"
 #include "sums.h"
 
@@ -42,8 +42,7 @@ public:
     std::string message() const;
 
     // One transaction per drill. Returns false (and sets the state) on failure.
-    bool add(DrillRecord& record);   // sets record.id
-    std::vector<DrillRecord> all();  // oldest first, keys included
+    bool add(DrillRecord& record);  // sets record.id
     bool deleteAll();
 
     // Every drill, oldest first with its keys, one at a time: the file is
@@ -54,7 +53,8 @@ public:
     // Sums worked out by SQLite; empty (or zero) without a file or on
     // failure, which the state tells apart.
     Overview overview();
-    // By period, then mode, then layout (then written order, by drill).
+    // By period, then mode, then layout (then written order, by drill); by
+    // drill, hour or day (a coarser granularity is summed by day).
     std::vector<PeriodSum> periods(const PeriodFilter& filter);
     // By key code.
     std::vector<KeySum> keys(const KeySpan& span);
@@ -76,21 +76,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A typed key as the export and the history window name it: itself when it
+// prints, else its code point ("U+000D"); `other` names one beyond ASCII.
+std::string KeyName(char key, std::string_view other);
+
+// Every record of `store` as CSV into `csvPath` ("-": standard output).
+// Empty on success; otherwise one line for the user.
 // CSV, UTF-8: one line per drill, then one line per key of each drill. The
 // first column says which ("drill" or "key"), the second is the drill's id;
 // a key line leaves the drill's columns empty and the other way round.
 // Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
 // ASCII "other".
-void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
-
-// Every record of `store` as CSV into `csvPath` ("-": standard output).
-// Empty on success; otherwise one line for the user.
 std::string ExportCsv(Store& store, const std::string& csvPath);
-
-// A moment in local time, as strftime formats it; and now.
-std::string LocalTime(std::time_t when, const char* format);
-std::string LocalTimeNow(const char* format);
-// How a drill's local time is kept.
-inline constexpr const char* kLocalTimeFormat = "%Y-%m-%d %H:%M:%S";
 
 }  // namespace fuwa::history

@@ -25,17 +25,16 @@ struct Overview {
 // How drills are grouped in time. A period is named by its first moment in
 // local time, written as a drill's time is ("2026-12-14 00:00:00" is the week
 // that begins on Monday 14 December); with Drill every drill is its own
-// period, named by its time.
+// period, named by its time. The store sums drills, hours and days; the
+// history window groups its days into weeks and months.
 enum class Granularity { Drill, Hour, Day, Week, Month };
 
 // Which drills a period sum takes: those since a local time (empty: all), of
-// one mode or one layout when given. Drills whose time cannot be read are
-// left out.
+// one mode when given. Drills whose time cannot be read are left out.
 struct PeriodFilter {
     Granularity granularity = Granularity::Day;
     std::string since;
     std::optional<int> mode;
-    std::optional<int> layout;
 };
 
 // The drills of one mode and layout in one period.

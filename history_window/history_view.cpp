@@ -139,7 +139,7 @@ Shown Fetch(Store& store, const std::vector<PeriodSum>& days, const std::string&
     const Granularity g = shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
     if (g == Granularity::Drill || g == Granularity::Hour) {
         // Few drills, or a day or two of them: cheap to read again.
-        for (const PeriodSum& p : store.periods({g, since, {}, {}})) {
+        for (const PeriodSum& p : store.periods({g, since, {}})) {
             if (!takes(p.mode)) continue;
             const bool same = g != Granularity::Drill && !shown.rows.empty() &&
                               shown.rows.back().start == p.start && shown.rows.back().mode == p.mode;
@@ -395,7 +395,7 @@ std::string HistoryView::since(int period) const {
 
 const std::vector<PeriodSum>& HistoryView::daysSince(const std::string& since, std::optional<int> mode) {
     const auto [at, fresh] = days_.try_emplace({since, mode.value_or(-1)});
-    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, mode, {}});
+    if (fresh && store_) at->second = store_->periods({Granularity::Day, since, mode});
     return at->second;
 }
 
@@ -578,16 +578,14 @@ void HistoryView::fillPractice() {
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
     const int period = period_->currentIndex();
-    std::vector<KeyTotals> keys;
-    if (store_)
-        for (const KeySum& k : store_->keys({layout, period == LastDrill, since(period)}))
-            keys.push_back(TotalsOf(k));
-    const std::vector<KeyTotals> slow = SlowestKeys(keys, kSlowestShown);
+    std::vector<KeySum> keys;
+    if (store_) keys = store_->keys({layout, period == LastDrill, since(period)});
+    const std::vector<KeySum> slow = SlowestKeys(keys, kSlowestShown);
     heatMap(layout)->setKeys(std::move(keys));
 
     slowest_->setRowCount(int(slow.size()));
     for (std::size_t i = 0; i < slow.size(); ++i) {
-        const KeyTotals& k = slow[i];
+        const KeySum& k = slow[i];
         // The drill that asks most what is slow, then the rows that hold the key.
         QStringList drills{QStringLiteral("「%1」").arg(Q(kModeItems[kModeWeakKeys]))};
         for (std::string_view d : RowDrillsFor(k.key, layout)) drills << QStringLiteral("「%1」").arg(Q(d));

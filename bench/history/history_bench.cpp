@@ -56,8 +56,8 @@ int Years(const fs::path& folder) {
         fuwa::history::Store store(fileOf(size));
         const std::string since = "2025-12-01 00:00:00";
         const double overview = TimedMs([&] { store.overview(); });
-        const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}, {}}); });
-        const double exams = TimedMs([&] { store.periods({fuwa::history::Granularity::Drill, "", 5, {}}); });
+        const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}}); });
+        const double exams = TimedMs([&] { store.periods({fuwa::history::Granularity::Drill, "", 5}); });
         const double keysAll = TimedMs([&] { store.keys({0, false, ""}); });
         const double keysMonth = TimedMs([&] { store.keys({0, false, since}); });
         const double keysLast = TimedMs([&] { store.keys({0, true, ""}); });

@@ -61,6 +61,12 @@ protected:
                 fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
     }
+    // What the export writes for the store's file.
+    std::string Exported(Store& store);
+    // What it writes for `records`, numbered 1, 2, ... as a new file numbers
+    // them.
+    std::string Csv(const std::vector<DrillRecord>& records);
+
     fs::path dir, file;
 };
 
@@ -129,6 +135,34 @@ std::string Bytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::string StoreTest::Exported(Store& store) {
+    const fs::path csv = dir / "exported.csv";
+    EXPECT_EQ(ExportCsv(store, csv.string()), "");
+    std::string bytes = Bytes(csv);
+    fs::remove(csv);
+    return bytes;
+}
+
+std::string StoreTest::Csv(const std::vector<DrillRecord>& records) {
+    Store scratch(dir / "scratch" / "history.sqlite3");
+    for (DrillRecord r : records) EXPECT_TRUE(scratch.add(r)) << scratch.message();
+    std::string csv = Exported(scratch);
+    fs::remove_all(dir / "scratch");
+    return csv;
+}
+
+// Every drill of the file, oldest first, as forEach visits them; none when
+// the file cannot be read.
+std::vector<DrillRecord> ReadAll(Store& store) {
+    std::vector<DrillRecord> out;
+    const bool read = store.forEach([&](const DrillRecord& r) {
+        out.push_back(r);
+        return true;
+    });
+    if (!read) out.clear();
+    return out;
+}
+
 void Write(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
@@ -157,7 +191,7 @@ int InChild(const std::function<int()>& body) {
 
 TEST_F(StoreTest, RecordsAreReadBackOldestFirstWithTheirKeys) {
     Store store(file);
-    EXPECT_TRUE(store.all().empty());
+    EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
     EXPECT_EQ(store.state(), StoreState::Ok);
     EXPECT_TRUE(store.message().empty());
@@ -171,7 +205,7 @@ TEST_F(StoreTest, RecordsAreReadBackOldestFirstWithTheirKeys) {
     }
     // A second store on the same file sees them all.
     Store other(file);
-    const std::vector<DrillRecord> read = other.all();
+    const std::vector<DrillRecord> read = ReadAll(other);
     EXPECT_EQ(other.state(), StoreState::Ok);
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -190,7 +224,7 @@ TEST_F(StoreTest, RecordingSwitchIsKeptInTheFileAndSurvivesDeleteAll) {
     DrillRecord r = Sample(1);
     ASSERT_TRUE(store.add(r));
     ASSERT_TRUE(store.deleteAll());
-    EXPECT_TRUE(store.all().empty());
+    EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_FALSE(store.recording());
     ASSERT_TRUE(store.setRecording(true));
     EXPECT_TRUE(Store(file).recording());
@@ -213,7 +247,7 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
 
     Sql(file, "PRAGMA user_version=4");
     const std::string before = Bytes(file);
-    EXPECT_TRUE(store.all().empty());
+    EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_NE(store.message().find("新しい版"), std::string::npos) << store.message();
     EXPECT_FALSE(store.add(r));
@@ -263,7 +297,7 @@ TEST_F(StoreTest, ADamagedFileIsReportedNeverOverwrittenAndMovedAsideOnRequest) 
         EXPECT_EQ(store.state(), StoreState::Damaged);
         EXPECT_NE(store.message().find(file.string()), std::string::npos) << store.message();
         EXPECT_NE(store.message().find("壊れて"), std::string::npos) << store.message();
-        EXPECT_TRUE(store.all().empty());
+        EXPECT_TRUE(ReadAll(store).empty());
         EXPECT_EQ(store.state(), StoreState::Damaged);
         EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
 
@@ -274,12 +308,12 @@ TEST_F(StoreTest, ADamagedFileIsReportedNeverOverwrittenAndMovedAsideOnRequest) 
         EXPECT_EQ(aside.extension(), ".sqlite3");
         EXPECT_TRUE(Bytes(aside) == before) << "the file aside differs";
         ASSERT_TRUE(store.add(r)) << store.message();
-        EXPECT_EQ(store.all().size(), 1u);
+        EXPECT_EQ(ReadAll(store).size(), 1u);
         // Once more: a second file aside gets a name of its own.
         const fs::path again = store.startNewFile();
         EXPECT_NE(again, aside);
         EXPECT_TRUE(fs::exists(aside));
-        EXPECT_TRUE(store.all().empty());
+        EXPECT_TRUE(ReadAll(store).empty());
     }
 }
 
@@ -297,7 +331,7 @@ TEST_F(StoreTest, ALockHeldBeyondTheTimeoutIsReportedAndPassesWhenReleased) {
     EXPECT_FALSE(store.add(r));
     EXPECT_EQ(store.state(), StoreState::Locked);
     EXPECT_NE(store.message().find("使用中"), std::string::npos) << store.message();
-    EXPECT_TRUE(store.all().empty());
+    EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_EQ(store.state(), StoreState::Locked);
 
     // Released within the timeout, the write waits for it.
@@ -310,7 +344,7 @@ TEST_F(StoreTest, ALockHeldBeyondTheTimeoutIsReportedAndPassesWhenReleased) {
     release.join();
     sqlite3_close(holder);
     EXPECT_EQ(store.state(), StoreState::Ok);
-    EXPECT_EQ(store.all().size(), 2u);
+    EXPECT_EQ(ReadAll(store).size(), 2u);
 }
 
 // As root every file is writable; the read-only cases run as nobody.
@@ -355,7 +389,7 @@ TEST_F(StoreTest, AReadOnlyFolderOrFileIsReportedAndStillRead) {
         fs::permissions(file.parent_path(), c.folder);
         const int status = AsUnprivileged([&] {
             Store store(file);
-            if (store.all().size() != (c.fileThere ? 1u : 0u) || store.state() != StoreState::Ok) return 1;
+            if (ReadAll(store).size() != (c.fileThere ? 1u : 0u) || store.state() != StoreState::Ok) return 1;
             DrillRecord r = Sample(7);
             if (store.add(r) || store.state() != StoreState::ReadOnly) return 2;
             if (store.message().find("書き込めません") == std::string::npos) return 3;
@@ -410,7 +444,7 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << layout << ": " << status;
     }
     Store store(file);
-    const auto all = store.all();
+    const auto all = ReadAll(store);
     ASSERT_EQ(all.size(), 2u * kEach);
     int perLayout[2] = {};
     for (const auto& r : all) ++perLayout[r.layout];
@@ -468,7 +502,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
         close(pipeFds[0]);
 
         Store store(file);
-        const auto all = store.all();
+        const auto all = ReadAll(store);
         ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
         // The drill being written when the kill came may or may not be there.
         ASSERT_GE(static_cast<int>(all.size()), done);
@@ -485,9 +519,8 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
     std::printf("%d of 30 kills came inside a transaction; %d drills kept\n", midWrite, committed);
 }
 
-TEST(Csv, OneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
+TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     DrillRecord exam;
-    exam.id = 7;
     exam.localTime = "2026-12-17 09:05:00";
     exam.mode = 5;
     exam.layout = 0;
@@ -510,7 +543,6 @@ TEST(Csv, OneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     quote.wrong = {{':', 1}};
     exam.keys = {quote, comma};
     DrillRecord practice;
-    practice.id = 8;
     practice.localTime = "2026-12-17 09:07:30";
     practice.mode = 2;
     practice.layout = 1;
@@ -519,15 +551,13 @@ TEST(Csv, OneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     practice.spaces = 1;
     practice.accuracy = 83.33;
 
-    std::ostringstream out;
-    WriteCsv({exam, practice}, out);
-    EXPECT_EQ(out.str(),
+    EXPECT_EQ(Csv({exam, practice}),
               "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,"
               "accuracy,chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong\n"
-              "drill,7,2026-12-17 09:05:00,5,検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
-              "key,7,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
-              "key,7,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
-              "drill,8,2026-12-17 09:07:30,2,中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
+              "drill,1,2026-12-17 09:05:00,5,検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
+              "key,1,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
+              "key,1,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
+              "drill,2,2026-12-17 09:07:30,2,中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
 }
 
 // The tables of the first version, as the program before the sums made them.
@@ -678,17 +708,6 @@ const char* const kStaleTotals =
     "SELECT count(*) FROM drill WHERE key_hits IS NOT (SELECT coalesce(sum(hits), 0) FROM drill_key "
     "WHERE drill_id = drill.id) OR key_total_ms IS NOT (SELECT coalesce(sum(total_ms), 0) FROM drill_key "
     "WHERE drill_id = drill.id)";
-
-std::vector<DrillRecord> Numbered(std::vector<DrillRecord> records) {
-    for (std::size_t i = 0; i < records.size(); ++i) records[i].id = static_cast<std::int64_t>(i + 1);
-    return records;
-}
-
-std::string Csv(const std::vector<DrillRecord>& records) {
-    std::ostringstream out;
-    WriteCsv(records, out);
-    return out.str();
-}
 
 // The first column of every row of a query, a line each.
 std::string SqlLines(const fs::path& p, const char* sql) {
@@ -845,7 +864,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
     for (int n = 0; n < 12; ++n) records.push_back(Sample(n));
     records.push_back(Sample(12));
     records.back().keys.clear();
-    records = Numbered(records);
+    const std::string want = Csv(records);
 
     // What a file made by this program holds.
     const fs::path fresh = dir / "fresh.sqlite3";
@@ -862,7 +881,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
         const char* name;
         std::function<bool(Store&)> first;
     } cases[] = {
-        {"reading every drill", [](Store& s) { return s.all().size() == 13; }},
+        {"reading every drill", [](Store& s) { return ReadAll(s).size() == 13; }},
         {"the overview", [](Store& s) { return s.overview().drills == 13; }},
         {"a period sum", [](Store& s) { return !s.periods({}).empty(); }},
         {"a key sum", [](Store& s) { return !s.keys({}).empty(); }},
@@ -885,12 +904,12 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
             EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
             EXPECT_EQ(SchemaOf(file), schema);
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
-            std::vector<DrillRecord> all = store.all();
+            std::vector<DrillRecord> all = ReadAll(store);
             EXPECT_EQ(DaySums(file), DaySums(all));
             ExpectKeySums(store, all);
+            // The drills it held come first, as they were.
             ASSERT_GE(all.size(), records.size());
-            all.resize(records.size());
-            EXPECT_EQ(Csv(all), Csv(records));
+            EXPECT_EQ(Exported(store).substr(0, want.size()), want);
         }
 }
 
@@ -899,7 +918,6 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     constexpr int kDrills = 1500, kRounds = 20;
     std::vector<DrillRecord> records;
     for (int n = 0; n < kDrills; ++n) records.push_back(Sample(n));
-    records = Numbered(records);
     const std::string want = Csv(records);
     const fs::path journal = file.string() + "-journal";
     fs::create_directories(file.parent_path());
@@ -936,10 +954,10 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
             if (fs::exists(journal)) ++midUpgrade;
 
             Store store(file);
-            const std::vector<DrillRecord> all = store.all();
+            const std::vector<DrillRecord> all = ReadAll(store);
             ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
             ASSERT_EQ(all.size(), records.size());
-            const std::string got = Csv(all);
+            const std::string got = Exported(store);
             ASSERT_TRUE(got == want)
                 << "differs from byte "
                 << std::distance(got.begin(),
@@ -979,7 +997,7 @@ DrillRecord D(const char* time, int mode, int layout, double accuracy, std::opti
     return r;
 }
 
-// Drills whose sums are worked out by hand below. 2 March 2026 is a Monday.
+// Drills whose sums are worked out by hand below.
 std::vector<DrillRecord> SumsFixture() {
     return {
         D("2026-03-02 09:15:00", 0, 0, 90, {}, {K('a', 4, 800, 1, {{'s', 1}}), K('f', 2, 600)}),
@@ -1037,39 +1055,31 @@ struct PeriodCase {
 std::vector<PeriodCase> PeriodCases() {
     return {
         {"by day, all",
-         {Granularity::Day, "", {}, {}},
+         {Granularity::Day, "", {}},
          {"2026-01-15 00:00:00 m2 l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100",
           "2026-03-02 00:00:00 m0 l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600",
           "2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
           "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
           "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
           "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
-        {"by week, the exam: Sunday closes the week of Monday",
-         {Granularity::Week, "", 5, {}},
-         {"2026-03-02 00:00:00 m5 l0 n2 acc96.00 ex2 cpm100.0 best120 t2 ms250.00 10/2500"}},
-        {"by week, one layout",
-         {Granularity::Week, "", {}, 1},
-         {"2026-01-12 00:00:00 m2 l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100",
-          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000"}},
-        {"by month, one layout",
-         {Granularity::Month, "", {}, 0},
-         {"2026-03-01 00:00:00 m0 l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600",
-          "2026-03-01 00:00:00 m5 l0 n2 acc96.00 ex2 cpm100.0 best120 t2 ms250.00 10/2500",
-          "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+        {"by day, the exam",
+         {Granularity::Day, "", 5},
+         {"2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
+          "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000"}},
         {"by hour, since a time",
-         {Granularity::Hour, "2026-03-02 09:30:00", {}, {}},
+         {Granularity::Hour, "2026-03-02 09:30:00", {}},
          {"2026-03-02 09:00:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
           "2026-03-02 10:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
           "2026-03-08 23:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
           "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
           "2026-04-01 12:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
         {"by drill: two at the same second stay apart",
-         {Granularity::Drill, "", 0, {}},
+         {Granularity::Drill, "", 0},
          {"2026-03-02 09:15:00 m0 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms233.33 6/1400",
           "2026-03-02 09:45:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
           "2026-04-01 12:00:00 m0 l0 n1 acc50.00 ex0 cpm0.0 best0 t0 ms0.00 0/0",
           "2026-04-01 12:00:00 m0 l0 n1 acc70.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
-        {"since the last moment", {Granularity::Day, "2026-04-01 12:00:01", {}, {}}, {}},
+        {"since the last moment", {Granularity::Day, "2026-04-01 12:00:01", {}}, {}},
     };
 }
 
@@ -1145,7 +1155,7 @@ TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
 TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     Store store(file);
     for (DrillRecord r : SpanFixture()) ASSERT_TRUE(store.add(r)) << store.message();
-    const std::vector<DrillRecord> all = store.all();
+    const std::vector<DrillRecord> all = ReadAll(store);
     ASSERT_EQ(all.size(), SpanFixture().size());
     ExpectKeySums(store, all);
     EXPECT_EQ(DaySums(file), DaySums(all));
@@ -1158,7 +1168,7 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
         DrillRecord r = SpanFixture()[static_cast<std::size_t>(i)];
         ASSERT_TRUE(store.add(r)) << store.message();
     }
-    const std::vector<DrillRecord> again = store.all();
+    const std::vector<DrillRecord> again = ReadAll(store);
     ASSERT_EQ(again.size(), 3u);
     ExpectKeySums(store, again);
     EXPECT_EQ(DaySums(file), DaySums(again));
@@ -1167,11 +1177,57 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     const fs::path old = dir / "version2.sqlite3";
     MakeOldFile(old, SpanFixture(), 2);
     Store upgraded(old);
-    const std::vector<DrillRecord> kept = upgraded.all();
-    EXPECT_EQ(Csv(kept), Csv(Numbered(SpanFixture())));
+    const std::vector<DrillRecord> kept = ReadAll(upgraded);
+    EXPECT_EQ(Exported(upgraded), Csv(SpanFixture()));
     EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "3");
     EXPECT_EQ(DaySums(old), DaySums(kept));
     ExpectKeySums(upgraded, kept);
+}
+
+// Keys as the history window takes them: a layout's keys summed over its
+// drills, with the rates worked out from the sums.
+TEST_F(StoreTest, KeysOfALayoutAreSummedAcrossItsDrills) {
+    Store store(file);
+    for (DrillRecord r : {
+             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 4, 2000, 1, {{'s', 1}}), K('f', 2, 600)}),
+             D("2026-01-02 10:00:00", 2, 1, 95, {}, {K('a', 10, 1000)}),  // the other layout
+             D("2026-01-03 10:00:00", 2, 0, 95, {}, {K('a', 6, 6000, 3, {{'q', 2}, {'s', 1}})}),
+         })
+        ASSERT_TRUE(store.add(r)) << store.message();
+    const std::vector<KeySum> keys = store.keys({0, false, ""});
+    ASSERT_EQ(keys.size(), 2u);
+    const KeySum& a = keys[0];
+    EXPECT_EQ(a.key, 'a');
+    EXPECT_EQ(a.hits, 10u);
+    EXPECT_DOUBLE_EQ(a.averageMs(), (4 * 500 + 6 * 1000) / 10.0);
+    EXPECT_EQ(a.misses, 4u);
+    EXPECT_DOUBLE_EQ(a.missRate(), 4.0 / 14.0);
+    // 's' twice and 'q' twice: the lower code wins the tie.
+    EXPECT_EQ(a.mostWrong, 'q');
+    EXPECT_EQ(a.mostWrongCount, 2u);
+    EXPECT_EQ(keys[1].key, 'f');
+    EXPECT_EQ(keys[1].mostWrongCount, 0u);
+}
+
+TEST_F(StoreTest, KeySpansPickTheirDrills) {
+    Store store(file);
+    EXPECT_TRUE(store.keys({0, true, ""}).empty());
+    for (DrillRecord r : {
+             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 1, 100)}),
+             D("2026-01-20 10:00:00", 2, 0, 95, {}, {K('s', 1, 100)}),
+             D("2026-01-21 10:00:00", 2, 1, 95, {}, {K('d', 1, 100)}),
+         })
+        ASSERT_TRUE(store.add(r)) << store.message();
+    auto keysOf = [&](const KeySpan& span) {
+        std::string got;
+        for (const KeySum& k : store.keys(span)) got += k.key;
+        return got;
+    };
+    EXPECT_EQ(keysOf({0, false, ""}), "as");
+    EXPECT_EQ(keysOf({0, false, "2026-01-10 00:00:00"}), "s");
+    EXPECT_EQ(keysOf({0, false, "2026-01-20 10:00:00"}), "s");  // the boundary is in
+    EXPECT_EQ(keysOf({0, true, ""}), "s");                      // the last on this layout
+    EXPECT_EQ(keysOf({1, true, ""}), "d");
 }
 
 // An older file in a folder that cannot be written stays as it is, and
@@ -1199,14 +1255,14 @@ TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
         const int status = AsUnprivileged([&] {
             close(pipeFds[0]);
             Store store(file);
-            const std::string got = Answers(store) + Csv(store.all());
+            const std::string got = Answers(store) + Exported(store);
             if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
             return store.state() == StoreState::Ok ? 0 : 1;
         });
         close(pipeFds[1]);
         const std::string got = ReadToEnd(pipeFds[0]);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(got, want + Csv(Numbered(records)));
+        EXPECT_EQ(got, want + Csv(records));
         EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
         EXPECT_EQ(SqlText(file, "PRAGMA user_version"), std::to_string(version));
         fs::permissions(file.parent_path(), fs::perms::owner_all);

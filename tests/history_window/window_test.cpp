@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -89,10 +90,34 @@ QStringList TimeLabelsOf(QChart* chart) {
     return {};
 }
 
-std::string Csv(const std::vector<DrillRecord>& records) {
-    std::ostringstream out;
-    WriteCsv(records, out);
-    return out.str();
+std::string Bytes(const QString& file) {
+    std::ifstream in(file.toStdString(), std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+}
+
+// The value a line draws at a local time; NaN when it has no point there.
+double ValueAt(QLineSeries* line, const char* localTime) {
+    const double x =
+        double(QDateTime::fromString(QString::fromLatin1(localTime), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                   .toMSecsSinceEpoch());
+    for (const QPointF& p : line->points())
+        if (p.x() == x) return p.y();
+    return std::nan("");
+}
+
+// Drills that matter to a test, then `count` exams and upper-row drills a
+// day apart from `from` on, there to make the history long and busy.
+std::vector<DrillRecord> WithFillers(std::vector<DrillRecord> records, QDate from, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::string when = QDateTime(from.addDays(i), QTime(12, 0))
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                     .toStdString();
+        records.push_back(Exam(when, 50, "x"));
+        records.push_back(Drill(when, 1, 0, {Key('s', 1, 500)}, 60.0));
+    }
+    return records;
 }
 
 }  // namespace
@@ -105,7 +130,10 @@ private slots:
     void onePracticeDrill();
     void weakKeysDrillIsAPracticeLine();
     void thousandRecords();
+    void weeksBeginOnMonday();
+    void monthsBeginOnTheFirst();
     void heatMapColours();
+    void heatMapNamesEveryWrongKey();
     void heatMapPeriods();
     void timeLabels();
     void twoDrillsOnOneDay();
@@ -242,6 +270,56 @@ void HistoryWindowTest::thousandRecords() {
     }
 }
 
+// Past 60 drills over months, a chart sums each week from Monday on, the
+// keyboards together, and puts the point at the week's first moment.
+void HistoryWindowTest::weeksBeginOnMonday() {
+    // 2 March 2026 is a Monday.
+    OnFile file(WithFillers(
+        {Exam("2026-03-02 10:05:00", 80, "x"), Exam("2026-03-08 23:59:59", 120, "x", 1),
+         Exam("2026-03-09 00:00:00", 60, "x"), Drill("2026-03-02 09:15:00", 1, 0, {Key('a', 4, 200)}, 90.0),
+         Drill("2026-03-08 22:00:00", 1, 1, {Key('a', 2, 400)}, 70.0),
+         Drill("2026-03-09 00:00:00", 1, 0, {Key('a', 1, 100)}, 50.0)},
+        QDate(2026, 5, 4), 61));
+    HistoryView view;
+    view.setStore(&file.store);
+    view.tabs()->setCurrentIndex(0);
+    QLineSeries* mean = LineNamed(view.examChart(), QStringLiteral("週ごとの平均"));
+    QLineSeries* best = LineNamed(view.examChart(), QStringLiteral("週ごとの最高"));
+    QVERIFY(mean && best);
+    QCOMPARE(ValueAt(mean, "2026-03-02 00:00:00"), 100.0);  // Sunday's exam is in Monday's week
+    QCOMPARE(ValueAt(best, "2026-03-02 00:00:00"), 120.0);
+    QCOMPARE(ValueAt(mean, "2026-03-09 00:00:00"), 60.0);
+    QCOMPARE(ValueAt(best, "2026-03-09 00:00:00"), 60.0);
+    QCOMPARE(mean->count(), 2 + 9);  // and the fillers' nine weeks
+
+    view.tabs()->setCurrentIndex(1);
+    QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("上段の練習"));
+    QLineSeries* ms = LineNamed(view.reactionChart(), QStringLiteral("上段の練習"));
+    QVERIFY(acc && ms);
+    QCOMPARE(ValueAt(acc, "2026-03-02 00:00:00"), 80.0);
+    QCOMPARE(ValueAt(ms, "2026-03-02 00:00:00"), 300.0);  // the mean of the drills' means
+    QCOMPARE(ValueAt(acc, "2026-03-09 00:00:00"), 50.0);
+    QCOMPARE(ValueAt(ms, "2026-03-09 00:00:00"), 100.0);
+}
+
+// Over more than 60 weeks, a chart sums each month from its first day on.
+void HistoryWindowTest::monthsBeginOnTheFirst() {
+    OnFile file(WithFillers({Exam("2026-03-02 10:05:00", 80, "x"), Exam("2026-03-31 23:59:59", 120, "x", 1),
+                             Exam("2026-04-01 00:00:00", 60, "x")},
+                            QDate(2027, 6, 1), 61));
+    HistoryView view;
+    view.setStore(&file.store);
+    view.tabs()->setCurrentIndex(0);
+    QLineSeries* mean = LineNamed(view.examChart(), QStringLiteral("月ごとの平均"));
+    QLineSeries* best = LineNamed(view.examChart(), QStringLiteral("月ごとの最高"));
+    QVERIFY(mean && best);
+    QCOMPARE(ValueAt(mean, "2026-03-01 00:00:00"), 100.0);
+    QCOMPARE(ValueAt(best, "2026-03-01 00:00:00"), 120.0);
+    QCOMPARE(ValueAt(mean, "2026-04-01 00:00:00"), 60.0);
+    QCOMPARE(ValueAt(mean, "2027-06-01 00:00:00"), 50.0);
+    QCOMPARE(mean->count(), 2 + 2);  // and June and July 2027
+}
+
 void HistoryWindowTest::heatMapColours() {
     OnFile file(
         {Drill(Now().toStdString(), 4, 0,
@@ -270,6 +348,26 @@ void HistoryWindowTest::heatMapColours() {
     QCOMPARE(map->keyRects('\\').size(), 2);
     QCOMPARE(map->colourOf('\\'), HeatMap::heatColour(0.25));
     QCOMPARE(PaintedColour(map, '\\'), map->colourOf('\\'));
+}
+
+// A wrong key is named as the export names it, in the window's words: one
+// that does not print by its code point, one beyond ASCII as "other".
+void HistoryWindowTest::heatMapNamesEveryWrongKey() {
+    OnFile file({Drill(Now().toStdString(), 4, 0,
+                       {Key('a', 4, 300, 4, {{kOtherKey, 3}, {'b', 1}}), Key('s', 2, 500, 2, {{'\r', 2}}),
+                        Key('d', 2, 500, 1, {{'f', 1}})})});
+    HistoryView view;
+    view.setStore(&file.store);
+    view.setLayout(0);
+    const std::pair<char, QString> cases[] = {
+        {'a', QStringLiteral("よく間違えて打つキー「その他」（3 回）")},
+        {'s', QStringLiteral("よく間違えて打つキー「U+000D」（2 回）")},
+        {'d', QStringLiteral("よく間違えて打つキー「f」（1 回）")},
+    };
+    for (const auto& [key, want] : cases) {
+        const QString tip = view.heatMap(0)->toolTipOf(key);
+        QVERIFY2(tip.endsWith(want), qPrintable(tip));
+    }
 }
 
 void HistoryWindowTest::heatMapPeriods() {
@@ -414,14 +512,14 @@ void HistoryWindowTest::windowOnTheFile() {
 
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     QVERIFY(window.exportTo(csv));
-    std::ifstream in(csv.toStdString(), std::ios::binary);
-    std::stringstream got;
-    got << in.rdbuf();
-    QCOMPARE(got.str(), Csv(store.all()));
+    const QString again = dir.filePath(QStringLiteral("again.csv"));
+    QCOMPARE(ExportCsv(store, again.toStdString()), std::string());
+    QCOMPARE(Bytes(csv), Bytes(again));
     QVERIFY(window.notice()->isVisibleTo(&window));
 
     window.deleteAll();
-    QVERIFY(store.all().empty());
+    QVERIFY(store.forEach([](const DrillRecord&) { return false; }));
+    QCOMPARE(store.overview().drills, 0);
     QCOMPARE(window.view()->drills(), 0);
     QVERIFY(!window.deleteButton()->isEnabled());
 }
