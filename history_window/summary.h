@@ -38,6 +38,15 @@ KeyTotals TotalsOf(const KeySum& sum);
 Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills);
 inline constexpr std::int64_t kMostPoints = 60;
 
+// The same for the drills that day sums hold, from the first day to the last.
+Granularity GranularityFor(const std::vector<PeriodSum>& days);
+
+// Sums regrouped into the periods of `granularity` (weeks begin on Monday),
+// one per period and mode with the keyboards taken together, in time order
+// and then by mode. With Drill each sum stays as it is: drills are not
+// merged.
+std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity granularity);
+
 // Which drills a heat map sums: the last drill on its layout, or every drill
 // since a local time ("YYYY-MM-DD HH:MM:SS"; empty for all).
 struct Span {

@@ -226,7 +226,7 @@ void HistoryWindowTest::thousandRecords() {
         points += qobject_cast<QLineSeries*>(s)->count();
     QVERIFY2(points > 5 && points <= 5 * 60, qPrintable(QString::number(points)));
     // Only the last 30 days: fewer drills, still grouped, the line narrower.
-    view.examPeriodBox()->setCurrentIndex(HistoryView::Month - 1);
+    view.examPeriodBox()->setCurrentIndex(view.examPeriodBox()->findData(HistoryView::Month));
     QLineSeries* recent = LineNamed(view.examChart(), QStringLiteral("１分間の文字数"));
     QVERIFY(recent);
     QVERIFY(recent->count() > 0 && recent->count() < 10);
