@@ -52,16 +52,6 @@ std::string Fixed1(double v) {
     return std::string(buf, r.ptr);
 }
 
-// A key as a reader sees it: itself when it prints, else its code point.
-std::string KeyText(char key) {
-    const auto code = static_cast<unsigned char>(key);
-    if (key == kOtherKey) return "other";
-    if (code > 32 && code < 127) return std::string(1, key);
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "U+%04X", code);
-    return buf;
-}
-
 template <std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < N ? names[static_cast<std::size_t>(i)]
@@ -93,7 +83,7 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
         out << "key";
         Field(out, Number(r.id));
         Empty(out, kDrillColumns);
-        Field(out, KeyText(k.key));
+        Field(out, KeyName(k.key, "other"));
         Field(out, Number(int{static_cast<unsigned char>(k.key)}));
         Field(out, Number(k.hits));
         Field(out, Number(k.totalMs));
@@ -102,7 +92,7 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
         std::string wrong;
         for (const auto& [typed, count] : k.wrong) {
             if (!wrong.empty()) wrong += ' ';
-            wrong += KeyText(typed) + ":" + Number(count);
+            wrong += KeyName(typed, "other") + ":" + Number(count);
         }
         Field(out, wrong);
         out << '\n';
@@ -110,6 +100,15 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
 }
 
 }  // namespace
+
+std::string KeyName(char key, std::string_view other) {
+    const auto code = static_cast<unsigned char>(key);
+    if (key == kOtherKey) return std::string(other);
+    if (code > 32 && code < 127) return std::string(1, key);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "U+%04X", code);
+    return buf;
+}
 
 void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out) {
     out << kHeader << '\n';

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record.h"
@@ -88,6 +89,10 @@ private:
 // Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
 // ASCII "other".
 void WriteCsv(const std::vector<DrillRecord>& records, std::ostream& out);
+
+// A typed key as the export and the history window name it: itself when it
+// prints, else its code point ("U+000D"); `other` names one beyond ASCII.
+std::string KeyName(char key, std::string_view other);
 
 // Every record of `store` as CSV into `csvPath` ("-": standard output).
 // Empty on success; otherwise one line for the user.

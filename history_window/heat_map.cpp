@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "store.h"
+
 namespace fuwa::history {
 
 namespace {
@@ -20,13 +22,13 @@ HeatMap::HeatMap(int layout, QWidget* parent)
     setMouseTracking(true);
 }
 
-void HeatMap::setKeys(std::vector<KeyTotals> keys) {
+void HeatMap::setKeys(std::vector<KeySum> keys) {
     keys_ = std::move(keys);
     update();
 }
 
-const KeyTotals* HeatMap::totalsOf(char key) const {
-    for (const KeyTotals& k : keys_)
+const KeySum* HeatMap::totalsOf(char key) const {
+    for (const KeySum& k : keys_)
         if (k.key == key) return &k;
     return nullptr;
 }
@@ -40,22 +42,22 @@ QColor HeatMap::heatColour(double heat) {
 }
 
 QColor HeatMap::colourOf(char key) const {
-    const KeyTotals* t = totalsOf(key);
+    const KeySum* t = totalsOf(key);
     if (t == nullptr) return neutralColour();
     const std::optional<double> heat = Heat(*t, keys_);
     return heat ? heatColour(*heat) : neutralColour();
 }
 
 QString HeatMap::toolTipOf(char key) const {
-    const KeyTotals* t = totalsOf(key);
+    const KeySum* t = totalsOf(key);
     if (t == nullptr) return {};
     QString text = QStringLiteral("「%1」\n").arg(QChar(key));
     if (t->hits) text += QStringLiteral("平均 %1 ミリ秒（%2 回）\n").arg(qRound(t->averageMs())).arg(t->hits);
     text += QStringLiteral("ミス率 %1％").arg(t->missRate() * 100.0, 0, 'f', 1);
-    if (const char w = t->mostFrequentWrong())
+    if (t->mostWrongCount)
         text += QStringLiteral("\nよく間違えて打つキー「%1」（%2 回）")
-                    .arg(QChar(w))
-                    .arg(t->wrong[static_cast<unsigned char>(w)]);
+                    .arg(QString::fromStdString(KeyName(t->mostWrong, "その他")))
+                    .arg(t->mostWrongCount);
     return text;
 }
 

@@ -556,16 +556,14 @@ void HistoryView::fillPractice() {
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
     const Period period = PeriodOf(period_);
-    std::vector<KeyTotals> keys;
-    if (store_)
-        for (const KeySum& k : store_->keys({layout, period == LastDrill, since(period)}))
-            keys.push_back(TotalsOf(k));
-    const std::vector<KeyTotals> slow = SlowestKeys(keys, kSlowestShown);
+    std::vector<KeySum> keys;
+    if (store_) keys = store_->keys({layout, period == LastDrill, since(period)});
+    const std::vector<KeySum> slow = SlowestKeys(keys, kSlowestShown);
     heatMap(layout)->setKeys(std::move(keys));
 
     slowest_->setRowCount(int(slow.size()));
     for (std::size_t i = 0; i < slow.size(); ++i) {
-        const KeyTotals& k = slow[i];
+        const KeySum& k = slow[i];
         // The drill that asks most what is slow, then the rows that hold the key.
         QStringList drills{QStringLiteral("「%1」").arg(Q(kModeItems[kModeWeakKeys]))};
         for (std::string_view d : RowDrillsFor(k.key, layout)) drills << QStringLiteral("「%1」").arg(Q(d));

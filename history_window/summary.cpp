@@ -76,24 +76,6 @@ void Merge(PeriodSum& into, const PeriodSum& more) {
 
 }  // namespace
 
-char KeyTotals::mostFrequentWrong() const {
-    std::size_t best = 0;
-    for (std::size_t c = 1; c < wrong.size(); ++c)
-        if (wrong[c] > wrong[best]) best = c;
-    return wrong[best] ? static_cast<char>(best) : 0;
-}
-
-KeyTotals TotalsOf(const KeySum& sum) {
-    KeyTotals t;
-    t.key = sum.key;
-    t.hits = sum.hits;
-    t.totalMs = sum.totalMs;
-    t.misses = sum.misses;
-    const auto wrong = static_cast<unsigned char>(sum.mostWrong);
-    if (sum.mostWrongCount && wrong < t.wrong.size()) t.wrong[wrong] = sum.mostWrongCount;
-    return t;
-}
-
 Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills) {
     if (drills <= kMostPoints) return Granularity::Drill;
     constexpr std::int64_t kHour = 3600, kDay = 24 * kHour, kWeek = 7 * kDay;
@@ -132,41 +114,10 @@ std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity g
     return regrouped;
 }
 
-std::vector<KeyTotals> SumKeys(const std::vector<DrillRecord>& records, int layout, const Span& span) {
-    std::array<KeyTotals, 128> sums{};
-    auto add = [&](const DrillRecord& r) {
-        for (const KeyRecord& k : r.keys) {
-            const auto code = static_cast<unsigned char>(k.key);
-            if (code >= sums.size()) continue;
-            KeyTotals& t = sums[code];
-            t.key = k.key;
-            t.hits += k.hits;
-            t.totalMs += k.totalMs;
-            t.misses += k.misses;
-            for (const auto& [typed, n] : k.wrong) {
-                const auto w = static_cast<unsigned char>(typed);
-                if (w < t.wrong.size()) t.wrong[w] += n;
-            }
-        }
-    };
-    if (span.lastDrillOnly) {
-        const auto last = std::find_if(records.rbegin(), records.rend(),
-                                       [&](const DrillRecord& r) { return r.layout == layout; });
-        if (last != records.rend()) add(*last);
-    } else {
-        for (const DrillRecord& r : records)
-            if (r.layout == layout && (span.since.empty() || r.localTime >= span.since)) add(r);
-    }
-    std::vector<KeyTotals> keys;
-    for (const KeyTotals& t : sums)
-        if (t.key != 0) keys.push_back(t);
-    return keys;
-}
-
-std::optional<double> Heat(const KeyTotals& key, const std::vector<KeyTotals>& all) {
+std::optional<double> Heat(const KeySum& key, const std::vector<KeySum>& all) {
     if (key.hits == 0) return std::nullopt;
     double lo = key.averageMs(), hi = lo;
-    for (const KeyTotals& k : all) {
+    for (const KeySum& k : all) {
         if (k.hits == 0) continue;
         lo = std::min(lo, k.averageMs());
         hi = std::max(hi, k.averageMs());
@@ -175,12 +126,12 @@ std::optional<double> Heat(const KeyTotals& key, const std::vector<KeyTotals>& a
     return (key.averageMs() - lo) / (hi - lo);
 }
 
-std::vector<KeyTotals> SlowestKeys(const std::vector<KeyTotals>& keys, std::size_t count) {
-    std::vector<KeyTotals> hit;
-    for (const KeyTotals& k : keys)
+std::vector<KeySum> SlowestKeys(const std::vector<KeySum>& keys, std::size_t count) {
+    std::vector<KeySum> hit;
+    for (const KeySum& k : keys)
         if (k.hits) hit.push_back(k);
     std::stable_sort(hit.begin(), hit.end(),
-                     [](const KeyTotals& a, const KeyTotals& b) { return a.averageMs() > b.averageMs(); });
+                     [](const KeySum& a, const KeySum& b) { return a.averageMs() > b.averageMs(); });
     if (hit.size() > count) hit.resize(count);
     return hit;
 }
@@ -205,13 +156,6 @@ std::vector<GradeBand> GradeBands(int top) {
             bands.back().to = cpm;
     }
     return bands;
-}
-
-std::optional<double> AverageMs(const DrillRecord& record) {
-    std::uint64_t hits = 0, ms = 0;
-    for (const KeyRecord& k : record.keys) hits += k.hits, ms += k.totalMs;
-    if (hits == 0) return std::nullopt;
-    return double(ms) / double(hits);
 }
 
 }  // namespace fuwa::history

@@ -1089,6 +1089,52 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     ExpectKeySums(upgraded, kept);
 }
 
+// Keys as the history window takes them: a layout's keys summed over its
+// drills, with the rates worked out from the sums.
+TEST_F(StoreTest, KeysOfALayoutAreSummedAcrossItsDrills) {
+    Store store(file);
+    for (DrillRecord r : {
+             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 4, 2000, 1, {{'s', 1}}), K('f', 2, 600)}),
+             D("2026-01-02 10:00:00", 2, 1, 95, {}, {K('a', 10, 1000)}),  // the other layout
+             D("2026-01-03 10:00:00", 2, 0, 95, {}, {K('a', 6, 6000, 3, {{'q', 2}, {'s', 1}})}),
+         })
+        ASSERT_TRUE(store.add(r)) << store.message();
+    const std::vector<KeySum> keys = store.keys({0, false, ""});
+    ASSERT_EQ(keys.size(), 2u);
+    const KeySum& a = keys[0];
+    EXPECT_EQ(a.key, 'a');
+    EXPECT_EQ(a.hits, 10u);
+    EXPECT_DOUBLE_EQ(a.averageMs(), (4 * 500 + 6 * 1000) / 10.0);
+    EXPECT_EQ(a.misses, 4u);
+    EXPECT_DOUBLE_EQ(a.missRate(), 4.0 / 14.0);
+    // 's' twice and 'q' twice: the lower code wins the tie.
+    EXPECT_EQ(a.mostWrong, 'q');
+    EXPECT_EQ(a.mostWrongCount, 2u);
+    EXPECT_EQ(keys[1].key, 'f');
+    EXPECT_EQ(keys[1].mostWrongCount, 0u);
+}
+
+TEST_F(StoreTest, KeySpansPickTheirDrills) {
+    Store store(file);
+    EXPECT_TRUE(store.keys({0, true, ""}).empty());
+    for (DrillRecord r : {
+             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 1, 100)}),
+             D("2026-01-20 10:00:00", 2, 0, 95, {}, {K('s', 1, 100)}),
+             D("2026-01-21 10:00:00", 2, 1, 95, {}, {K('d', 1, 100)}),
+         })
+        ASSERT_TRUE(store.add(r)) << store.message();
+    auto keysOf = [&](const KeySpan& span) {
+        std::string got;
+        for (const KeySum& k : store.keys(span)) got += k.key;
+        return got;
+    };
+    EXPECT_EQ(keysOf({0, false, ""}), "as");
+    EXPECT_EQ(keysOf({0, false, "2026-01-10 00:00:00"}), "s");
+    EXPECT_EQ(keysOf({0, false, "2026-01-20 10:00:00"}), "s");  // the boundary is in
+    EXPECT_EQ(keysOf({0, true, ""}), "s");                      // the last on this layout
+    EXPECT_EQ(keysOf({1, true, ""}), "d");
+}
+
 // An older file in a folder that cannot be written stays as it is, and
 // every sum reads from it as from an upgraded file.
 TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {

@@ -1,84 +1,40 @@
-// The figures behind the history window, from hand-made records.
+// The figures behind the history window, from hand-made sums.
 #include <gtest/gtest.h>
 
 #include "key_layout.h"
 #include "practice.h"
-#include "records.h"
 #include "summary.h"
 
 namespace fuwa::history {
 namespace {
 
-using test::Drill;
-using test::Key;
+// A key as the store sums it: `hits` presses of `averageMs` each.
+KeySum Sum(char key, std::uint64_t hits, std::uint64_t averageMs, std::uint64_t misses = 0) {
+    return {key, hits, hits * averageMs, misses, 0, 0};
+}
 
-const KeyTotals* Find(const std::vector<KeyTotals>& keys, char key) {
-    for (const KeyTotals& k : keys)
+const KeySum* Find(const std::vector<KeySum>& keys, char key) {
+    for (const KeySum& k : keys)
         if (k.key == key) return &k;
     return nullptr;
 }
 
-TEST(HistorySummary, SumsKeysOfTheLayoutAcrossDrills) {
-    const std::vector<DrillRecord> records{
-        Drill("2026-01-01 10:00:00", 2, 0, {Key('a', 4, 500, 1, {{'s', 1}}), Key('f', 2, 300)}),
-        Drill("2026-01-02 10:00:00", 2, 1, {Key('a', 10, 100)}),  // the other layout
-        Drill("2026-01-03 10:00:00", 2, 0, {Key('a', 6, 1000, 3, {{'q', 2}, {'s', 1}})}),
-    };
-    const std::vector<KeyTotals> keys = SumKeys(records, 0, {});
-    ASSERT_EQ(keys.size(), 2u);
-    const KeyTotals* a = Find(keys, 'a');
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->hits, 10u);
-    EXPECT_DOUBLE_EQ(a->averageMs(), (4 * 500 + 6 * 1000) / 10.0);
-    EXPECT_EQ(a->misses, 4u);
-    EXPECT_DOUBLE_EQ(a->missRate(), 4.0 / 14.0);
-    // 's' twice and 'q' twice: the lower code wins the tie.
-    EXPECT_EQ(a->mostFrequentWrong(), 'q');
-    EXPECT_EQ(Find(keys, 'f')->mostFrequentWrong(), 0);
-}
-
-TEST(HistorySummary, SpansPickTheirDrills) {
-    const std::vector<DrillRecord> records{
-        Drill("2026-01-01 10:00:00", 2, 0, {Key('a', 1, 100)}),
-        Drill("2026-01-20 10:00:00", 2, 0, {Key('s', 1, 100)}),
-        Drill("2026-01-21 10:00:00", 2, 1, {Key('d', 1, 100)}),
-    };
-    auto keysOf = [&](int layout, const Span& span) {
-        std::string got;
-        for (const KeyTotals& k : SumKeys(records, layout, span)) got += k.key;
-        return got;
-    };
-    EXPECT_EQ(keysOf(0, {}), "as");
-    EXPECT_EQ(keysOf(0, {false, "2026-01-10 00:00:00"}), "s");
-    EXPECT_EQ(keysOf(0, {false, "2026-01-20 10:00:00"}), "s");  // the boundary is in
-    EXPECT_EQ(keysOf(0, {true, ""}), "s");                      // the last on this layout
-    EXPECT_EQ(keysOf(1, {true, ""}), "d");
-    EXPECT_EQ(SumKeys({}, 0, {true, ""}).size(), 0u);
-}
-
 TEST(HistorySummary, HeatRunsFromFastestToSlowest) {
-    const std::vector<KeyTotals> keys =
-        SumKeys({Drill("2026-01-01 10:00:00", 4, 0,
-                       {Key('a', 2, 200), Key('b', 2, 600), Key('c', 2, 400), Key('d', 0, 0, 3)})},
-                0, {});
+    const std::vector<KeySum> keys{Sum('a', 2, 200), Sum('b', 2, 600), Sum('c', 2, 400), Sum('d', 0, 0, 3)};
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'a'), keys), 0.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'b'), keys), 1.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'c'), keys), 0.5);
     EXPECT_FALSE(Heat(*Find(keys, 'd'), keys).has_value());  // asked, never hit
 
-    const std::vector<KeyTotals> alike =
-        SumKeys({Drill("2026-01-01 10:00:00", 4, 0, {Key('a', 2, 300), Key('b', 1, 300)})}, 0, {});
+    const std::vector<KeySum> alike{Sum('a', 2, 300), Sum('b', 1, 300)};
     EXPECT_DOUBLE_EQ(*Heat(alike[0], alike), 0.5);
 }
 
 TEST(HistorySummary, SlowestKeysSlowestFirstWithoutUnhitKeys) {
-    const std::vector<KeyTotals> keys =
-        SumKeys({Drill("2026-01-01 10:00:00", 4, 0,
-                       {Key('a', 1, 100), Key('b', 1, 700), Key('c', 1, 300), Key('d', 1, 700),
-                        Key('e', 1, 500), Key('f', 1, 200), Key('g', 0, 0, 5)})},
-                0, {});
+    const std::vector<KeySum> keys{Sum('a', 1, 100), Sum('b', 1, 700), Sum('c', 1, 300), Sum('d', 1, 700),
+                                   Sum('e', 1, 500), Sum('f', 1, 200), Sum('g', 0, 0, 5)};
     std::string got;
-    for (const KeyTotals& k : SlowestKeys(keys, 5)) got += k.key;
+    for (const KeySum& k : SlowestKeys(keys, 5)) got += k.key;
     EXPECT_EQ(got, "bdecf");
     EXPECT_EQ(SlowestKeys(keys, 2).size(), 2u);
 }
@@ -246,16 +202,6 @@ TEST(HistorySummary, RegroupLeavesSingleDrillsApart) {
     EXPECT_DOUBLE_EQ(got[0].meanAccuracy, 80.0);
     EXPECT_DOUBLE_EQ(got[1].meanAccuracy, 90.0);
     EXPECT_EQ(Regroup(drills, Granularity::Hour).size(), 1u);
-}
-
-TEST(HistorySummary, KeySumsAsTheHeatMapTakesThem) {
-    KeySum sum{'f', 8, 3200, 2, 'g', 2};
-    const KeyTotals t = TotalsOf(sum);
-    EXPECT_EQ(t.key, 'f');
-    EXPECT_DOUBLE_EQ(t.averageMs(), 400.0);
-    EXPECT_DOUBLE_EQ(t.missRate(), 0.2);
-    EXPECT_EQ(t.mostFrequentWrong(), 'g');
-    EXPECT_EQ(TotalsOf(KeySum{'f', 1, 100, 0, 0, 0}).mostFrequentWrong(), 0);
 }
 
 TEST(HistorySummary, KeyboardsComeFromTheGuide) {

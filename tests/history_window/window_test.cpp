@@ -107,6 +107,7 @@ private slots:
     void weakKeysDrillIsAPracticeLine();
     void thousandRecords();
     void heatMapColours();
+    void heatMapNamesEveryWrongKey();
     void heatMapPeriods();
     void timeLabels();
     void twoDrillsOnOneDay();
@@ -272,6 +273,26 @@ void HistoryWindowTest::heatMapColours() {
     QCOMPARE(map->keyRects('\\').size(), 2);
     QCOMPARE(map->colourOf('\\'), HeatMap::heatColour(0.25));
     QCOMPARE(PaintedColour(map, '\\'), map->colourOf('\\'));
+}
+
+// A wrong key is named as the export names it, in the window's words: one
+// that does not print by its code point, one beyond ASCII as "other".
+void HistoryWindowTest::heatMapNamesEveryWrongKey() {
+    OnFile file({Drill(Now().toStdString(), 4, 0,
+                       {Key('a', 4, 300, 4, {{kOtherKey, 3}, {'b', 1}}), Key('s', 2, 500, 2, {{'\r', 2}}),
+                        Key('d', 2, 500, 1, {{'f', 1}})})});
+    HistoryView view;
+    view.setStore(&file.store);
+    view.setLayout(0);
+    const std::pair<char, QString> cases[] = {
+        {'a', QStringLiteral("よく間違えて打つキー「その他」（3 回）")},
+        {'s', QStringLiteral("よく間違えて打つキー「U+000D」（2 回）")},
+        {'d', QStringLiteral("よく間違えて打つキー「f」（1 回）")},
+    };
+    for (const auto& [key, want] : cases) {
+        const QString tip = view.heatMap(0)->toolTipOf(key);
+        QVERIFY2(tip.endsWith(want), qPrintable(tip));
+    }
 }
 
 void HistoryWindowTest::heatMapPeriods() {
