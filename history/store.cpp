@@ -59,6 +59,23 @@ StoreState Store::state() const { return impl_->state; }
 
 void Store::setBusyTimeoutMs(int ms) { impl_->busyTimeoutMs = ms; }
 
+bool Store::needsUpgrade() const {
+    // Read-only and without a busy timeout: the header is read or given up.
+    Db db;
+    db.path = impl_->path;
+    std::error_code ec;
+    if (!fs::exists(db.path, ec) ||
+        sqlite3_open_v2(db.path.c_str(), &db.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+        return false;
+    try {
+        const int v = SchemaVersion(db);
+        return v > 0 && v < kSchemaVersion;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::string Store::message() const {
     const std::string file = "記録ファイル「" + impl_->path.string() + "」";
     switch (impl_->state) {

@@ -41,6 +41,12 @@ public:
     // file; empty while the state is Ok.
     std::string message() const;
 
+    // Whether the file is of an older version, which the next call upgrades
+    // first: seconds on a long history. Only a glance at the file, never
+    // waiting for a lock and leaving the state as it is: any trouble is for
+    // that next call to find.
+    bool needsUpgrade() const;
+
     // One transaction per drill. Returns false (and sets the state) on failure.
     bool add(DrillRecord& record);  // sets record.id
     bool deleteAll();

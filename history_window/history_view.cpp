@@ -19,7 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 #include "elements.h"
@@ -99,23 +100,6 @@ QCategoryAxis* TimeAxis(qint64 first, qint64 last) {
     return axis;
 }
 
-// What one line of a chart shows: a period (or a drill) of one mode, the
-// keyboards taken together.
-void Merge(PeriodSum& into, const PeriodSum& more) {
-    auto mean = [](double a, std::int64_t n, double b, std::int64_t m) {
-        return n + m ? (a * double(n) + b * double(m)) / double(n + m) : 0.0;
-    };
-    into.meanAccuracy = mean(into.meanAccuracy, into.drills, more.meanAccuracy, more.drills);
-    into.meanCharsPerMinute = mean(into.meanCharsPerMinute, into.exams, more.meanCharsPerMinute, more.exams);
-    into.meanMs = mean(into.meanMs, into.timedDrills, more.meanMs, more.timedDrills);
-    into.drills += more.drills;
-    into.exams += more.exams;
-    into.timedDrills += more.timedDrills;
-    into.bestCharsPerMinute = std::max(into.bestCharsPerMinute, more.bestCharsPerMinute);
-    into.hits += more.hits;
-    into.totalMs += more.totalMs;
-}
-
 // The sums a chart draws: the drills of the modes it takes since a time,
 // grouped as finely as their number and span allow.
 struct Shown {
@@ -125,46 +109,20 @@ struct Shown {
 
 template <typename Takes>
 Shown Fetch(Store& store, const std::vector<PeriodSum>& days, const std::string& since, Takes takes) {
-    std::int64_t drills = 0;
-    QDate firstDay, lastDay;
-    for (const PeriodSum& p : days) {
-        if (!takes(p.mode)) continue;
-        drills += p.drills;
-        const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
-        if (!firstDay.isValid() || day < firstDay) firstDay = day;
-        if (!lastDay.isValid() || day > lastDay) lastDay = day;
-    }
+    std::vector<PeriodSum> taken;
+    std::copy_if(days.begin(), days.end(), std::back_inserter(taken),
+                 [&](const PeriodSum& p) { return takes(p.mode); });
     Shown shown;
-    if (!drills) return shown;
-    const Granularity g = shown.granularity = GranularityFor(firstDay.daysTo(lastDay) * 24 * 3600, drills);
+    if (taken.empty()) return shown;
+    const Granularity g = shown.granularity = GranularityFor(taken);
     if (g == Granularity::Drill || g == Granularity::Hour) {
         // Few drills, or a day or two of them: cheap to read again.
-        for (const PeriodSum& p : store.periods({g, since, {}})) {
-            if (!takes(p.mode)) continue;
-            const bool same = g != Granularity::Drill && !shown.rows.empty() &&
-                              shown.rows.back().start == p.start && shown.rows.back().mode == p.mode;
-            if (same)
-                Merge(shown.rows.back(), p);
-            else
-                shown.rows.push_back(p);
-        }
-        return shown;
+        taken = store.periods({g, since, {}});
+        std::erase_if(taken, [&](const PeriodSum& p) { return !takes(p.mode); });
     }
-    // Days, weeks and months from the days already read: a long history is
-    // read once, not once more per chart.
-    std::map<std::pair<QDate, int>, PeriodSum> periods;
-    for (const PeriodSum& p : days) {
-        if (!takes(p.mode)) continue;
-        const QDate day = QDate::fromString(Q(p.start).left(10), QStringLiteral("yyyy-MM-dd"));
-        const QDate first = g == Granularity::Week    ? day.addDays(1 - day.dayOfWeek())
-                            : g == Granularity::Month ? QDate(day.year(), day.month(), 1)
-                                                      : day;
-        PeriodSum q = p;
-        q.start = first.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
-        const auto [at, fresh] = periods.try_emplace({first, p.mode}, q);
-        if (!fresh) Merge(at->second, q);
-    }
-    for (auto& [key, sum] : periods) shown.rows.push_back(std::move(sum));
+    // Longer spans from the days already read: a long history is read once,
+    // not once more per chart.
+    shown.rows = Regroup(taken, g);
     return shown;
 }
 
@@ -184,13 +142,22 @@ double XOf(const PeriodSum& p) {
     return double(QDateTime::fromString(Q(p.start), kLocalTime).toMSecsSinceEpoch());
 }
 
+// A period choice, each item holding its period.
+QComboBox* PeriodBox(std::initializer_list<HistoryView::Period> periods) {
+    static const std::array<QString, HistoryView::All + 1> kNames{
+        QStringLiteral("前回の練習"), QStringLiteral("7日間"), QStringLiteral("30日間"),
+        QStringLiteral("1年間"), QStringLiteral("すべて")};
+    auto* box = new QComboBox;
+    for (HistoryView::Period p : periods) box->addItem(kNames[p], p);
+    box->setCurrentIndex(box->findData(HistoryView::All));
+    return box;
+}
+
+HistoryView::Period PeriodOf(const QComboBox* box) { return HistoryView::Period(box->currentData().toInt()); }
+
 // The period choice above a chart: the same as the keys' but the last drill.
 QComboBox* ChartPeriodBox() {
-    auto* box = new QComboBox;
-    box->addItems({QStringLiteral("7日間"), QStringLiteral("30日間"), QStringLiteral("1年間"),
-                   QStringLiteral("すべて")});
-    box->setCurrentIndex(HistoryView::All - 1);
-    return box;
+    return PeriodBox({HistoryView::Week, HistoryView::Month, HistoryView::Year, HistoryView::All});
 }
 
 QWidget* WithPeriod(QComboBox* period, QWidget* page) {
@@ -208,6 +175,20 @@ QWidget* WithPeriod(QComboBox* period, QWidget* page) {
     return holder;
 }
 
+QTableWidget* SlowestTable() {
+    auto* table = new QTableWidget(0, 3);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("キー"), QStringLiteral("平均反応時間"), QStringLiteral("おすすめの練習")});
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->setVisible(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return table;
+}
+
 // In time order, whatever order the records were written in (a clock set
 // back, two programs at once).
 void SortByTime(QList<QPointF>& points) {
@@ -223,59 +204,138 @@ void Clear(QChart* chart) {
     }
 }
 
-}  // namespace
-
-QDateTime LocalTimeOf(const DrillRecord& record) {
-    return QDateTime::fromString(Q(record.localTime), kLocalTime);
+QLineSeries* AddLine(QChart* chart, const QString& name, const QList<QPointF>& points, QAbstractAxis* x,
+                     QAbstractAxis* y) {
+    auto* line = new QLineSeries;
+    line->setName(name);
+    line->setPointsVisible(true);
+    line->replace(points);
+    chart->addSeries(line);
+    line->attachAxis(x);
+    line->attachAxis(y);
+    return line;
 }
+
+// The exam's grades as bands behind its lines, each named on the right.
+void AddGradeBands(QChart* chart, QValueAxis* time, QValueAxis* cpm) {
+    auto* grades = new QCategoryAxis;
+    grades->setRange(cpm->min(), cpm->max());
+    grades->setGridLineVisible(false);
+    grades->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    grades->setStartValue(0);
+    chart->addAxis(grades, Qt::AlignRight);
+    const double x0 = time->min(), x1 = time->max();
+    const std::vector<GradeBand> bands = GradeBands(int(cpm->max()));
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const GradeBand& b = bands[i];
+        const double lo = b.from - 1, hi = b.to;
+        // The area does not own its edges: they are its children instead.
+        auto* area = new QAreaSeries;
+        auto* upper = new QLineSeries(area);
+        auto* lower = new QLineSeries(area);
+        upper->append({QPointF(x0, hi), QPointF(x1, hi)});
+        lower->append({QPointF(x0, lo), QPointF(x1, lo)});
+        area->setUpperSeries(upper);
+        area->setLowerSeries(lower);
+        area->setName(Q(b.grade));
+        // Lighter for the lower grades; the bands alternate so that each shows.
+        QColor c =
+            QColor::fromHsvF(0.58f, 0.12f + 0.4f * float(i) / float(bands.size()), i % 2 ? 0.97f : 1.0f);
+        area->setBrush(c);
+        area->setPen(QPen(c.darker(115), 0.5));
+        chart->addSeries(area);
+        area->attachAxis(time);
+        area->attachAxis(cpm);
+        grades->append(Q(b.grade), hi);
+    }
+}
+
+// Characters per minute from naught to a round number above the best.
+QValueAxis* CharsPerMinuteAxis(int best) {
+    const int top = std::max(100, (best / 10 + 2) * 10);
+    auto* cpm = new QValueAxis;
+    cpm->setRange(0, top);
+    cpm->setTickType(QValueAxis::TicksDynamic);
+    cpm->setTickAnchor(0);
+    cpm->setTickInterval(top > 150 ? 20 : 10);
+    cpm->setLabelFormat(QStringLiteral("%d"));
+    cpm->setTitleText(QStringLiteral("文字／分"));
+    return cpm;
+}
+
+// A practice line per mode, in kPracticeModes' order.
+using ModeLines = std::array<QList<QPointF>, kPracticeModes.size()>;
+
+void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, double top,
+                  const QString& unit) {
+    auto* time = TimeAxis(first, last);
+    auto* value = new QValueAxis;
+    value->setRange(0, top);
+    value->setLabelFormat(QStringLiteral("%d"));
+    value->setTitleText(unit);
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(value, Qt::AlignLeft);
+    value->applyNiceNumbers();
+    for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
+        if (lines[i].isEmpty()) continue;
+        SortByTime(lines[i]);
+        AddLine(chart, Q(kModeItems[std::size_t(kPracticeModes[i])]), lines[i], time, value);
+    }
+}
+
+// Where a time axis may be labelled: a label every `n` units.
+enum class Unit { Minutes, Days, Months, Years };
+struct Step {
+    Unit unit;
+    int n;
+};
+
+// The round moments of a step from `from` to `to`; one more than `most`
+// when there are more.
+QList<QDateTime> Ticks(const QDateTime& from, const QDateTime& to, Step s, qsizetype most) {
+    const QDate day = from.date();
+    QDateTime t;
+    switch (s.unit) {
+        case Unit::Minutes: {
+            const int minute = from.time().hour() * 60 + from.time().minute();
+            t = QDateTime(day, QTime(0, 0)).addSecs(qint64((minute + s.n - 1) / s.n * s.n) * 60);
+            break;
+        }
+        case Unit::Days:
+            t = QDateTime(day, QTime(0, 0));
+            // Weeks begin on Monday.
+            if (s.n == 7) t = t.addDays(-(day.dayOfWeek() - 1));
+            break;
+        case Unit::Months:
+            t = QDateTime(QDate(day.year(), (day.month() - 1) / s.n * s.n + 1, 1), QTime(0, 0));
+            break;
+        case Unit::Years: t = QDateTime(QDate(day.year() / s.n * s.n, 1, 1), QTime(0, 0)); break;
+    }
+    QList<QDateTime> at;
+    for (; t <= to && at.size() <= most;) {
+        if (t >= from) at.append(t);
+        switch (s.unit) {
+            case Unit::Minutes: t = t.addSecs(qint64(s.n) * 60); break;
+            case Unit::Days: t = t.addDays(s.n); break;
+            case Unit::Months: t = t.addMonths(s.n); break;
+            case Unit::Years: t = t.addYears(s.n); break;
+        }
+    }
+    return at;
+}
+
+}  // namespace
 
 QList<std::pair<QDateTime, QString>> TimeLabels(const QDateTime& from, const QDateTime& to) {
     constexpr int kMostLabels = 6;
-    enum Unit { Minutes, Days, Months, Years };
-    struct Step {
-        Unit unit;
-        int n;
-    };
+    using enum Unit;
     static constexpr Step kSteps[] = {
         {Minutes, 10}, {Minutes, 30}, {Minutes, 60}, {Minutes, 180}, {Minutes, 360}, {Minutes, 720},
         {Days, 1},     {Days, 2},     {Days, 7},     {Days, 14},     {Months, 1},    {Months, 3},
         {Months, 6},   {Years, 1},    {Years, 2},    {Years, 5},     {Years, 10},    {Years, 50},
     };
-    auto ticks = [&](const Step& s) {
-        QList<QDateTime> at;
-        const QDate day = from.date();
-        QDateTime t;
-        switch (s.unit) {
-            case Minutes: {
-                const int minute = from.time().hour() * 60 + from.time().minute();
-                t = QDateTime(day, QTime(0, 0)).addSecs(qint64((minute + s.n - 1) / s.n * s.n) * 60);
-                break;
-            }
-            case Days:
-                t = QDateTime(day, QTime(0, 0));
-                // Weeks begin on Monday.
-                if (s.n == 7) t = t.addDays(-(day.dayOfWeek() - 1));
-                break;
-            case Months: {
-                const int month = (day.month() - 1) / s.n * s.n + 1;
-                t = QDateTime(QDate(day.year(), month, 1), QTime(0, 0));
-                break;
-            }
-            case Years: t = QDateTime(QDate(day.year() / s.n * s.n, 1, 1), QTime(0, 0)); break;
-        }
-        for (; t <= to && at.size() <= kMostLabels;) {
-            if (t >= from) at.append(t);
-            switch (s.unit) {
-                case Minutes: t = t.addSecs(qint64(s.n) * 60); break;
-                case Days: t = t.addDays(s.n); break;
-                case Months: t = t.addMonths(s.n); break;
-                case Years: t = t.addYears(s.n); break;
-            }
-        }
-        return at;
-    };
     for (const Step& s : kSteps) {
-        const QList<QDateTime> at = ticks(s);
+        const QList<QDateTime> at = Ticks(from, to, s, kMostLabels);
         if (at.size() > kMostLabels) continue;
         const bool oneDay = from.date() == to.date(), oneYear = from.date().year() == to.date().year();
         const QString format =
@@ -297,62 +357,9 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     box->addWidget(summary_);
     tabs_ = new QTabWidget;
     box->addWidget(tabs_, 1);
-
-    exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
-    examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
-    examPeriod_ = ChartPeriodBox();
-    tabs_->addTab(WithPeriod(examPeriod_, examPage_), QStringLiteral("検定試験(&X)"));
-
-    accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
-    reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
-    practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
-    practicePeriod_ = ChartPeriodBox();
-    tabs_->addTab(WithPeriod(practicePeriod_, practicePage_), QStringLiteral("練習(&P)"));
-
-    auto* keys = new QWidget;
-    auto* keysBox = new QVBoxLayout(keys);
-    auto* choices = new QHBoxLayout;
-    layout_ = new QComboBox;
-    for (std::string_view item : kKeyItems) layout_->addItem(Q(item));
-    period_ = new QComboBox;
-    period_->addItems({QStringLiteral("前回の練習"), QStringLiteral("7日間"), QStringLiteral("30日間"),
-                       QStringLiteral("1年間"), QStringLiteral("すべて")});
-    period_->setCurrentIndex(All);
-    auto* layoutLabel = new QLabel(QStringLiteral("キーボード(&L)："));
-    layoutLabel->setBuddy(layout_);
-    auto* periodLabel = new QLabel(QStringLiteral("期間(&S)："));
-    periodLabel->setBuddy(period_);
-    choices->addWidget(layoutLabel);
-    choices->addWidget(layout_);
-    choices->addSpacing(layoutLabel->fontMetrics().averageCharWidth() * 3);
-    choices->addWidget(periodLabel);
-    choices->addWidget(period_);
-    choices->addStretch(1);
-    keysBox->addLayout(choices);
-    auto* legend =
-        new QLabel(QStringLiteral("色はキーを押すまでの平均時間です（緑：速い → 赤：遅い、灰色：出題なし）。"
-                                  "キーにマウスを重ねると、ミス率とよく間違えるキーが出ます。"));
-    legend->setWordWrap(true);
-    keysBox->addWidget(legend);
-    heatPages_ = new QStackedWidget;
-    heatJa_ = new HeatMap(0);
-    heatEn_ = new HeatMap(1);
-    heatPages_->addWidget(heatJa_);
-    heatPages_->addWidget(heatEn_);
-    keysBox->addWidget(heatPages_, 1);
-    keysBox->addWidget(new QLabel(QStringLiteral("遅いキー（上位５つ）")));
-    slowest_ = new QTableWidget(0, 3);
-    slowest_->setHorizontalHeaderLabels(
-        {QStringLiteral("キー"), QStringLiteral("平均反応時間"), QStringLiteral("おすすめの練習")});
-    slowest_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    slowest_->horizontalHeader()->setStretchLastSection(true);
-    slowest_->verticalHeader()->setVisible(false);
-    slowest_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    slowest_->setSelectionMode(QAbstractItemView::NoSelection);
-    slowest_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    slowest_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    keysBox->addWidget(slowest_);
-    tabs_->addTab(keys, QStringLiteral("キーボード(&K)"));
+    tabs_->addTab(buildExamTab(), QStringLiteral("検定試験(&X)"));
+    tabs_->addTab(buildPracticeTab(), QStringLiteral("練習(&P)"));
+    tabs_->addTab(buildKeysTab(), QStringLiteral("キーボード(&K)"));
 
     // A tab still waiting to be read takes the new choice when it is.
     auto again = [this](Tab tab) {
@@ -374,6 +381,56 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     setStore(nullptr);
 }
 
+QWidget* HistoryView::buildExamTab() {
+    exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
+    examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
+    examPeriod_ = ChartPeriodBox();
+    return WithPeriod(examPeriod_, examPage_);
+}
+
+QWidget* HistoryView::buildPracticeTab() {
+    accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
+    reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
+    practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
+    practicePeriod_ = ChartPeriodBox();
+    return WithPeriod(practicePeriod_, practicePage_);
+}
+
+QWidget* HistoryView::buildKeysTab() {
+    auto* keys = new QWidget;
+    auto* box = new QVBoxLayout(keys);
+    auto* choices = new QHBoxLayout;
+    layout_ = new QComboBox;
+    for (std::string_view item : kKeyItems) layout_->addItem(Q(item));
+    period_ = PeriodBox({LastDrill, Week, Month, Year, All});
+    auto* layoutLabel = new QLabel(QStringLiteral("キーボード(&L)："));
+    layoutLabel->setBuddy(layout_);
+    auto* periodLabel = new QLabel(QStringLiteral("期間(&S)："));
+    periodLabel->setBuddy(period_);
+    choices->addWidget(layoutLabel);
+    choices->addWidget(layout_);
+    choices->addSpacing(layoutLabel->fontMetrics().averageCharWidth() * 3);
+    choices->addWidget(periodLabel);
+    choices->addWidget(period_);
+    choices->addStretch(1);
+    box->addLayout(choices);
+    auto* legend =
+        new QLabel(QStringLiteral("色はキーを押すまでの平均時間です（緑：速い → 赤：遅い、灰色：出題なし）。"
+                                  "キーにマウスを重ねると、ミス率とよく間違えるキーが出ます。"));
+    legend->setWordWrap(true);
+    box->addWidget(legend);
+    heatPages_ = new QStackedWidget;
+    heatJa_ = new HeatMap(0);
+    heatEn_ = new HeatMap(1);
+    heatPages_->addWidget(heatJa_);
+    heatPages_->addWidget(heatEn_);
+    box->addWidget(heatPages_, 1);
+    box->addWidget(new QLabel(QStringLiteral("遅いキー（上位５つ）")));
+    slowest_ = SlowestTable();
+    box->addWidget(slowest_);
+    return keys;
+}
+
 void HistoryView::filled(Tab tab) {
     if (!waiting_[tab]) return;
     waiting_[tab] = false;
@@ -385,10 +442,10 @@ void HistoryView::filled(Tab tab) {
     }
 }
 
-void HistoryView::setPeriod(Period period) { period_->setCurrentIndex(period); }
+void HistoryView::setPeriod(Period period) { period_->setCurrentIndex(period_->findData(period)); }
 void HistoryView::setLayout(int layout) { layout_->setCurrentIndex(layout == 0 ? 0 : 1); }
 
-std::string HistoryView::since(int period) const {
+std::string HistoryView::since(Period period) const {
     const int days = period == Week ? 7 : period == Month ? 30 : period == Year ? 365 : 0;
     return days ? now_.addDays(-days).toString(kLocalTime).toStdString() : std::string();
 }
@@ -427,157 +484,78 @@ void HistoryView::setStore(Store* store, const QDateTime& now) {
 
 void HistoryView::fillExam() {
     Clear(exam_);
+    const std::string from = since(PeriodOf(examPeriod_));
     const Shown shown =
-        store_ ? Fetch(*store_, daysSince(since(examPeriod_->currentIndex() + 1), kModeExam),
-                       since(examPeriod_->currentIndex() + 1), [](int mode) { return mode == kModeExam; })
+        store_ ? Fetch(*store_, daysSince(from, kModeExam), from, [](int mode) { return mode == kModeExam; })
                : Shown{};
-    const bool each = shown.granularity == Granularity::Drill;
-    auto* line = new QLineSeries;
-    line->setName(each ? QStringLiteral("１分間の文字数")
-                       : Per(shown.granularity) + QStringLiteral("の平均"));
-    line->setPointsVisible(true);
-    QLineSeries* best = nullptr;
-    QList<QPointF> points, bests;
+    QList<QPointF> means, bests;
     int most = 0;
     for (const PeriodSum& p : shown.rows) {
         if (!p.exams) continue;
         const double x = XOf(p);
-        points.append(QPointF(x, p.meanCharsPerMinute));
+        means.append(QPointF(x, p.meanCharsPerMinute));
         bests.append(QPointF(x, p.bestCharsPerMinute));
         most = std::max(most, p.bestCharsPerMinute);
     }
-    examPage_->setCurrentIndex(points.isEmpty() ? 0 : 1);
-    if (points.isEmpty()) {
-        delete line;
-        return;
-    }
-    SortByTime(points);
+    examPage_->setCurrentIndex(means.isEmpty() ? 0 : 1);
+    if (means.isEmpty()) return;
+    SortByTime(means);
     SortByTime(bests);
-    line->replace(points);
-    if (!each) {
-        best = new QLineSeries;
-        best->setName(Per(shown.granularity) + QStringLiteral("の最高"));
-        best->setPointsVisible(true);
-        best->replace(bests);
-    }
-    const qint64 first = qint64(points.front().x()), last = qint64(points.back().x());
-    auto* time = TimeAxis(first, last);
-    const int top = std::max(100, (most / 10 + 2) * 10);
-    auto* cpm = new QValueAxis;
-    cpm->setRange(0, top);
-    cpm->setTickType(QValueAxis::TicksDynamic);
-    cpm->setTickAnchor(0);
-    cpm->setTickInterval(top > 150 ? 20 : 10);
-    cpm->setLabelFormat(QStringLiteral("%d"));
-    cpm->setTitleText(QStringLiteral("文字／分"));
-    // The grades on the right, each beside its band.
-    auto* grades = new QCategoryAxis;
-    grades->setRange(0, top);
-    grades->setGridLineVisible(false);
-    grades->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    grades->setStartValue(0);
+    auto* time = TimeAxis(qint64(means.front().x()), qint64(means.back().x()));
+    auto* cpm = CharsPerMinuteAxis(most);
     exam_->addAxis(time, Qt::AlignBottom);
     exam_->addAxis(cpm, Qt::AlignLeft);
-    exam_->addAxis(grades, Qt::AlignRight);
-
-    const double x0 = time->min(), x1 = time->max();
-    const std::vector<GradeBand> bands = GradeBands(top);
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        const GradeBand& b = bands[i];
-        const double lo = b.from - 1, hi = b.to;
-        // The area does not own its edges: they are its children instead.
-        auto* area = new QAreaSeries;
-        auto* upper = new QLineSeries(area);
-        auto* lower = new QLineSeries(area);
-        upper->append({QPointF(x0, hi), QPointF(x1, hi)});
-        lower->append({QPointF(x0, lo), QPointF(x1, lo)});
-        area->setUpperSeries(upper);
-        area->setLowerSeries(lower);
-        area->setName(Q(b.grade));
-        // Lighter for the lower grades; the bands alternate so that each shows.
-        QColor c =
-            QColor::fromHsvF(0.58f, 0.12f + 0.4f * float(i) / float(bands.size()), i % 2 ? 0.97f : 1.0f);
-        area->setBrush(c);
-        area->setPen(QPen(c.darker(115), 0.5));
-        exam_->addSeries(area);
-        area->attachAxis(time);
-        area->attachAxis(cpm);
-        grades->append(Q(b.grade), hi);
-    }
-    for (QLineSeries* s : {best, line}) {
-        if (!s) continue;
-        exam_->addSeries(s);
-        s->attachAxis(time);
-        s->attachAxis(cpm);
-    }
+    AddGradeBands(exam_, time, cpm);
+    // Each exam, or a period's mean in front of its best.
+    QList<QAbstractSeries*> lines;
+    if (shown.granularity != Granularity::Drill)
+        lines << AddLine(exam_, Per(shown.granularity) + QStringLiteral("の最高"), bests, time, cpm);
+    lines << AddLine(exam_,
+                     shown.granularity == Granularity::Drill
+                         ? QStringLiteral("１分間の文字数")
+                         : Per(shown.granularity) + QStringLiteral("の平均"),
+                     means, time, cpm);
     // Only the lines in the legend: the bands are named on the right.
     const auto markers = exam_->legend()->markers();
     for (QLegendMarker* m : markers)
-        if (m->series() != line && m->series() != best) m->setVisible(false);
+        if (!lines.contains(m->series())) m->setVisible(false);
 }
 
 void HistoryView::fillPractice() {
     Clear(accuracy_);
     Clear(reaction_);
-    const Shown shown = store_ ? Fetch(*store_, daysSince(since(practicePeriod_->currentIndex() + 1)),
-                                       since(practicePeriod_->currentIndex() + 1),
+    const std::string from = since(PeriodOf(practicePeriod_));
+    const Shown shown = store_ ? Fetch(*store_, daysSince(from), from,
                                        [](int mode) { return PracticeLine(mode).has_value(); })
                                : Shown{};
-    std::array<QList<QPointF>, kPracticeModes.size()> acc, ms;
-    qint64 first = 0, last = 0;
+    ModeLines acc, ms;
+    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
     double slowest = 0;
-    bool any = false;
     for (const PeriodSum& p : shown.rows) {
-        const double x = XOf(p);
-        first = any ? std::min(first, qint64(x)) : qint64(x);
-        last = any ? std::max(last, qint64(x)) : qint64(x);
-        any = true;
+        const auto x = qint64(XOf(p));
+        first = std::min(first, x);
+        last = std::max(last, x);
         const std::size_t line = *PracticeLine(p.mode);
-        acc[line].append(QPointF(x, p.meanAccuracy));
+        acc[line].append(QPointF(double(x), p.meanAccuracy));
         if (p.timedDrills) {
-            ms[line].append(QPointF(x, p.meanMs));
+            ms[line].append(QPointF(double(x), p.meanMs));
             slowest = std::max(slowest, p.meanMs);
         }
     }
-    practicePage_->setCurrentIndex(any ? 1 : 0);
+    practicePage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
     const QString per = Per(shown.granularity);
     accuracy_->setTitle(per.isEmpty() ? QStringLiteral("正解率（モード別）")
                                       : QStringLiteral("正解率（モード別、%1の平均）").arg(per));
     reaction_->setTitle(per.isEmpty() ? QStringLiteral("平均反応時間（モード別）")
                                       : QStringLiteral("平均反応時間（モード別、%1の平均）").arg(per));
-    if (!any) return;
-
-    auto fill = [&](QChart* chart, std::array<QList<QPointF>, kPracticeModes.size()>& data, double top,
-                    const QString& title, const QString& format) {
-        auto* time = TimeAxis(first, last);
-        auto* value = new QValueAxis;
-        value->setRange(0, top);
-        value->setLabelFormat(format);
-        value->setTitleText(title);
-        chart->addAxis(time, Qt::AlignBottom);
-        chart->addAxis(value, Qt::AlignLeft);
-        value->applyNiceNumbers();
-        for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
-            QList<QPointF>& points = data[i];
-            if (points.isEmpty()) continue;
-            SortByTime(points);
-            auto* line = new QLineSeries;
-            line->setName(Q(kModeItems[std::size_t(kPracticeModes[i])]));
-            line->setPointsVisible(true);
-            line->replace(points);
-            chart->addSeries(line);
-            line->attachAxis(time);
-            line->attachAxis(value);
-        }
-    };
-    fill(accuracy_, acc, 100, QStringLiteral("％"), QStringLiteral("%d"));
-    const double top = slowest > 0 ? slowest * 1.1 : 1000.0;
-    fill(reaction_, ms, top, QStringLiteral("ミリ秒"), QStringLiteral("%d"));
+    if (shown.rows.empty()) return;
+    AddModeLines(accuracy_, acc, first, last, 100, QStringLiteral("％"));
+    AddModeLines(reaction_, ms, first, last, slowest > 0 ? slowest * 1.1 : 1000.0, QStringLiteral("ミリ秒"));
 }
 
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
-    const int period = period_->currentIndex();
+    const Period period = PeriodOf(period_);
     std::vector<KeySum> keys;
     if (store_) keys = store_->keys({layout, period == LastDrill, since(period)});
     const std::vector<KeySum> slow = SlowestKeys(keys, kSlowestShown);

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "record.h"
 #include "sums.h"
 
 class QChart;
@@ -39,7 +38,8 @@ public:
     void setStore(Store* store, const QDateTime& now = QDateTime::currentDateTime());
     std::int64_t drills() const { return drills_; }
 
-    // The keys' periods; the charts offer the same but the last drill.
+    // The keys' periods, each period box item's data; the charts offer the
+    // same but the last drill.
     enum Period { LastDrill, Week, Month, Year, All };
     void setPeriod(Period period);
     void setLayout(int layout);
@@ -60,14 +60,17 @@ public:
 
 private:
     enum Tab { ExamTab, PracticeTab, KeysTab, kTabs };
+    QWidget* buildExamTab();
+    QWidget* buildPracticeTab();
+    QWidget* buildKeysTab();
     // Fills the tab now if it waits to be.
     void filled(Tab tab);
     void fillExam();
     void fillPractice();
     void fillKeys();
 
-    // The local time a chart period choice starts at; empty for all.
-    std::string since(int period) const;
+    // The local time a period starts at; empty for all.
+    std::string since(Period period) const;
     // The drills since a local time, of one mode or all, by day, mode and
     // layout: read once for every chart that shows them.
     const std::vector<PeriodSum>& daysSince(const std::string& since, std::optional<int> mode = {});
@@ -94,9 +97,6 @@ private:
     HeatMap* heatEn_;
     QTableWidget* slowest_;
 };
-
-// A record's local time as Qt reads it; invalid if it cannot be read.
-QDateTime LocalTimeOf(const DrillRecord& record);
 
 // Where a time axis from `from` to `to` is labelled and how: a few round
 // moments (hours within a day, then days, months, years), each label its own.

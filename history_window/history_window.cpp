@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "history_view.h"
@@ -68,18 +69,46 @@ HistoryWindow::HistoryWindow(Store& store, QWidget* parent) : QWidget(parent), s
         if (store_.recording() != on) store_.setRecording(on);
         showState();
     });
-    reload();
+    if (store_.needsUpgrade())
+        upgradeThenReload();
+    else
+        reload();
+}
+
+HistoryWindow::~HistoryWindow() {
+    // The upgrade is one transaction: let it end rather than cut it off.
+    if (upgrading_) upgrading_->wait();
+}
+
+void HistoryWindow::upgradeThenReload() {
+    notice_->setText(QStringLiteral("記録を新しい形式に変換しています…"));
+    notice_->show();
+    view_->hide();
+    // The first read upgrades the file, in a store of its own on that thread;
+    // this window's store is left alone until it is done.
+    upgrading_ = QThread::create([path = store_.path()] { Store(path).overview(); });
+    upgrading_->setParent(this);
+    connect(upgrading_, &QThread::finished, this, [this] {
+        upgrading_->deleteLater();
+        upgrading_ = nullptr;
+        notice_->hide();
+        view_->show();
+        reload();
+    });
+    upgrading_->start();
+    showState();
 }
 
 void HistoryWindow::reload() {
+    if (upgrading_) return;  // the records come when it is done
     // A file that turns out to be unusable says so through its state.
     view_->setStore(&store_);
     showState();
 }
 
 void HistoryWindow::showState() {
-    const bool ok = store_.state() == StoreState::Ok;
-    problem_->setVisible(!ok);
+    const bool ok = !upgrading_ && store_.state() == StoreState::Ok;
+    problem_->setVisible(!upgrading_ && !ok);
     problemText_->setText(ok ? QString() : Q(store_.message()));
     {
         const QSignalBlocker quiet(recording_);

@@ -11,6 +11,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QThread;
 
 namespace fuwa::history {
 
@@ -20,7 +21,10 @@ class Store;
 class HistoryWindow : public QWidget {
     Q_OBJECT
 public:
+    // Shows at once: an older file is upgraded off the GUI thread meanwhile,
+    // with a line saying so, and the records come when it is done.
     explicit HistoryWindow(Store& store, QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     // Reads the records again and shows the file's state.
     void reload();
@@ -41,6 +45,7 @@ public:
     QPushButton* deleteButton() const { return delete_; }
 
 private:
+    void upgradeThenReload();
     void showState();
     void askExport();
     void askDelete();
@@ -54,6 +59,7 @@ private:
     QCheckBox* recording_;
     QPushButton* export_;
     QPushButton* delete_;
+    QThread* upgrading_ = nullptr;
 };
 
 // `fuwarin --history`: the window over the user's history file, on the

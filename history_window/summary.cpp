@@ -1,11 +1,80 @@
 #include "summary.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <utility>
 
 #include "elements.h"
 #include "practice.h"
 
 namespace fuwa::history {
+
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+// The day of a local time ("YYYY-MM-DD ..."); none when it does not read as one.
+std::optional<year_month_day> DayOf(std::string_view time) {
+    auto field = [&](std::size_t at, std::size_t n, auto& value) {
+        if (time.size() < at + n) return false;
+        const char* end = time.data() + at + n;
+        const auto [stop, error] = std::from_chars(time.data() + at, end, value);
+        return error == std::errc() && stop == end;
+    };
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (!field(0, 4, y) || !field(5, 2, m) || !field(8, 2, d)) return std::nullopt;
+    const year_month_day day{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
+    if (!day.ok()) return std::nullopt;
+    return day;
+}
+
+std::string Midnight(year_month_day day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u 00:00:00", int(day.year()), unsigned(day.month()),
+                  unsigned(day.day()));
+    return text;
+}
+
+// The first moment of the period that holds a local time; the time itself
+// when it does not read as one.
+std::string PeriodStart(const std::string& time, Granularity granularity) {
+    const std::optional<year_month_day> day = DayOf(time);
+    if (!day) return time;
+    switch (granularity) {
+        case Granularity::Drill: break;
+        case Granularity::Hour: return time.substr(0, 13) + ":00:00";
+        case Granularity::Day: return Midnight(*day);
+        case Granularity::Week: {
+            const sys_days d(*day);
+            return Midnight(year_month_day(d - (std::chrono::weekday(d) - std::chrono::Monday)));
+        }
+        case Granularity::Month: return Midnight(day->year() / day->month() / 1);
+    }
+    return time;
+}
+
+// Two sums as one: the means weighted by the drills each is over.
+void Merge(PeriodSum& into, const PeriodSum& more) {
+    auto mean = [](double a, std::int64_t n, double b, std::int64_t m) {
+        return n + m ? (a * double(n) + b * double(m)) / double(n + m) : 0.0;
+    };
+    into.meanAccuracy = mean(into.meanAccuracy, into.drills, more.meanAccuracy, more.drills);
+    into.meanCharsPerMinute = mean(into.meanCharsPerMinute, into.exams, more.meanCharsPerMinute, more.exams);
+    into.meanMs = mean(into.meanMs, into.timedDrills, more.meanMs, more.timedDrills);
+    into.drills += more.drills;
+    into.exams += more.exams;
+    into.timedDrills += more.timedDrills;
+    into.bestCharsPerMinute = std::max(into.bestCharsPerMinute, more.bestCharsPerMinute);
+    into.hits += more.hits;
+    into.totalMs += more.totalMs;
+}
+
+}  // namespace
 
 Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills) {
     if (drills <= kMostPoints) return Granularity::Drill;
@@ -14,6 +83,35 @@ Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills) {
     if (spanSeconds < kMostPoints * kDay) return Granularity::Day;
     if (spanSeconds < kMostPoints * kWeek) return Granularity::Week;
     return Granularity::Month;
+}
+
+Granularity GranularityFor(const std::vector<PeriodSum>& days) {
+    std::int64_t drills = 0;
+    std::optional<sys_days> first, last;
+    for (const PeriodSum& p : days) {
+        drills += p.drills;
+        const std::optional<year_month_day> day = DayOf(p.start);
+        if (!day) continue;
+        const sys_days d(*day);
+        if (!first || d < *first) first = d;
+        if (!last || d > *last) last = d;
+    }
+    const std::int64_t span = first ? (*last - *first).count() * 24 * 3600 : 0;
+    return GranularityFor(span, drills);
+}
+
+std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity granularity) {
+    if (granularity == Granularity::Drill) return sums;
+    std::map<std::pair<std::string, int>, PeriodSum> periods;
+    for (PeriodSum p : sums) {
+        p.start = PeriodStart(p.start, granularity);
+        const auto [at, fresh] = periods.try_emplace({p.start, p.mode}, p);
+        if (!fresh) Merge(at->second, p);
+    }
+    std::vector<PeriodSum> regrouped;
+    regrouped.reserve(periods.size());
+    for (auto& [key, sum] : periods) regrouped.push_back(std::move(sum));
+    return regrouped;
 }
 
 std::optional<double> Heat(const KeySum& key, const std::vector<KeySum>& all) {

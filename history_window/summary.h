@@ -18,6 +18,15 @@ namespace fuwa::history {
 Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills);
 inline constexpr std::int64_t kMostPoints = 60;
 
+// The same for the drills that day sums hold, from the first day to the last.
+Granularity GranularityFor(const std::vector<PeriodSum>& days);
+
+// Sums regrouped into the periods of `granularity` (weeks begin on Monday),
+// one per period and mode with the keyboards taken together, in time order
+// and then by mode. With Drill each sum stays as it is: drills are not
+// merged.
+std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity granularity);
+
 // Where a key's average lies between the fastest and the slowest of the
 // keys given: 0 fastest, 1 slowest; 0.5 when all are alike. Keys without a
 // hit have none (they are drawn neutral).

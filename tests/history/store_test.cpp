@@ -28,12 +28,14 @@
 #include <utility>
 #include <vector>
 
+#include "old_history.h"
 #include "store.h"
 
 namespace fuwa::history {
 namespace {
 
 namespace fs = std::filesystem;
+using test::MakeOldFile;
 
 }  // namespace
 
@@ -560,130 +562,6 @@ TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
               "drill,2,2026-12-17 09:07:30,2,中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
 }
 
-// The tables of the first version, as the program before the sums made them.
-constexpr const char* kVersion1Schema = R"sql(
-CREATE TABLE drill (
-  id INTEGER PRIMARY KEY,
-  local_time TEXT NOT NULL,
-  mode INTEGER NOT NULL,
-  layout INTEGER NOT NULL,
-  ended_by TEXT NOT NULL CHECK (ended_by IN ('space', 'clock')),
-  questions INTEGER NOT NULL,
-  misses INTEGER NOT NULL,
-  spaces INTEGER NOT NULL,
-  accuracy REAL NOT NULL,
-  chars_per_minute INTEGER,
-  grade TEXT
-);
-CREATE TABLE drill_key (
-  drill_id INTEGER NOT NULL REFERENCES drill (id) ON DELETE CASCADE,
-  key INTEGER NOT NULL,
-  hits INTEGER NOT NULL,
-  total_ms INTEGER NOT NULL,
-  misses INTEGER NOT NULL,
-  PRIMARY KEY (drill_id, key)
-) WITHOUT ROWID;
-CREATE TABLE drill_key_wrong (
-  drill_id INTEGER NOT NULL,
-  key INTEGER NOT NULL,
-  typed INTEGER NOT NULL,
-  count INTEGER NOT NULL,
-  PRIMARY KEY (drill_id, key, typed),
-  FOREIGN KEY (drill_id, key) REFERENCES drill_key (drill_id, key) ON DELETE CASCADE
-) WITHOUT ROWID;
-CREATE TABLE setting (
-  name TEXT PRIMARY KEY,
-  value
-) WITHOUT ROWID;
-PRAGMA application_id=1179998017;
-PRAGMA user_version=1;
-)sql";
-
-// What the second version added to them, as its upgrade did.
-constexpr const char* kVersion2Schema = R"sql(
-ALTER TABLE drill ADD COLUMN key_hits INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE drill ADD COLUMN key_total_ms INTEGER NOT NULL DEFAULT 0;
-CREATE INDEX drill_by_time ON drill (local_time);
-CREATE INDEX drill_by_layout ON drill (layout, local_time);
-CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
-PRAGMA user_version=2;
-)sql";
-
-// A file of the first or second version holding `records` (given ids 1, 2,
-// ...), written as that program wrote it.
-void MakeOldFile(const fs::path& p, const std::vector<DrillRecord>& records, int version) {
-    fs::create_directories(p.parent_path());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, kVersion1Schema, nullptr, nullptr, nullptr), SQLITE_OK);
-    if (version >= 2) {
-        ASSERT_EQ(sqlite3_exec(db, kVersion2Schema, nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    sqlite3_stmt *drill = nullptr, *key = nullptr, *wrong = nullptr;
-    sqlite3_prepare_v2(db,
-                       version < 2
-                           ? "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, "
-                             "spaces, accuracy, chars_per_minute, grade) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                           : "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, "
-                             "spaces, accuracy, chars_per_minute, grade, key_hits, key_total_ms) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &drill, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO drill_key VALUES (?, ?, ?, ?, ?)", -1, &key, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", -1, &wrong, nullptr);
-    for (const DrillRecord& r : records) {
-        sqlite3_bind_text(drill, 1, r.localTime.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(drill, 2, r.mode);
-        sqlite3_bind_int(drill, 3, r.layout);
-        sqlite3_bind_text(drill, 4, r.endedBy == EndedBy::Clock ? "clock" : "space", -1, SQLITE_STATIC);
-        sqlite3_bind_int(drill, 5, r.questions);
-        sqlite3_bind_int(drill, 6, r.misses);
-        sqlite3_bind_int(drill, 7, r.spaces);
-        sqlite3_bind_double(drill, 8, r.accuracy);
-        if (r.charsPerMinute)
-            sqlite3_bind_int(drill, 9, *r.charsPerMinute);
-        else
-            sqlite3_bind_null(drill, 9);
-        if (r.grade.empty())
-            sqlite3_bind_null(drill, 10);
-        else
-            sqlite3_bind_text(drill, 10, r.grade.c_str(), -1, SQLITE_TRANSIENT);
-        if (version >= 2) {
-            sqlite3_int64 hits = 0, totalMs = 0;
-            for (const KeyRecord& k : r.keys) hits += k.hits, totalMs += k.totalMs;
-            sqlite3_bind_int64(drill, 11, hits);
-            sqlite3_bind_int64(drill, 12, totalMs);
-        }
-        ASSERT_EQ(sqlite3_step(drill), SQLITE_DONE);
-        sqlite3_reset(drill);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-        for (const KeyRecord& k : r.keys) {
-            const int code = static_cast<unsigned char>(k.key);
-            sqlite3_bind_int64(key, 1, id);
-            sqlite3_bind_int(key, 2, code);
-            sqlite3_bind_int64(key, 3, k.hits);
-            sqlite3_bind_int64(key, 4, k.totalMs);
-            sqlite3_bind_int64(key, 5, k.misses);
-            ASSERT_EQ(sqlite3_step(key), SQLITE_DONE);
-            sqlite3_reset(key);
-            for (const auto& [typed, count] : k.wrong) {
-                sqlite3_bind_int64(wrong, 1, id);
-                sqlite3_bind_int(wrong, 2, code);
-                sqlite3_bind_int(wrong, 3, static_cast<unsigned char>(typed));
-                sqlite3_bind_int64(wrong, 4, count);
-                ASSERT_EQ(sqlite3_step(wrong), SQLITE_DONE);
-                sqlite3_reset(wrong);
-            }
-        }
-    }
-    sqlite3_finalize(drill);
-    sqlite3_finalize(key);
-    sqlite3_finalize(wrong);
-    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
 // The first column of the first row of a query, through a connection of its own.
 std::string SqlText(const fs::path& p, const char* sql) {
     sqlite3* db = nullptr;
@@ -896,11 +774,13 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
             fs::remove_all(file.parent_path());
-            MakeOldFile(file, records, version);
+            ASSERT_EQ(MakeOldFile(file, records, version), "");
             ASSERT_EQ(SqlText(file, "PRAGMA user_version"), std::to_string(version));
             Store store(file);
+            EXPECT_TRUE(store.needsUpgrade());
             EXPECT_TRUE(c.first(store)) << store.message();
             EXPECT_EQ(store.state(), StoreState::Ok);
+            EXPECT_FALSE(store.needsUpgrade());
             EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
             EXPECT_EQ(SchemaOf(file), schema);
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
@@ -911,6 +791,41 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
             ASSERT_GE(all.size(), records.size());
             EXPECT_EQ(Exported(store).substr(0, want.size()), want);
         }
+}
+
+// What a window asks before it reads, to say it will take a while: the
+// answer changes neither the file nor the state, whatever the file holds.
+TEST_F(StoreTest, AnOlderFileIsToldAtAGlance) {
+    Store store(file);
+    EXPECT_FALSE(store.needsUpgrade());  // no file yet
+    ASSERT_EQ(MakeOldFile(file, {Sample(1)}, 1), "");
+    const std::string before = Bytes(file);
+    EXPECT_TRUE(store.needsUpgrade());
+    EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
+
+    // Held by another program: no answer rather than a wait.
+    store.setBusyTimeoutMs(60000);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.needsUpgrade());
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    const Damage others[] = {
+        {"newer", [](const fs::path& p) { Sql(p, "PRAGMA user_version=4"); }},
+        {"damaged", [](const fs::path& p) { Write(p, std::string(5000, 'x')); }},
+    };
+    for (const Damage& d : others) {
+        SCOPED_TRACE(d.name);
+        d.apply(file);
+        EXPECT_FALSE(store.needsUpgrade());
+        EXPECT_EQ(store.state(), StoreState::Ok);
+    }
+    fs::remove(file);
+    DrillRecord r = Sample(2);
+    ASSERT_TRUE(store.add(r));
+    EXPECT_FALSE(store.needsUpgrade());  // this version's own
 }
 
 TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
@@ -924,7 +839,7 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     for (int version : {1, 2}) {
         SCOPED_TRACE(version);
         const fs::path old = dir / ("version" + std::to_string(version) + ".sqlite3");
-        MakeOldFile(old, records, version);
+        ASSERT_EQ(MakeOldFile(old, records, version), "");
         fs::remove(file);
         fs::copy_file(old, file);
         const auto started = std::chrono::steady_clock::now();
@@ -1175,7 +1090,7 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
 
     // The same drills in a file of the second version, upgraded.
     const fs::path old = dir / "version2.sqlite3";
-    MakeOldFile(old, SpanFixture(), 2);
+    ASSERT_EQ(MakeOldFile(old, SpanFixture(), 2), "");
     Store upgraded(old);
     const std::vector<DrillRecord> kept = ReadAll(upgraded);
     EXPECT_EQ(Exported(upgraded), Csv(SpanFixture()));
@@ -1238,12 +1153,12 @@ TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
     for (int version : {1, 2}) {
         SCOPED_TRACE(version);
         const fs::path upgraded = dir / ("upgraded" + std::to_string(version) + ".sqlite3");
-        MakeOldFile(upgraded, records, version);
+        ASSERT_EQ(MakeOldFile(upgraded, records, version), "");
         Store reference(upgraded);
         const std::string want = Answers(reference);
         ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "3");
 
-        MakeOldFile(file, records, version);
+        ASSERT_EQ(MakeOldFile(file, records, version), "");
         const std::string before = Bytes(file);
         fs::permissions(dir, fs::perms::all);  // nobody may pass through
         fs::permissions(dir / "data", fs::perms::all);

@@ -102,6 +102,108 @@ TEST(HistorySummary, ChartsGroupAsTheirSpanAllows) {
         EXPECT_EQ(GranularityFor(c.span, c.drills), c.want) << c.span / kDay << " days, " << c.drills;
 }
 
+// A period's sum as the store gives it, with only what regrouping weighs.
+PeriodSum Sum(std::string start, int mode, int layout, std::int64_t drills, double accuracy = 90.0) {
+    PeriodSum p;
+    p.start = std::move(start);
+    p.mode = mode;
+    p.layout = layout;
+    p.drills = drills;
+    p.meanAccuracy = accuracy;
+    return p;
+}
+
+TEST(HistorySummary, ChartsGroupDaySumsAsTheirSpanAllows) {
+    struct Case {
+        std::string first, last;  // the days of two sums
+        std::int64_t drills;      // between them
+        Granularity want;
+    };
+    const Case cases[] = {
+        {"2026-01-01", "2026-12-31", 60, Granularity::Drill},
+        {"2026-01-01", "2026-01-01", 61, Granularity::Hour},
+        {"2026-01-01", "2026-01-03", 500, Granularity::Hour},  // 48 hours
+        {"2026-01-01", "2026-01-04", 500, Granularity::Day},
+        {"2026-12-20", "2027-02-17", 1200, Granularity::Day},  // 59 days, over the new year
+        {"2026-12-20", "2027-02-18", 1200, Granularity::Week},
+        {"2024-02-28", "2025-04-23", 8400, Granularity::Month},  // 420 days, over a leap day
+    };
+    for (const Case& c : cases) {
+        const std::vector<PeriodSum> days{Sum(c.first + " 00:00:00", 2, 0, c.drills / 2),
+                                          Sum(c.last + " 00:00:00", 3, 1, c.drills - c.drills / 2)};
+        EXPECT_EQ(GranularityFor(days), c.want) << c.first << " to " << c.last << ", " << c.drills;
+    }
+    EXPECT_EQ(GranularityFor(std::vector<PeriodSum>{}), Granularity::Drill);
+}
+
+TEST(HistorySummary, RegroupNamesEachPeriodByItsFirstMoment) {
+    struct Case {
+        Granularity granularity;
+        std::string time, start;
+    };
+    const Case cases[] = {
+        {Granularity::Hour, "2026-12-17 09:00:00", "2026-12-17 09:00:00"},
+        {Granularity::Day, "2026-12-17 00:00:00", "2026-12-17 00:00:00"},
+        {Granularity::Week, "2026-12-14 00:00:00", "2026-12-14 00:00:00"},  // a Monday
+        {Granularity::Week, "2026-12-20 00:00:00", "2026-12-14 00:00:00"},  // its Sunday
+        {Granularity::Week, "2026-01-01 00:00:00", "2025-12-29 00:00:00"},  // back into the old year
+        {Granularity::Week, "2028-03-05 00:00:00", "2028-02-28 00:00:00"},  // over a leap day
+        {Granularity::Month, "2028-02-29 00:00:00", "2028-02-01 00:00:00"},
+        {Granularity::Month, "2026-12-31 00:00:00", "2026-12-01 00:00:00"},
+        {Granularity::Day, "no time", "no time"},  // kept as it is
+    };
+    for (const Case& c : cases) {
+        const std::vector<PeriodSum> got = Regroup({Sum(c.time, 2, 0, 1)}, c.granularity);
+        ASSERT_EQ(got.size(), 1u) << c.time;
+        EXPECT_EQ(got[0].start, c.start) << c.time << " by " << int(c.granularity);
+    }
+}
+
+TEST(HistorySummary, RegroupMergesAPeriodsKeyboardsPerMode) {
+    PeriodSum exams = Sum("2026-12-15 00:00:00", 5, 0, 3, 90.0);
+    exams.exams = 3, exams.meanCharsPerMinute = 60, exams.bestCharsPerMinute = 70;
+    exams.timedDrills = 2, exams.meanMs = 400, exams.hits = 100, exams.totalMs = 40000;
+    PeriodSum more = Sum("2026-12-19 00:00:00", 5, 1, 1, 70.0);  // the other keyboard, that week
+    more.exams = 1, more.meanCharsPerMinute = 100, more.bestCharsPerMinute = 100;
+    more.timedDrills = 2, more.meanMs = 600, more.hits = 50, more.totalMs = 30000;
+    const std::vector<PeriodSum> got =
+        Regroup({Sum("2026-12-21 00:00:00", 2, 0, 4), more, Sum("2026-12-16 00:00:00", 2, 0, 1, 50.0), exams,
+                 Sum("2026-12-17 00:00:00", 2, 1, 3, 100.0)},
+                Granularity::Week);
+    // In time order, then by mode, whatever the order given.
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].start, "2026-12-14 00:00:00");
+    EXPECT_EQ(got[0].mode, 2);
+    EXPECT_EQ(got[0].drills, 4);
+    EXPECT_DOUBLE_EQ(got[0].meanAccuracy, (50.0 + 3 * 100.0) / 4);
+    const PeriodSum& exam = got[1];
+    EXPECT_EQ(exam.mode, 5);
+    EXPECT_EQ(exam.drills, 4);
+    EXPECT_DOUBLE_EQ(exam.meanAccuracy, (3 * 90.0 + 70.0) / 4);
+    EXPECT_EQ(exam.exams, 4);
+    EXPECT_DOUBLE_EQ(exam.meanCharsPerMinute, (3 * 60.0 + 100.0) / 4);
+    EXPECT_EQ(exam.bestCharsPerMinute, 100);
+    EXPECT_EQ(exam.timedDrills, 4);
+    EXPECT_DOUBLE_EQ(exam.meanMs, 500.0);
+    EXPECT_EQ(exam.hits, 150u);
+    EXPECT_EQ(exam.totalMs, 70000u);
+    EXPECT_EQ(got[2].start, "2026-12-21 00:00:00");
+    // A mean over no drills stays naught rather than a division by zero.
+    PeriodSum untimed = Sum("2026-12-15 00:00:00", 2, 0, 1);
+    EXPECT_DOUBLE_EQ(Regroup({untimed, untimed}, Granularity::Day)[0].meanMs, 0.0);
+}
+
+TEST(HistorySummary, RegroupLeavesSingleDrillsApart) {
+    // Two drills of one mode in one second are two points.
+    const std::vector<PeriodSum> drills{Sum("2026-12-17 09:00:00", 2, 0, 1, 80.0),
+                                        Sum("2026-12-17 09:00:00", 2, 0, 1, 90.0)};
+    const std::vector<PeriodSum> got = Regroup(drills, Granularity::Drill);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_DOUBLE_EQ(got[0].meanAccuracy, 80.0);
+    EXPECT_DOUBLE_EQ(got[1].meanAccuracy, 90.0);
+    EXPECT_EQ(Regroup(drills, Granularity::Hour).size(), 1u);
+}
+
 TEST(HistorySummary, KeyboardsComeFromTheGuide) {
     for (int layout : {0, 1}) {
         const std::vector<KeyPlace> keys = KeyboardKeys(layout);

@@ -28,6 +28,7 @@
 #include "history_view.h"
 #include "history_window.h"
 #include "key_layout.h"
+#include "old_history.h"
 #include "records.h"
 #include "store.h"
 
@@ -139,6 +140,7 @@ private slots:
     void twoDrillsOnOneDay();
     void titlesNotCut();
     void windowOnTheFile();
+    void olderFileUpgradedInSight();
     void damagedFile();
 };
 
@@ -254,7 +256,7 @@ void HistoryWindowTest::thousandRecords() {
         points += qobject_cast<QLineSeries*>(s)->count();
     QVERIFY2(points > 5 && points <= 5 * 60, qPrintable(QString::number(points)));
     // Only the last 30 days: fewer drills, still grouped, the line narrower.
-    view.examPeriodBox()->setCurrentIndex(HistoryView::Month - 1);
+    view.examPeriodBox()->setCurrentIndex(view.examPeriodBox()->findData(HistoryView::Month));
     QLineSeries* recent = LineNamed(view.examChart(), QStringLiteral("１分間の文字数"));
     QVERIFY(recent);
     QVERIFY(recent->count() > 0 && recent->count() < 10);
@@ -498,6 +500,9 @@ void HistoryWindowTest::windowOnTheFile() {
     QVERIFY(store.add(drill));
 
     HistoryWindow window(store);
+    // A file of this version is read at once, with no line about it.
+    QCOMPARE(window.view()->drills(), 2);
+    QVERIFY(!window.notice()->isVisibleTo(&window));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.view()->drills(), 2);
@@ -522,6 +527,47 @@ void HistoryWindowTest::windowOnTheFile() {
     QCOMPARE(store.overview().drills, 0);
     QCOMPARE(window.view()->drills(), 0);
     QVERIFY(!window.deleteButton()->isEnabled());
+}
+
+void HistoryWindowTest::olderFileUpgradedInSight() {
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite3";
+    const std::vector<DrillRecord> records{Exam("2026-03-01 09:00:00", 64, "三級"),
+                                           Drill("2026-03-01 09:05:00", 2, 1, {Key('a', 3, 400)})};
+    QCOMPARE(QString::fromStdString(test::MakeOldFile(file, records, 1)), QString());
+    Store store(file);
+    QVERIFY(store.needsUpgrade());
+    {
+        // Closed at once, the window lets the upgrade end.
+        HistoryWindow gone(store);
+    }
+    QVERIFY(!store.needsUpgrade());
+    QCOMPARE(store.overview().drills, 2);
+
+    std::filesystem::remove(file);
+    QCOMPARE(QString::fromStdString(test::MakeOldFile(file, records, 1)), QString());
+    HistoryWindow window(store);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.notice()->isVisible(), 30000);
+    QCOMPARE(window.notice()->text(), QStringLiteral("記録を新しい形式に変換しています…"));
+    QVERIFY(!window.problem()->isVisible());
+    QVERIFY(!window.recordingBox()->isEnabled());
+    QVERIFY(!window.exportButton()->isEnabled());
+    QVERIFY(!window.deleteButton()->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.view()->isVisible(), 30000);
+    QVERIFY(ChartShown(window.view()->examChart(), &window));
+    QLineSeries* line = LineNamed(window.view()->examChart(), QStringLiteral("１分間の文字数"));
+    QVERIFY(line);
+    QCOMPARE(line->at(0).y(), 64.0);
+    QCOMPARE(window.view()->drills(), 2);
+    QCOMPARE(window.view()->layoutBox()->currentIndex(), 1);  // the last drill's keyboard
+    QVERIFY(!window.notice()->isVisible());
+    QVERIFY(!window.problem()->isVisible());
+    QVERIFY(window.recordingBox()->isEnabled() && window.recordingBox()->isChecked());
+    QVERIFY(window.exportButton()->isEnabled());
+    QCOMPARE(store.state(), StoreState::Ok);
+    QVERIFY(!store.needsUpgrade());
 }
 
 void HistoryWindowTest::damagedFile() {
