@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace fuwa {
@@ -33,6 +34,23 @@ bool Drilled(char key) { return Row(key) >= 0 && Row(key) < kCardCodes; }
 bool IsEven(const KeyCards& cards, std::string_view pool) {
     auto cardsOf = [&](char c) { return Drilled(c) ? cards[static_cast<std::size_t>(Row(c))] : 0; };
     return std::all_of(pool.begin(), pool.end(), [&](char c) { return cardsOf(c) == cardsOf(pool[0]); });
+}
+
+std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
+    std::map<char, KeyPresses> sums;
+    for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
+        const double weight = kAgeSpans[i].weight;
+        for (const KeyPresses& k : spans[i]) {
+            KeyPresses& to = sums[k.key];
+            to.key = k.key;
+            to.hits += k.hits * weight;
+            to.misses += k.misses * weight;
+            to.totalMs += k.totalMs * weight;
+        }
+    }
+    std::vector<KeyPresses> weighed;
+    for (const auto& [key, presses] : sums) weighed.push_back(presses);
+    return weighed;
 }
 
 const KeyPresses& KeyEvidence::of(char key) const {

@@ -55,6 +55,8 @@ TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidge
     engine_->setKeyFeedback(guide_.get());
     buildElements();
     StackGraphicsUnderneath(*this);
+    connect(qobject_cast<FuwaRadioGroup*>(screen_->widget(el::ModeSelect.name)), &FuwaRadioGroup::itemChosen,
+            this, &TFuwaForm1::modeChosen);
 
     actOK_ = new QAction(QStringLiteral("O K"), this);
     actOK_->setObjectName(QStringLiteral("ActOK"));

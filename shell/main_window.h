@@ -79,6 +79,10 @@ public:
     // The program's own folder with a trailing separator, set by start-up.
     const QString& ExeDir() const { return exeDir_; }
 
+signals:
+    // A mode was chosen on the menu, by the learner or by start-up.
+    void modeChosen(int mode);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

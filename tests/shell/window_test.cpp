@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "fonts.h"
@@ -334,13 +335,15 @@ private slots:
     }
 
     // Activation puts the focus on the selected mode; Tab runs through the
-    // three groups; the arrows move the selection within one, wrapping.
+    // three groups; the arrows move the selection within one, wrapping. Each
+    // mode chosen is told by the window, and only modes are.
     void focusTabAndArrows() {
         Harness h;
         QVERIFY(h.start());
         auto* mode = h.as<FuwaRadioGroup>(el::ModeSelect);
         auto* key = h.as<FuwaRadioGroup>(el::KeySelect);
         auto* sound = h.as<FuwaRadioGroup>(el::SoundSelect);
+        QSignalSpy chosen(h.form.get(), &TFuwaForm1::modeChosen);
         QCOMPARE(QApplication::focusWidget(), mode->button(2));
         h.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), key->button(0));
@@ -362,6 +365,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mode->button(0));
         QCOMPARE(key->itemIndex(), 0);
         QCOMPARE(sound->itemIndex(), 0);
+        QList<int> modes;
+        for (const QList<QVariant>& args : chosen) modes << args.at(0).toInt();
+        QCOMPARE(modes, (QList<int>{3, 2, 1, 0, 7, 0}));
+        key->setItemIndex(1);
+        sound->setItemIndex(1);
+        QCOMPARE(chosen.size(), 6);
     }
 
     // Hiding the focused group leaves nothing focused; the groups never see
