@@ -19,7 +19,8 @@ constexpr double kUnknownScore = 6;
 // A key's share grows with the square of its time against the median (held
 // between half and three times it) and with its miss rate.
 constexpr double kMissFactor = 8;
-// A quarter of every deck is dealt evenly: the floor each key keeps.
+// A quarter of every deck is shared evenly, before rounding: half a card a
+// key, which rounds to the one card each key keeps.
 constexpr double kEvenPart = 0.25;
 // Cards per distinct key in a deck: one card, the least a key gets, is more
 // than a third of the even share once rounding has grown the deck, and a

@@ -68,8 +68,10 @@ private:
 
 // The deck for the distinct keys of `pool`: a key's share grows with its miss
 // rate and with its mean time against the median of the keys'; a key pressed
-// fewer than a few times counts as weak; every key keeps at least a quarter
-// of the even share. Without evidence, all zero (even).
+// fewer than a few times counts as weak. A quarter of the deck is shared
+// evenly, so every key gets at least one card of fewer than three a key: it
+// is asked at least a third as often as in an even draw. Without evidence,
+// all zero (even).
 KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence);
 
 }  // namespace fuwa
