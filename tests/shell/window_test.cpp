@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "folders.h"
 #include "fonts.h"
 #include "guide_elements.h"
 #include "shell_test.h"
@@ -200,8 +201,8 @@ private slots:
         QCOMPARE(stepAtError, 100);
         QCOMPARE(h.w(el::KP)->pos(), QPoint(412, 309));
         QVERIFY(h.shown(el::Label3));
-        QVERIFY(h.form->ExeDir().endsWith(u'/'));
-        QCOMPARE(h.form->ExeDir(), QCoreApplication::applicationDirPath() + u'/');
+        // The sounds are looked for beside the program.
+        QCOMPARE(QString::fromStdString(ProgramDir().string()), QCoreApplication::applicationDirPath());
     }
 
     void tooltipsAndPointers() {
