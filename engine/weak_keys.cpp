@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace fuwa {
@@ -18,7 +19,8 @@ constexpr double kUnknownScore = 6;
 // A key's share grows with the square of its time against the median (held
 // between half and three times it) and with its miss rate.
 constexpr double kMissFactor = 8;
-// A quarter of every deck is dealt evenly: the floor each key keeps.
+// A quarter of every deck is shared evenly, before rounding: half a card a
+// key, which rounds to the one card each key keeps.
 constexpr double kEvenPart = 0.25;
 // Cards per distinct key in a deck: one card, the least a key gets, is more
 // than a third of the even share once rounding has grown the deck, and a
@@ -33,6 +35,23 @@ bool Drilled(char key) { return Row(key) >= 0 && Row(key) < kCardCodes; }
 bool IsEven(const KeyCards& cards, std::string_view pool) {
     auto cardsOf = [&](char c) { return Drilled(c) ? cards[static_cast<std::size_t>(Row(c))] : 0; };
     return std::all_of(pool.begin(), pool.end(), [&](char c) { return cardsOf(c) == cardsOf(pool[0]); });
+}
+
+std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
+    std::map<char, KeyPresses> sums;
+    for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
+        const double weight = kAgeSpans[i].weight;
+        for (const KeyPresses& k : spans[i]) {
+            KeyPresses& to = sums[k.key];
+            to.key = k.key;
+            to.hits += k.hits * weight;
+            to.misses += k.misses * weight;
+            to.totalMs += k.totalMs * weight;
+        }
+    }
+    std::vector<KeyPresses> weighed;
+    for (const auto& [key, presses] : sums) weighed.push_back(presses);
+    return weighed;
 }
 
 const KeyPresses& KeyEvidence::of(char key) const {

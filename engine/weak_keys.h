@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "record.h"
 
@@ -27,6 +28,21 @@ struct KeyPresses {
     char key = 0;
     double hits = 0, misses = 0, totalMs = 0;
 };
+
+// The spans back from now over which the history's sums are read. A drill
+// counts once in each span that holds it, times the span's weight: the last
+// week counts twice as much as the weeks before it, the last day twice as
+// much again.
+struct AgeSpan {
+    int days;
+    double weight;
+};
+inline constexpr std::array<AgeSpan, 3> kAgeSpans{{{30, 1.0}, {7, 1.0}, {1, 2.0}}};
+using SpanSums = std::array<std::vector<KeyPresses>, kAgeSpans.size()>;
+
+// The sums read over each of kAgeSpans, in its order, weighted into one sum
+// per key (in order of key) for KeyEvidence::addOlder.
+std::vector<KeyPresses> WeighByAge(const SpanSums& spans);
 
 // What a learner did with each key on one keyboard, the latest drills
 // counting most.
@@ -52,8 +68,10 @@ private:
 
 // The deck for the distinct keys of `pool`: a key's share grows with its miss
 // rate and with its mean time against the median of the keys'; a key pressed
-// fewer than a few times counts as weak; every key keeps at least a quarter
-// of the even share. Without evidence, all zero (even).
+// fewer than a few times counts as weak. A quarter of the deck is shared
+// evenly, so every key gets at least one card of fewer than three a key: it
+// is asked at least a third as often as in an even draw. Without evidence,
+// all zero (even).
 KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence);
 
 }  // namespace fuwa

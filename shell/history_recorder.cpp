@@ -5,19 +5,10 @@
 
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <system_error>
 #include <utility>
 
 namespace fuwa {
-
-int ExportHistory(const std::string& csvPath) {
-    history::Store store(history::Store::DefaultPath());
-    const std::string why = history::ExportCsv(store, csvPath);
-    if (why.empty()) return 0;
-    std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());
-    return 1;
-}
 
 HistoryRecorder::~HistoryRecorder() {
     {
@@ -111,28 +102,16 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
     };
     if (!on || !usable()) return older;
     older.recorded = true;
-    // The last week counts twice as much as the weeks before it, the last
-    // day twice as much again.
-    constexpr struct {
-        int days;
-        double weight;
-    } kSpans[] = {{30, 1.0}, {7, 1.0}, {1, 2.0}};
     const std::time_t now = std::time(nullptr);
     for (int layout = 0; layout < 2; ++layout) {
-        std::map<char, KeyPresses> sums;
-        for (const auto& span : kSpans) {
+        SpanSums spans;
+        for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
+            const std::time_t from = now - std::time_t{kAgeSpans[i].days} * 24 * 60 * 60;
             for (const history::KeySum& k :
-                 store.keys({layout, false,
-                             history::LocalTime(now - std::time_t{span.days} * 24 * 60 * 60,
-                                                history::kLocalTimeFormat)})) {
-                KeyPresses& p = sums[k.key];
-                p.key = k.key;
-                p.hits += double(k.hits) * span.weight;
-                p.misses += double(k.misses) * span.weight;
-                p.totalMs += double(k.totalMs) * span.weight;
-            }
+                 store.keys({layout, false, history::LocalTime(from, history::kLocalTimeFormat)}))
+                spans[i].push_back({k.key, double(k.hits), double(k.misses), double(k.totalMs)});
         }
-        for (const auto& [key, presses] : sums) older.keys[std::size_t(layout)].push_back(presses);
+        older.keys[std::size_t(layout)] = WeighByAge(spans);
     }
     return older;
 }

@@ -21,10 +21,6 @@
 
 namespace fuwa {
 
-// `fuwarin --export-history FILE`: the exit status, having said on standard
-// error why when it is not 0.
-int ExportHistory(const std::string& csvPath);
-
 class HistoryRecorder final : public DrillListener {
 public:
     HistoryRecorder() = default;

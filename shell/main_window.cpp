@@ -27,22 +27,6 @@
 
 namespace fuwa {
 
-namespace {
-
-// The program's folder as start-up keeps it: characters of code 32 or lower
-// trimmed from both ends, a separator at the end.
-QString ProgramFolder() {
-    QString dir = QCoreApplication::applicationDirPath();
-    qsizetype b = 0, e = dir.size();
-    while (b < e && dir[b].unicode() <= 32) ++b;
-    while (e > b && dir[e - 1].unicode() <= 32) --e;
-    dir = dir.mid(b, e - b);
-    if (!dir.endsWith(u'/')) dir += u'/';
-    return dir;
-}
-
-}  // namespace
-
 TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), sound_(sound), openMusic_(std::move(openMusic)) {
     // Raw keys even with an input method running: nothing here takes text.
@@ -55,6 +39,8 @@ TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidge
     engine_->setKeyFeedback(guide_.get());
     buildElements();
     StackGraphicsUnderneath(*this);
+    connect(qobject_cast<FuwaRadioGroup*>(screen_->widget(el::ModeSelect.name)), &FuwaRadioGroup::itemChosen,
+            this, &TFuwaForm1::modeChosen);
 
     actOK_ = new QAction(QStringLiteral("O K"), this);
     actOK_->setObjectName(QStringLiteral("ActOK"));
@@ -133,7 +119,6 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
 
     // The window is made ready while the splash pauses, so that the menu
     // follows the pause at once. Nothing of it shows before it is shown.
-    exeDir_ = ProgramFolder();
     // No caption and the whole primary screen; nothing global is touched, so
     // nothing needs restoring however the program ends.
     coverScreen();

@@ -3,7 +3,6 @@
 // the OK action with its F1 shortcut, the timers, and the start-up steps.
 #pragma once
 
-#include <QString>
 #include <QWidget>
 
 #include <chrono>
@@ -54,8 +53,8 @@ public:
     ~TFuwaForm1() override;
 
     // Start-up, before the window is shown: the splash (the music opens once it
-    // is painted, during the pause), the program's folder,
-    // the music, the window over the whole screen, the first arrangement.
+    // is painted, during the pause), the window over the whole screen, the
+    // first arrangement, and an error box for a tune that did not open.
     // A splash already shown by ShowSplash goes on from its first step.
     void FormCreate(const StartupOptions& options = {}, ShownSplash shown = {});
     // Shows the window over the whole primary screen and makes it active.
@@ -76,8 +75,10 @@ public:
     KeyboardGuide& guide() { return *guide_; }
     // The elements by name, and the engine's operations on them.
     QtScreen& screen() { return *screen_; }
-    // The program's own folder with a trailing separator, set by start-up.
-    const QString& ExeDir() const { return exeDir_; }
+
+signals:
+    // A mode was chosen on the menu, by the learner or by start-up.
+    void modeChosen(int mode);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,7 +100,6 @@ private:
     std::unique_ptr<KeyboardGuide> guide_;
     QAction* actOK_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
-    QString exeDir_;
     bool docked_ = false;
     const QEvent* passedOn_ = nullptr;  // a key press left to the window system
 };

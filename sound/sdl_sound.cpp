@@ -73,7 +73,7 @@ Mix_Chunk* LoadWave(const fs::path& path, std::string& fault) {
 Mix_Chunk* LoadEffect(const char* name, const fs::path& programDir) {
     std::error_code ec;
     const std::vector<fs::path> places =
-        Candidates({fs::current_path(ec), programDir, SdlSound::DataDir(programDir)}, name);
+        Candidates({fs::current_path(ec), programDir, SdlSound::dataDir(programDir)}, name);
     std::vector<std::string> faults;
     Mix_Chunk* chunk = nullptr;
     for (const fs::path& p : places) {
@@ -175,7 +175,7 @@ struct SdlSound::Impl {
         }
     }
 
-    // Opens the device again after Sleep. It is asked for the rate it gave
+    // Opens the device again after sleep(). It is asked for the rate it gave
     // the first time, with SDL converting if need be, so that the loaded
     // effects and the synthesizer stay as they are.
     bool wake() {
@@ -259,7 +259,7 @@ std::string SdlSound::OpenMusic() {
 
     // The build tree and a copied program keep the tune beside the program;
     // an installed one finds it in its data folder.
-    const std::vector<fs::path> places = Candidates({s.programDir, DataDir(s.programDir)}, "play.mid");
+    const std::vector<fs::path> places = Candidates({s.programDir, dataDir(s.programDir)}, "play.mid");
     std::error_code ec;
     const auto found = std::find_if(places.begin(), places.end(),
                                     [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); });
@@ -333,7 +333,7 @@ void SdlSound::StopMusic() {
     s.adoptRenderedCache();
 }
 
-bool SdlSound::Sleep() {
+bool SdlSound::sleep() {
     Impl& s = *impl_;
     s.adoptRenderedCache();
     if (!s.open) return true;
@@ -346,9 +346,9 @@ bool SdlSound::Sleep() {
     return true;
 }
 
-bool SdlSound::Wake() { return impl_->wake(); }
+bool SdlSound::wake() { return impl_->wake(); }
 
-std::filesystem::path SdlSound::DataDir(const std::filesystem::path& programDir) {
+std::filesystem::path SdlSound::dataDir(const std::filesystem::path& programDir) {
     return (programDir / ".." / "share" / "fuwarin").lexically_normal();
 }
 

@@ -16,7 +16,7 @@ class SdlSound final : public Sound {
 public:
     // Opens the audio device once with a small buffer and loads the effects
     // ("key.wav", "miss.wav": the current directory first, then programDir,
-    // then DataDir(programDir)).
+    // then dataDir(programDir)).
     // With no device it writes one line to standard error and stays silent.
     // With a cacheDir the tune, once rendered there, plays from that file
     // without loading the synthesizer.
@@ -25,7 +25,7 @@ public:
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    // Opens "play.mid" from programDir, else from DataDir(programDir). Empty on success, else the text for
+    // Opens "play.mid" from programDir, else from dataDir(programDir). Empty on success, else the text for
     // the error box; afterwards StartMusic and StopMusic do nothing.
     std::string OpenMusic();
 
@@ -39,17 +39,17 @@ public:
     // Closes the audio device when no effect and no tune is playing, so that
     // its thread stops waking the process; the next sound opens it again
     // (about a millisecond).
-    bool Sleep();
-    // Opens the device again after Sleep, ahead of a sound to come; true
+    bool sleep();
+    // Opens the device again after sleep(), ahead of a sound to come; true
     // when it is open.
-    bool Wake();
+    bool wake();
     // Called on the calling thread whenever a sound starts, so that the
-    // owner can arm the timer that calls Sleep after an idle spell.
+    // owner can arm the timer that calls sleep() after an idle spell.
     std::function<void()> onPlay;
 
     // The installed data folder, found from the program's folder so that any
     // install prefix works: <prefix>/bin/../share/fuwarin.
-    static std::filesystem::path DataDir(const std::filesystem::path& programDir);
+    static std::filesystem::path dataDir(const std::filesystem::path& programDir);
 
     // For tests and the benchmark.
     bool hasDevice() const;

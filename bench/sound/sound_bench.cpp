@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::vector<double> wakeCall, wakeLatency;
     for (int i = 0; i < 100; ++i) {
         std::this_thread::sleep_for(60ms);
-        if (!sound->Sleep()) {
+        if (!sound->sleep()) {
             std::fprintf(stderr, "the device would not close\n");
             return 1;
         }

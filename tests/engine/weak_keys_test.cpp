@@ -82,7 +82,7 @@ TEST(WeakKeyCards, SlowMissedAndUnknownKeysGetMoreCardsAndEveryKeyKeepsAFloor) {
         const std::string keys = Distinct(kJaPool);
         for (char w : c.weak) EXPECT_GT(CardsOf(cards, w), CardsOf(cards, 'a')) << w;
         const double even = double(Total(cards)) / double(keys.size());
-        for (char k : keys) EXPECT_GE(CardsOf(cards, k), even / 4) << k;
+        for (char k : keys) EXPECT_GE(CardsOf(cards, k), even / 3) << k;
         for (int code = 33; code <= 126; ++code)
             if (keys.find(char(code)) == std::string::npos) {
                 EXPECT_EQ(CardsOf(cards, char(code)), 0) << code;
@@ -116,6 +116,48 @@ TEST(KeyEvidence, RecentDrillsOutweighOldOnes) {
     late.addOlder(older);
     EXPECT_NEAR(late.of('q').misses, first.of('q').misses, 1e-9);
     EXPECT_NEAR(late.of('q').hits, first.of('q').hits, 1e-9);
+}
+
+// The history is read over the last 30, 7 and 1 days: a drill of the last
+// week counts twice what an older one does, one of the last day twice again.
+TEST(WeighByAge, RecentDrillsOfTheHistoryCountMore) {
+    struct Case {
+        const char* what;
+        int spans;  // how many of the spans, longest first, hold the drill
+        double weight;
+    };
+    const Case cases[] = {
+        {"weeks ago", 1, 1},
+        {"this week", 2, 2},
+        {"today", 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpanSums spans;
+        for (int i = 0; i < c.spans; ++i) spans[std::size_t(i)].push_back({'q', 10, 2, 3000});
+        const std::vector<KeyPresses> weighed = WeighByAge(spans);
+        ASSERT_EQ(weighed.size(), 1u);
+        EXPECT_EQ(weighed[0].key, 'q');
+        EXPECT_DOUBLE_EQ(weighed[0].hits, 10 * c.weight);
+        EXPECT_DOUBLE_EQ(weighed[0].misses, 2 * c.weight);
+        EXPECT_DOUBLE_EQ(weighed[0].totalMs, 3000 * c.weight);
+    }
+
+    // Keys of different ages come out one each, in order of key.
+    SpanSums spans;
+    spans[0] = {{'z', 1, 0, 100}, {'a', 5, 1, 500}, {'q', 2, 0, 200}};
+    spans[1] = {{'q', 2, 0, 200}, {'a', 1, 0, 100}};
+    spans[2] = {{'a', 1, 0, 100}};
+    const std::vector<KeyPresses> weighed = WeighByAge(spans);
+    ASSERT_EQ(weighed.size(), 3u);
+    EXPECT_EQ(weighed[0].key, 'a');
+    EXPECT_EQ(weighed[1].key, 'q');
+    EXPECT_EQ(weighed[2].key, 'z');
+    EXPECT_DOUBLE_EQ(weighed[0].hits, 5 + 1 + 2 * 1);
+    EXPECT_DOUBLE_EQ(weighed[0].misses, 1);
+    EXPECT_DOUBLE_EQ(weighed[1].totalMs, 200 + 200);
+    EXPECT_DOUBLE_EQ(weighed[2].hits, 1);
+    EXPECT_TRUE(WeighByAge({}).empty());
 }
 
 // Runs drills of the weak-keys mode as the program does: each drill's record

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "folders.h"
 #include "fonts.h"
 #include "guide_elements.h"
 #include "shell_test.h"
@@ -199,8 +201,8 @@ private slots:
         QCOMPARE(stepAtError, 100);
         QCOMPARE(h.w(el::KP)->pos(), QPoint(412, 309));
         QVERIFY(h.shown(el::Label3));
-        QVERIFY(h.form->ExeDir().endsWith(u'/'));
-        QCOMPARE(h.form->ExeDir(), QCoreApplication::applicationDirPath() + u'/');
+        // The sounds are looked for beside the program.
+        QCOMPARE(QString::fromStdString(ProgramDir().string()), QCoreApplication::applicationDirPath());
     }
 
     void tooltipsAndPointers() {
@@ -334,13 +336,15 @@ private slots:
     }
 
     // Activation puts the focus on the selected mode; Tab runs through the
-    // three groups; the arrows move the selection within one, wrapping.
+    // three groups; the arrows move the selection within one, wrapping. Each
+    // mode chosen is told by the window, and only modes are.
     void focusTabAndArrows() {
         Harness h;
         QVERIFY(h.start());
         auto* mode = h.as<FuwaRadioGroup>(el::ModeSelect);
         auto* key = h.as<FuwaRadioGroup>(el::KeySelect);
         auto* sound = h.as<FuwaRadioGroup>(el::SoundSelect);
+        QSignalSpy chosen(h.form.get(), &TFuwaForm1::modeChosen);
         QCOMPARE(QApplication::focusWidget(), mode->button(2));
         h.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), key->button(0));
@@ -362,6 +366,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mode->button(0));
         QCOMPARE(key->itemIndex(), 0);
         QCOMPARE(sound->itemIndex(), 0);
+        QList<int> modes;
+        for (const QList<QVariant>& args : chosen) modes << args.at(0).toInt();
+        QCOMPARE(modes, (QList<int>{3, 2, 1, 0, 7, 0}));
+        key->setItemIndex(1);
+        sound->setItemIndex(1);
+        QCOMPARE(chosen.size(), 6);
     }
 
     // Hiding the focused group leaves nothing focused; the groups never see

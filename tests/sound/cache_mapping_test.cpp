@@ -66,7 +66,7 @@ TEST_P(CacheMapping, TheAdoptedRenderingPlaysOnUnchanged) {
     waitOutput(100);  // the driver has written the last of it
     EXPECT_EQ(Trimmed(heardSoFar()), live) << "changed while playing";
 
-    ASSERT_TRUE(sound->Sleep());
+    ASSERT_TRUE(sound->sleep());
     sound->StartMusic();
     ASSERT_TRUE(sound->musicPlaying());
     waitForTuneEnd();

@@ -20,19 +20,19 @@ TEST_F(DeviceSleep, ClosesOnlyWhenSilentAndTheNextSoundsStillPlay) {
     sound->onPlay = [&] { ++started; };
 
     sound->PlayKeySound();
-    EXPECT_FALSE(sound->Sleep()) << "a click is still playing";
+    EXPECT_FALSE(sound->sleep()) << "a click is still playing";
     EXPECT_TRUE(sound->awake());
     waitForEffect();
-    EXPECT_TRUE(sound->Sleep());
+    EXPECT_TRUE(sound->sleep());
     EXPECT_FALSE(sound->awake());
-    EXPECT_TRUE(sound->Sleep()) << "asleep stays asleep";
+    EXPECT_TRUE(sound->sleep()) << "asleep stays asleep";
 
     sound->StartMusic();
     EXPECT_TRUE(sound->awake());
     EXPECT_TRUE(sound->musicPlaying());
-    EXPECT_FALSE(sound->Sleep()) << "the tune is playing";
+    EXPECT_FALSE(sound->sleep()) << "the tune is playing";
     waitForTuneEnd();
-    EXPECT_TRUE(sound->Sleep());
+    EXPECT_TRUE(sound->sleep());
     sound->StopMusic();  // a drill's end with the device closed
     EXPECT_FALSE(sound->awake());
 
@@ -41,7 +41,7 @@ TEST_F(DeviceSleep, ClosesOnlyWhenSilentAndTheNextSoundsStillPlay) {
     sound->PlayMissSound();
     EXPECT_TRUE(sound->awake());
     waitForEffect();
-    ASSERT_TRUE(sound->Sleep());
+    ASSERT_TRUE(sound->sleep());
     sound->PlayKeySound();
     waitForEffect();
     EXPECT_EQ(started, 4);
@@ -58,10 +58,10 @@ TEST_F(DeviceSleep, TuneStartsFromItsBeginningAfterSleeping) {
     writeTune(200, 300);
     open();
     openMusicOrFail();
-    ASSERT_TRUE(sound->Sleep());
+    ASSERT_TRUE(sound->sleep());
     sound->StartMusic();
     waitForTuneEnd();
-    ASSERT_TRUE(sound->Sleep());
+    ASSERT_TRUE(sound->sleep());
     sound->StartMusic();  // it ran to its end: rewound, on a fresh device
     waitForTuneEnd();
     const auto left = finish();
@@ -75,7 +75,7 @@ TEST_F(DeviceSleep, NoDeviceNeverWakes) {
     open();
     int started = 0;
     sound->onPlay = [&] { ++started; };
-    EXPECT_TRUE(sound->Sleep());
+    EXPECT_TRUE(sound->sleep());
     sound->PlayKeySound();
     sound->StartMusic();
     EXPECT_FALSE(sound->awake());

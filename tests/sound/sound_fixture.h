@@ -70,7 +70,7 @@ protected:
 public:
     fs::path dir;                                                       // a fresh folder, removed afterwards
     fs::path programDir;                                                // dir/"program"
-    fs::path dataDir() const { return SdlSound::DataDir(programDir); }  // dir/"share"/"fuwarin"
+    fs::path dataDir() const { return SdlSound::dataDir(programDir); }  // dir/"share"/"fuwarin"
     std::unique_ptr<SdlSound> sound;
 
 private:

@@ -1,0 +1,17 @@
+#include "export_history.h"
+
+#include <cstdio>
+
+#include "store.h"
+
+namespace fuwa {
+
+int ExportHistory(const std::string& csvPath) {
+    history::Store store(history::Store::DefaultPath());
+    const std::string why = history::ExportCsv(store, csvPath);
+    if (why.empty()) return 0;
+    std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace fuwa
