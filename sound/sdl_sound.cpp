@@ -295,7 +295,7 @@ std::string SdlSound::OpenMusic() {
     s.played = false;
     s.finished.store(false);
     if (!s.cacheDir.empty())
-        s.renderer.start(s.live.tune(), font, s.rate, s.cacheKeyNow, CacheFile(s.cacheDir, s.cacheKeyNow));
+        s.renderer.start(s.live, s.rate, s.cacheKeyNow, CacheFile(s.cacheDir, s.cacheKeyNow));
     return {};
 }
 
@@ -336,14 +336,17 @@ void SdlSound::StopMusic() {
 bool SdlSound::Sleep() {
     Impl& s = *impl_;
     s.adoptRenderedCache();
-    if (!s.open) return true;
-    if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
-    s.unhook();
-    // The subsystem stays up: only the device's thread wakes the process, and
-    // bringing the driver up again would cost far more than opening a device.
-    Mix_CloseAudio();
-    s.open = false;
-    return true;
+    if (s.open) {
+        if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
+        s.unhook();
+        // The subsystem stays up: only the device's thread wakes the process, and
+        // bringing the driver up again would cost far more than opening a device.
+        Mix_CloseAudio();
+        s.open = false;
+    }
+    // Asked again while the first rendering is under way, so that the
+    // synthesizer goes soon after it is written even if no tune starts.
+    return !s.renderer.pending();
 }
 
 bool SdlSound::Wake() { return impl_->wake(); }

@@ -5,14 +5,16 @@
 // almost all of its CPU during a drill) are never loaded.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace fuwa {
+
+class LiveTune;
 
 // Everything the rendering depends on; a change to any of it renders anew.
 std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const std::filesystem::path& font, int rate);
@@ -47,9 +49,12 @@ private:
     std::uint64_t at_ = 0;  // frames copied; the audio thread's while it plays
 };
 
-// Writes the first rendering on a thread of its own, through a part file, so
-// that a rendering cut short is never taken for a whole one. Nothing is
-// reported if it fails: the live synthesizer plays on.
+// Writes the first rendering in a child process, through a part file, so
+// that a rendering cut short is never taken for a whole one. The child plays
+// its copy of the synthesizer the program has just loaded, so the soundfont
+// is not loaded twice, and what it allocates leaves with it: on a thread, the
+// freed synthesizer stayed in that thread's malloc arena for the whole run.
+// Nothing is reported if it fails: the live synthesizer plays on.
 class CacheRenderer {
 public:
     CacheRenderer() = default;
@@ -57,9 +62,10 @@ public:
     CacheRenderer(const CacheRenderer&) = delete;
     CacheRenderer& operator=(const CacheRenderer&) = delete;
 
-    // Unless one has run since the last stop().
-    void start(std::vector<std::uint8_t> tune, std::filesystem::path font, int rate, std::uint64_t key,
-               std::filesystem::path file);
+    // Renders `live`, opened and not played yet, unless one has run since
+    // the last stop(). On the thread that stays as long as the program: the
+    // child ends with it.
+    void start(LiveTune& live, int rate, std::uint64_t key, std::filesystem::path file);
     // Stops one under way and forgets one written.
     void stop();
     // Until it has ended; true if it wrote the rendering and that was not
@@ -67,11 +73,17 @@ public:
     bool wait();
     // True once, after the rendering was written.
     bool take();
+    // Under way, or written and not taken yet.
+    bool pending();
 
 private:
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> written_{false};
+    // Collects the child's end if it has come (or waits for it).
+    void reap(bool block);
+
+    pid_t child_ = -1;  // under way
+    bool started_ = false;
+    bool written_ = false;
+    std::filesystem::path part_;  // the child's part file
 };
 
 }  // namespace fuwa

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "sound_fixture.h"
@@ -67,6 +69,29 @@ TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) 
     sound->StartMusic();
     sound->StopMusic();
     EXPECT_EQ(playOnce(), live) << "a rewind starts the file again";
+}
+
+TEST_F(TuneCache, TheIdleDeviceIsAskedToSleepUntilTheRenderingIsTakenThenPlaysIt) {
+    writeTune(300, 400);
+    open();
+    openMusicOrFail();
+    const auto live = playOnce();
+
+    openCached();
+    // What the program does at its idle menu: Sleep again while it says so.
+    ASSERT_TRUE(waitFor([&] { return sound->Sleep(); })) << "asked again for ever";
+    EXPECT_TRUE(sound->musicFromCache()) << "the synthesizer is let go with no tune started";
+    EXPECT_EQ(playOnce(), live);
+}
+
+TEST_F(TuneCache, ARenderingStoppedMidwayLeavesNoPartAndNoProcess) {
+    writeTune(20000, 20500);  // long enough to be under way when stopped
+    openCached();
+    sound.reset();
+    for (const fs::path& f : cacheFiles()) EXPECT_EQ(f.string().find(".part"), std::string::npos) << f;
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 struct Change {
