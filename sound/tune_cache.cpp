@@ -14,6 +14,7 @@
 #include "sound_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -166,24 +167,58 @@ bool CachedTune::copy(std::int16_t* out, int frames) {
     return at_ == frames_;
 }
 
-void CacheRenderer::start(LiveTune& live, int rate, std::uint64_t key, fs::path file) {
-    if (started_) return;
+std::optional<LiveTune::Fault> CacheRenderer::start(std::vector<std::uint8_t> tune, const fs::path& font,
+                                                    int rate, std::uint64_t key, fs::path file) {
+    if (started_ || SoundFontLoadedHere()) return std::nullopt;
     started_ = true;
+    int answer[2];
+    if (::pipe2(answer, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Only this thread goes on here, so the child keeps to the copied
-        // synthesizer, which no other thread was using, and to plain files;
-        // and it leaves by _exit, without the program's exit handlers.
+        // Only this thread goes on here, so the child keeps to the
+        // synthesizer and plain files, and leaves by _exit, without the
+        // program's exit handlers.
+        ::close(answer[0]);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
+        LiveTune live;
+        const auto fault = static_cast<char>(live.open(std::move(tune), font, rate, true));
+        if (::write(answer[1], &fault, 1) != 1 || fault != static_cast<char>(LiveTune::Fault::None))
+            ::_exit(1);
+        ::close(answer[1]);
         // Once, the first time: it must not compete with the drill.
         setpriority(PRIO_PROCESS, 0, 19);
         ::_exit(RenderCache(live, rate, key, file) ? 0 : 1);
     }
-    if (pid < 0) return;
+    ::close(answer[1]);
+    if (pid < 0) {
+        ::close(answer[0]);
+        return std::nullopt;
+    }
     child_ = pid;
     part_ = PartFile(file, pid);
+    // The soundfont loads in well under a second; a child that takes far
+    // longer is stuck, and the tune must not wait for it.
+    pollfd p{answer[0], POLLIN, 0};
+    char fault = 0;
+    ssize_t got = -1;
+    int ready;
+    do ready = ::poll(&p, 1, 10000);
+    while (ready < 0 && errno == EINTR);
+    if (ready > 0) {
+        do got = ::read(answer[0], &fault, 1);
+        while (got < 0 && errno == EINTR);
+    }
+    ::close(answer[0]);
+    if (got != 1) {
+        stop();
+        started_ = true;
+        return std::nullopt;
+    }
+    const auto result = static_cast<LiveTune::Fault>(fault);
+    if (result != LiveTune::Fault::None) reap(true);
+    return result;
 }
 
 void CacheRenderer::reap(bool block) {

@@ -8,13 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
+
+#include "live_tune.h"
 
 #include <sys/types.h>
 
 namespace fuwa {
-
-class LiveTune;
 
 // Everything the rendering depends on; a change to any of it renders anew.
 std::uint64_t CacheKey(const std::vector<std::uint8_t>& tune, const std::filesystem::path& font, int rate);
@@ -50,11 +51,11 @@ private:
 };
 
 // Writes the first rendering in a child process, through a part file, so
-// that a rendering cut short is never taken for a whole one. The child plays
-// its copy of the synthesizer the program has just loaded, so the soundfont
-// is not loaded twice, and what it allocates leaves with it: on a thread, the
-// freed synthesizer stayed in that thread's malloc arena for the whole run.
-// Nothing is reported if it fails: the live synthesizer plays on.
+// that a rendering cut short is never taken for a whole one. The synthesizer
+// is loaded there, so the program itself never holds one on a first start
+// unless the tune must play before it is written: what FluidSynth allocates,
+// and keeps once any synthesizer has been made, leaves with the child.
+// Nothing is reported if the rendering fails: the tune is played live.
 class CacheRenderer {
 public:
     CacheRenderer() = default;
@@ -62,10 +63,14 @@ public:
     CacheRenderer(const CacheRenderer&) = delete;
     CacheRenderer& operator=(const CacheRenderer&) = delete;
 
-    // Renders `live`, opened and not played yet, unless one has run since
-    // the last stop(). On the thread that stays as long as the program: the
-    // child ends with it.
-    void start(LiveTune& live, int rate, std::uint64_t key, std::filesystem::path file);
+    // Opens the tune in a child as LiveTune::open would, and returns its
+    // fault; the child goes on to render only if there was none. Empty if
+    // the child gave no answer (none could be started, or it hung while
+    // loading): then the caller opens the tune itself. Unless one has run
+    // since the last stop(). On a thread that lasts as long as the program:
+    // the child ends with it.
+    std::optional<LiveTune::Fault> start(std::vector<std::uint8_t> tune, const std::filesystem::path& font,
+                                         int rate, std::uint64_t key, std::filesystem::path file);
     // Stops one under way and forgets one written.
     void stop();
     // Until it has ended; true if it wrote the rendering and that was not

@@ -42,6 +42,11 @@ protected:
     std::vector<std::int16_t> playOnce() {
         sound->StartMusic();
         waitForTuneEnd();
+        return heard();
+    }
+
+    // What was played, from its first sound to its last; the device closes.
+    std::vector<std::int16_t> heard() {
         auto left = finish();
         const auto loud = [](std::int16_t v) { return v != 0; };
         left.erase(left.begin(), std::find_if(left.begin(), left.end(), loud));
@@ -50,38 +55,57 @@ protected:
     }
 };
 
+// The live synthesizer is heard last in each test: a rendering is made in a
+// child only by a process that has loaded no soundfont yet, as the program
+// has not at its first start.
 TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) {
     writeTune(300, 400);
-    open();
-    openMusicOrFail();
-    const auto live = playOnce();
-    ASSERT_GT(live.size(), kRate / 4);
-
     openCached();
-    EXPECT_FALSE(sound->musicFromCache()) << "nothing rendered yet: the synthesizer plays";
+    EXPECT_FALSE(sound->musicFromCache()) << "nothing rendered yet";
     ASSERT_TRUE(sound->waitForCache());
     EXPECT_TRUE(sound->musicFromCache()) << "taken over while the tune is at rest";
-    EXPECT_EQ(playOnce(), live);
+    const auto cached = playOnce();
     ASSERT_EQ(cacheFiles().size(), 1u);
 
     openCached();
     EXPECT_TRUE(sound->musicFromCache()) << "a later start plays from the file at once";
     sound->StartMusic();
     sound->StopMusic();
-    EXPECT_EQ(playOnce(), live) << "a rewind starts the file again";
+    EXPECT_EQ(playOnce(), cached) << "a rewind starts the file again";
+
+    open();
+    openMusicOrFail();
+    const auto live = playOnce();
+    ASSERT_GT(live.size(), kRate / 4);
+    EXPECT_EQ(cached, live);
 }
 
 TEST_F(TuneCache, TheIdleDeviceIsAskedToSleepUntilTheRenderingIsTakenThenPlaysIt) {
     writeTune(300, 400);
-    open();
-    openMusicOrFail();
-    const auto live = playOnce();
-
     openCached();
     // What the program does at its idle menu: Sleep again while it says so.
     ASSERT_TRUE(waitFor([&] { return sound->Sleep(); })) << "asked again for ever";
-    EXPECT_TRUE(sound->musicFromCache()) << "the synthesizer is let go with no tune started";
-    EXPECT_EQ(playOnce(), live);
+    EXPECT_TRUE(sound->musicFromCache()) << "the rendering is taken with no tune started";
+    const auto cached = playOnce();
+
+    open();
+    openMusicOrFail();
+    EXPECT_EQ(cached, playOnce());
+}
+
+TEST_F(TuneCache, ATuneStartedBeforeItsRenderingIsWrittenPlaysInFull) {
+    writeTune(2000, 2100);
+    openCached();
+    sound->StartMusic();  // at once: the synthesizer is loaded for it
+    EXPECT_TRUE(sound->musicPlaying());
+    waitForTuneEnd();
+    EXPECT_TRUE(sound->waitForCache()) << "written meanwhile";
+    EXPECT_TRUE(sound->musicFromCache()) << "taken once the tune has ended";
+    const auto first = heard();
+
+    open();
+    openMusicOrFail();
+    EXPECT_EQ(first, playOnce());
 }
 
 TEST_F(TuneCache, ARenderingStoppedMidwayLeavesNoPartAndNoProcess) {
