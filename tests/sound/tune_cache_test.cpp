@@ -45,6 +45,15 @@ protected:
         return heard();
     }
 
+    // The tune as the live synthesizer plays it. Heard last in a test: a
+    // rendering is made in a child only by a process that has loaded no
+    // soundfont yet, as the program has not at its first start.
+    std::vector<std::int16_t> playedLive() {
+        open();
+        openMusicOrFail();
+        return playOnce();
+    }
+
     // What was played, from its first sound to its last; the device closes.
     std::vector<std::int16_t> heard() {
         auto left = finish();
@@ -55,9 +64,6 @@ protected:
     }
 };
 
-// The live synthesizer is heard last in each test: a rendering is made in a
-// child only by a process that has loaded no soundfont yet, as the program
-// has not at its first start.
 TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) {
     writeTune(300, 400);
     openCached();
@@ -73,9 +79,7 @@ TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) 
     sound->StopMusic();
     EXPECT_EQ(playOnce(), cached) << "a rewind starts the file again";
 
-    open();
-    openMusicOrFail();
-    const auto live = playOnce();
+    const auto live = playedLive();
     ASSERT_GT(live.size(), kRate / 4);
     EXPECT_EQ(cached, live);
 }
@@ -87,10 +91,7 @@ TEST_F(TuneCache, TheIdleDeviceIsAskedToSleepUntilTheRenderingIsTakenThenPlaysIt
     ASSERT_TRUE(waitFor([&] { return sound->Sleep(); })) << "asked again for ever";
     EXPECT_TRUE(sound->musicFromCache()) << "the rendering is taken with no tune started";
     const auto cached = playOnce();
-
-    open();
-    openMusicOrFail();
-    EXPECT_EQ(cached, playOnce());
+    EXPECT_EQ(cached, playedLive());
 }
 
 TEST_F(TuneCache, ATuneStartedBeforeItsRenderingIsWrittenPlaysInFull) {
@@ -102,10 +103,7 @@ TEST_F(TuneCache, ATuneStartedBeforeItsRenderingIsWrittenPlaysInFull) {
     EXPECT_TRUE(sound->waitForCache()) << "written meanwhile";
     EXPECT_TRUE(sound->musicFromCache()) << "taken once the tune has ended";
     const auto first = heard();
-
-    open();
-    openMusicOrFail();
-    EXPECT_EQ(first, playOnce());
+    EXPECT_EQ(first, playedLive());
 }
 
 TEST_F(TuneCache, ARenderingStoppedMidwayLeavesNoPartAndNoProcess) {
