@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 constexpr int kRenderFrames = 1024;  // the synthesizer renders the music in slices of this
 
+std::atomic<bool> fontLoaded{false};
+
 // The synthesizer logs from the audio thread too; what it may say is settled
 // on the main thread before the tune opens.
 std::atomic<bool> synthDetails{false};
@@ -89,10 +91,18 @@ void RouteSynthLog() {
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fluid_set_log_function(level, SynthLog, nullptr);
+        // The synthesizer is only ever read from, never given an audio
+        // driver: with none registered, making its settings does not probe
+        // the sound system (SDL's, in a child forked from this process,
+        // would wait for ever on locks its other threads held).
+        const char* none[] = {nullptr};
+        fluid_audio_driver_register(none);
     });
 }
 
 const char* SynthVersion() { return fluid_version_str(); }
+
+bool SoundFontLoadedHere() { return fontLoaded.load(); }
 
 LiveTune::Fault LiveTune::open(std::vector<std::uint8_t> tune, const fs::path& font, int rate, bool quiet) {
     close();
@@ -113,6 +123,7 @@ LiveTune::Fault LiveTune::open(std::vector<std::uint8_t> tune, const fs::path& f
     {
         std::optional<QuietStderr> mute;
         if (quiet && !synthDetails.load()) mute.emplace();
+        fontLoaded.store(true);
         loaded = fluid_synth_sfload(synth_, font.c_str(), 1);
     }
     if (loaded == FLUID_FAILED) {

@@ -22,8 +22,14 @@ std::filesystem::path SoundFontPath();
 std::string SoundFontProblem(const std::filesystem::path& font);
 
 // Sends FluidSynth's own lines to standard error if FUWA_DEBUG_SOUND asks
-// for them, else nowhere. On the main thread, before a tune opens.
+// for them, else nowhere, and keeps its audio drivers out. On the main
+// thread, before a tune opens.
 void RouteSynthLog();
+
+// True once a soundfont has been loaded in this process: the loader's
+// OpenMP threads do not survive a fork, so a child forked after that would
+// wait for them for ever when it loads one.
+bool SoundFontLoadedHere();
 
 // Everything about the synthesizer a rendering depends on besides the tune,
 // the soundfont and the rate; it changes with the settings LiveTune makes.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,10 @@ struct SdlSound::Impl {
     fs::path cacheDir;  // empty: never cache
     std::uint64_t cacheKeyNow = 0;
     CacheRenderer renderer;  // writes the cache the first time
+    // The tune while its first rendering is under way: the synthesizer is
+    // loaded only if a sound is to come before it is written.
+    std::vector<std::uint8_t> unrendered;
+    fs::path font;
 
     // Runs on the audio thread with the mixer locked, before the effects are
     // mixed on top; the stream arrives silent.
@@ -142,6 +147,7 @@ struct SdlSound::Impl {
     bool adoptCache() {
         if (!cache.open(CacheFile(cacheDir, cacheKeyNow), cacheKeyNow, rate)) return false;
         closeLive();
+        unrendered = {};
         cacheFromStart();
         malloc_trim(0);  // the samples were most of the heap
         return true;
@@ -155,7 +161,15 @@ struct SdlSound::Impl {
         adoptCache();
     }
 
-    bool tuneOpen() const { return live.isOpen() || cache.isOpen(); }
+    bool tuneOpen() const { return live.isOpen() || cache.isOpen() || !unrendered.empty(); }
+
+    // Ready to play: from the rendering if it has been written meanwhile,
+    // else live.
+    bool loadTune() {
+        adoptRenderedCache();
+        if (unrendered.empty()) return tuneOpen();
+        return live.open(std::move(unrendered), font, rate, true) == LiveTune::Fault::None;
+    }
 
     void unhook() {
         if (hooked) Mix_HookMusic(nullptr, nullptr);  // returns once render() is not running
@@ -179,6 +193,7 @@ struct SdlSound::Impl {
     // the first time, with SDL converting if need be, so that the loaded
     // effects and the synthesizer stay as they are.
     bool wake() {
+        if (!unrendered.empty()) loadTune();
         if (open || !device) return open;
         bool ok;
         {
@@ -205,6 +220,7 @@ struct SdlSound::Impl {
     void closeMusic() {
         closeLive();
         cache.close();
+        unrendered = {};
     }
 };
 
@@ -283,8 +299,17 @@ std::string SdlSound::OpenMusic() {
     const fs::path font = SoundFontPath();
     if (std::string problem = SoundFontProblem(font); !problem.empty()) return problem;
     s.cacheKeyNow = CacheKey(bytes, font, s.rate);
-    if (!s.cacheDir.empty() && s.adoptCache()) return {};
-    switch (s.live.open(std::move(bytes), font, s.rate, true)) {
+    std::optional<LiveTune::Fault> fault;
+    if (!s.cacheDir.empty()) {
+        if (s.adoptCache()) return {};
+        fault = s.renderer.start(bytes, font, s.rate, s.cacheKeyNow, CacheFile(s.cacheDir, s.cacheKeyNow));
+        if (fault == LiveTune::Fault::None) {
+            s.unrendered = std::move(bytes);
+            s.font = font;
+        }
+    }
+    if (!fault) fault = s.live.open(std::move(bytes), font, s.rate, true);
+    switch (*fault) {
         case LiveTune::Fault::None: break;
         case LiveTune::Fault::Synth: return "曲を鳴らす準備ができません（FluidSynth を起動できません）。";
         case LiveTune::Fault::Font:
@@ -294,8 +319,6 @@ std::string SdlSound::OpenMusic() {
     }
     s.played = false;
     s.finished.store(false);
-    if (!s.cacheDir.empty())
-        s.renderer.start(s.live.tune(), font, s.rate, s.cacheKeyNow, CacheFile(s.cacheDir, s.cacheKeyNow));
     return {};
 }
 
@@ -317,7 +340,7 @@ void SdlSound::StartMusic() {
     if (!s.tuneOpen() || (s.hooked && !s.finished.load())) return;
     s.unhook();
     s.rewind();  // only if it ran to its end without a StopMusic
-    if (!s.tuneOpen() || !s.wake()) return;
+    if (!s.loadTune() || !s.wake()) return;
     if (!s.cache.isOpen() && !s.live.play()) return;
     s.played = true;
     Mix_HookMusic(&Impl::render, &s);
@@ -336,14 +359,17 @@ void SdlSound::StopMusic() {
 bool SdlSound::sleep() {
     Impl& s = *impl_;
     s.adoptRenderedCache();
-    if (!s.open) return true;
-    if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
-    s.unhook();
-    // The subsystem stays up: only the device's thread wakes the process, and
-    // bringing the driver up again would cost far more than opening a device.
-    Mix_CloseAudio();
-    s.open = false;
-    return true;
+    if (s.open) {
+        if (Mix_Playing(kEffectChannel) != 0 || (s.hooked && !s.finished.load())) return false;
+        s.unhook();
+        // The subsystem stays up: only the device's thread wakes the process, and
+        // bringing the driver up again would cost far more than opening a device.
+        Mix_CloseAudio();
+        s.open = false;
+    }
+    // Asked again while the first rendering is under way, so that the
+    // synthesizer goes soon after it is written even if no tune starts.
+    return !s.renderer.pending();
 }
 
 bool SdlSound::wake() { return impl_->wake(); }

@@ -14,10 +14,12 @@
 #include "sound_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fuwa {
@@ -35,18 +37,18 @@ struct CacheHeader {
 };
 static_assert(sizeof(CacheHeader) == 32);
 
+fs::path PartFile(const fs::path& file, pid_t pid) { return file.string() + ".part" + std::to_string(pid); }
+
 // Renders the tune exactly as the audio thread would (slices of the device's
 // buffer, the same end) into `file`, through a temporary name. False if
-// stopped or anything fails.
-bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, int rate, std::uint64_t key,
-                 const fs::path& file, const std::atomic<bool>& stop) {
+// anything fails.
+bool RenderCache(LiveTune& live, int rate, std::uint64_t key, const fs::path& file) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    const fs::path part = file.string() + ".part" + std::to_string(::getpid());
+    const fs::path part = PartFile(file, ::getpid());
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    LiveTune live;
-    bool ok = live.open(tune, font, rate, false) == LiveTune::Fault::None && live.play();
+    bool ok = live.play();
     CacheHeader h{};
     std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
     h.key = key;
@@ -57,7 +59,7 @@ bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
     // Bounded: a tune that never ends is not cached.
     const std::uint64_t limit = static_cast<std::uint64_t>(rate) * 60 * 30;
     off_t at = sizeof h;
-    while (ok && !stop.load(std::memory_order_relaxed)) {
+    while (ok) {
         const bool ended = live.render(pcm.data(), kSlice);
         const auto bytes = static_cast<ssize_t>(pcm.size() * sizeof pcm[0]);
         ok = ::pwrite(fd, pcm.data(), static_cast<std::size_t>(bytes), at) == bytes;
@@ -66,10 +68,8 @@ bool RenderCache(const std::vector<std::uint8_t>& tune, const fs::path& font, in
         if (ended) break;
         ok = ok && h.frames < limit;
     }
-    ok = ok && !stop.load() && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) &&
-         ::fsync(fd) == 0;
+    ok = ok && ::pwrite(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h) && ::fsync(fd) == 0;
     ::close(fd);
-    live.close();
     if (ok) ok = ::rename(part.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(part.c_str());
@@ -167,34 +167,96 @@ bool CachedTune::copy(std::int16_t* out, int frames) {
     return at_ == frames_;
 }
 
-void CacheRenderer::start(std::vector<std::uint8_t> tune, fs::path font, int rate, std::uint64_t key,
-                          fs::path file) {
-    if (thread_.joinable()) return;
-    thread_ = std::thread(
-        [this, tune = std::move(tune), font = std::move(font), rate, key, file = std::move(file)] {
-            // Once, the first time: it must not compete with the drill.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-            if (RenderCache(tune, font, rate, key, file, stop_)) written_.store(true);
-        });
+std::optional<LiveTune::Fault> CacheRenderer::start(std::vector<std::uint8_t> tune, const fs::path& font,
+                                                    int rate, std::uint64_t key, fs::path file) {
+    if (started_ || SoundFontLoadedHere()) return std::nullopt;
+    started_ = true;
+    int answer[2];
+    if (::pipe2(answer, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only this thread goes on here, so the child keeps to the
+        // synthesizer and plain files, and leaves by _exit, without the
+        // program's exit handlers.
+        ::close(answer[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        LiveTune live;
+        const auto fault = static_cast<char>(live.open(std::move(tune), font, rate, true));
+        if (::write(answer[1], &fault, 1) != 1 || fault != static_cast<char>(LiveTune::Fault::None))
+            ::_exit(1);
+        ::close(answer[1]);
+        // Once, the first time: it must not compete with the drill.
+        setpriority(PRIO_PROCESS, 0, 19);
+        ::_exit(RenderCache(live, rate, key, file) ? 0 : 1);
+    }
+    ::close(answer[1]);
+    if (pid < 0) {
+        ::close(answer[0]);
+        return std::nullopt;
+    }
+    child_ = pid;
+    part_ = PartFile(file, pid);
+    // The soundfont loads in well under a second; a child that takes far
+    // longer is stuck, and the tune must not wait for it.
+    pollfd p{answer[0], POLLIN, 0};
+    char fault = 0;
+    ssize_t got = -1;
+    int ready;
+    do ready = ::poll(&p, 1, 10000);
+    while (ready < 0 && errno == EINTR);
+    if (ready > 0) {
+        do got = ::read(answer[0], &fault, 1);
+        while (got < 0 && errno == EINTR);
+    }
+    ::close(answer[0]);
+    if (got != 1) {
+        stop();
+        started_ = true;
+        return std::nullopt;
+    }
+    const auto result = static_cast<LiveTune::Fault>(fault);
+    if (result != LiveTune::Fault::None) reap(true);
+    return result;
+}
+
+void CacheRenderer::reap(bool block) {
+    if (child_ < 0) return;
+    int status = 0;
+    pid_t got;
+    do got = ::waitpid(child_, &status, block ? 0 : WNOHANG);
+    while (got < 0 && errno == EINTR);
+    if (got == 0) return;
+    written_ = got == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    child_ = -1;
 }
 
 void CacheRenderer::stop() {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-    stop_.store(false);
-    written_.store(false);
+    if (child_ >= 0) {
+        ::kill(child_, SIGKILL);
+        reap(true);
+        std::error_code ec;
+        fs::remove(part_, ec);
+    }
+    started_ = written_ = false;
 }
 
 bool CacheRenderer::wait() {
-    if (thread_.joinable()) thread_.join();
-    return written_.load();
+    reap(true);
+    return written_;
 }
 
 bool CacheRenderer::take() {
-    if (!written_.load()) return false;
-    written_.store(false);
-    if (thread_.joinable()) thread_.join();
-    return true;
+    reap(false);
+    const bool written = written_;
+    written_ = false;
+    return written;
+}
+
+bool CacheRenderer::pending() {
+    reap(false);
+    return child_ >= 0 || written_;
 }
 
 }  // namespace fuwa

@@ -5,12 +5,15 @@
 // almost all of its CPU during a drill) are never loaded.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
+#include <optional>
 #include <vector>
+
+#include "live_tune.h"
+
+#include <sys/types.h>
 
 namespace fuwa {
 
@@ -47,9 +50,12 @@ private:
     std::uint64_t at_ = 0;  // frames copied; the audio thread's while it plays
 };
 
-// Writes the first rendering on a thread of its own, through a part file, so
-// that a rendering cut short is never taken for a whole one. Nothing is
-// reported if it fails: the live synthesizer plays on.
+// Writes the first rendering in a child process, through a part file, so
+// that a rendering cut short is never taken for a whole one. The synthesizer
+// is loaded there, so the program itself never holds one on a first start
+// unless the tune must play before it is written: what FluidSynth allocates,
+// and keeps once any synthesizer has been made, leaves with the child.
+// Nothing is reported if the rendering fails: the tune is played live.
 class CacheRenderer {
 public:
     CacheRenderer() = default;
@@ -57,9 +63,14 @@ public:
     CacheRenderer(const CacheRenderer&) = delete;
     CacheRenderer& operator=(const CacheRenderer&) = delete;
 
-    // Unless one has run since the last stop().
-    void start(std::vector<std::uint8_t> tune, std::filesystem::path font, int rate, std::uint64_t key,
-               std::filesystem::path file);
+    // Opens the tune in a child as LiveTune::open would, and returns its
+    // fault; the child goes on to render only if there was none. Empty if
+    // the child gave no answer (none could be started, or it hung while
+    // loading): then the caller opens the tune itself. Unless one has run
+    // since the last stop(). On a thread that lasts as long as the program:
+    // the child ends with it.
+    std::optional<LiveTune::Fault> start(std::vector<std::uint8_t> tune, const std::filesystem::path& font,
+                                         int rate, std::uint64_t key, std::filesystem::path file);
     // Stops one under way and forgets one written.
     void stop();
     // Until it has ended; true if it wrote the rendering and that was not
@@ -67,11 +78,17 @@ public:
     bool wait();
     // True once, after the rendering was written.
     bool take();
+    // Under way, or written and not taken yet.
+    bool pending();
 
 private:
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> written_{false};
+    // Collects the child's end if it has come (or waits for it).
+    void reap(bool block);
+
+    pid_t child_ = -1;  // under way
+    bool started_ = false;
+    bool written_ = false;
+    std::filesystem::path part_;  // the child's part file
 };
 
 }  // namespace fuwa

@@ -302,6 +302,10 @@ void Bench::session(Column& c, int run) {
     // (3 s after the tune opened).
     SleepMs(3000);
     const Load idle = idleInto(f);
+    if (auto m = readMemory(g_app)) {
+        f.anonIdle.add(m->anonymous);
+        f.pssIdle.add(m->pss);
+    }
     std::printf(", idle %.2f s", idle.cpu);
     std::fflush(stdout);
 
@@ -426,6 +430,32 @@ bool TuneRendered() {
 
 }  // namespace
 
+// A first start in an empty cache folder of its own: the idle menu once the
+// tune's rendering is written and the device has slept (3 s after the last
+// sound), when the program should hold what it holds on every later start.
+void Bench::firstStartRun(Column& c, int run) {
+    const std::string cache = work_ + "/first-cache-" + std::to_string(run);
+    Launch l = launchFor(c.path, opt_.audio);
+    l.env.emplace_back("XDG_CACHE_HOME", cache);
+    startProgram(l, Watch::Program);
+    auto rendered = [&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(cache + "/fuwarin", ec))
+            if (e.path().extension() == ".pcm") return true;
+        return false;
+    };
+    const auto deadline = Clock::now() + 60s;
+    while (!rendered() && Clock::now() < deadline) sleepMs(100);
+    if (rendered()) {
+        sleepMs(4000);
+        if (auto m = readMemory(g_app)) {
+            c.f.anonRendered.add(m->anonymous);
+            c.f.pssRendered.add(m->pss);
+        }
+    }
+    stopApp();
+}
+
 Bench::Bench(Options o) : opt_(std::move(o)) {
     for (std::size_t i = 0; i < opt_.programs.size(); ++i)
         programs_.push_back({opt_.programs.size() == 1 ? "program" : "#" + std::to_string(i + 1),
@@ -478,6 +508,10 @@ void Bench::run() {
             }
         }
     }
+    std::printf("  first starts, each in an empty cache folder\n");
+    std::fflush(stdout);
+    for (int i = 0; i < std::max(1, opt_.runs); ++i)
+        for (Column* c : order(i)) firstStartRun(*c, i);
     if (opt_.starts > 0) {
         std::printf("  %d more starts each", opt_.starts);
         std::fflush(stdout);

@@ -75,6 +75,9 @@ inline constexpr int kHistoryDrills[] = {10, 1000, 10000, 36500};
 struct Figures {
     Series splash, menu;
     Series rssMenu, anonMenu, pssMenu, rssKeys, anonKeys, pssKeys;
+    // the idle menu with the device asleep: every day, and on a first start
+    // once the tune has been rendered (in a cache folder of its own)
+    Series anonIdle, pssIdle, anonRendered, pssRendered;
     Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
     Series latency, latencyRunMedian;
     // the click with SDL's disk driver
@@ -139,6 +142,7 @@ private:
     Load typeSteadily(const std::function<void()>& key);
     void readMemoryInto(Series& rss, Series& anon, Series& pss);
     void startOnly(Column& c);
+    void firstStartRun(Column& c, int run);
     void bareDrillRun(Column& bare);
     void clickRun(Column& c, int count);
     void guideRuns();

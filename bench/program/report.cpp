@@ -86,6 +86,10 @@ void Bench::report() {
     rowMedian("memory at the menu, tune open: resident (MiB)", &Figures::rssMenu, "%.1f");
     rowMedian("  anonymous (RssAnon) (MiB)", &Figures::anonMenu, "%.1f");
     rowMedian("  proportional (Pss) (MiB)", &Figures::pssMenu, "%.1f");
+    rowMedian("memory at the idle menu, device asleep: anonymous (MiB)", &Figures::anonIdle, "%.1f");
+    rowMedian("  proportional (Pss) (MiB)", &Figures::pssIdle, "%.1f");
+    rowMedian("  on a first start, tune rendered: anonymous (MiB)", &Figures::anonRendered, "%.1f");
+    rowMedian("    proportional (Pss) (MiB)", &Figures::pssRendered, "%.1f");
     std::snprintf(note, sizeof note, "memory after %d keys: resident (MiB)", opt_.keys);
     rowMedian(note, &Figures::rssKeys, "%.1f");
     rowMedian("  anonymous (RssAnon) (MiB)", &Figures::anonKeys, "%.1f");

@@ -45,13 +45,6 @@ protected:
 TEST_P(CacheMapping, TheAdoptedRenderingPlaysOnUnchanged) {
     writeEffects(programDir);
     writeTune(1000, 1200);
-    open();
-    openMusicOrFail();
-    sound->StartMusic();
-    waitForTuneEnd();
-    const auto live = Trimmed(finish());
-    ASSERT_GT(live.size(), kRate / 2);
-
     const fs::path cacheDir = dir / "cache";
     sound = std::make_unique<SdlSound>(programDir, cacheDir);
     openMusicOrFail();
@@ -64,13 +57,23 @@ TEST_P(CacheMapping, TheAdoptedRenderingPlaysOnUnchanged) {
     GetParam().apply(cached);
     waitForTuneEnd();
     waitOutput(100);  // the driver has written the last of it
-    EXPECT_EQ(Trimmed(heardSoFar()), live) << "changed while playing";
+    const auto changedWhilePlaying = Trimmed(heardSoFar());
 
     ASSERT_TRUE(sound->sleep());
     sound->StartMusic();
     ASSERT_TRUE(sound->musicPlaying());
     waitForTuneEnd();
-    EXPECT_EQ(Trimmed(finish()), live) << "played again after the device slept";
+    const auto afterSleep = Trimmed(finish());
+
+    // Live last: the rendering is made only before this process loads a soundfont.
+    open();
+    openMusicOrFail();
+    sound->StartMusic();
+    waitForTuneEnd();
+    const auto live = Trimmed(finish());
+    ASSERT_GT(live.size(), kRate / 2);
+    EXPECT_EQ(changedWhilePlaying, live) << "changed while playing";
+    EXPECT_EQ(afterSleep, live) << "played again after the device slept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, CacheMapping,

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "sound_fixture.h"
@@ -40,6 +42,20 @@ protected:
     std::vector<std::int16_t> playOnce() {
         sound->StartMusic();
         waitForTuneEnd();
+        return heard();
+    }
+
+    // The tune as the live synthesizer plays it. Heard last in a test: a
+    // rendering is made in a child only by a process that has loaded no
+    // soundfont yet, as the program has not at its first start.
+    std::vector<std::int16_t> playedLive() {
+        open();
+        openMusicOrFail();
+        return playOnce();
+    }
+
+    // What was played, from its first sound to its last; the device closes.
+    std::vector<std::int16_t> heard() {
         auto left = finish();
         const auto loud = [](std::int16_t v) { return v != 0; };
         left.erase(left.begin(), std::find_if(left.begin(), left.end(), loud));
@@ -50,23 +66,54 @@ protected:
 
 TEST_F(TuneCache, PlaysExactlyAsTheSynthesizerAndLoadsNoSynthesizerOnceWritten) {
     writeTune(300, 400);
-    open();
-    openMusicOrFail();
-    const auto live = playOnce();
-    ASSERT_GT(live.size(), kRate / 4);
-
     openCached();
-    EXPECT_FALSE(sound->musicFromCache()) << "nothing rendered yet: the synthesizer plays";
+    EXPECT_FALSE(sound->musicFromCache()) << "nothing rendered yet";
     ASSERT_TRUE(sound->waitForCache());
     EXPECT_TRUE(sound->musicFromCache()) << "taken over while the tune is at rest";
-    EXPECT_EQ(playOnce(), live);
+    const auto cached = playOnce();
     ASSERT_EQ(cacheFiles().size(), 1u);
 
     openCached();
     EXPECT_TRUE(sound->musicFromCache()) << "a later start plays from the file at once";
     sound->StartMusic();
     sound->StopMusic();
-    EXPECT_EQ(playOnce(), live) << "a rewind starts the file again";
+    EXPECT_EQ(playOnce(), cached) << "a rewind starts the file again";
+
+    const auto live = playedLive();
+    ASSERT_GT(live.size(), kRate / 4);
+    EXPECT_EQ(cached, live);
+}
+
+TEST_F(TuneCache, TheIdleDeviceIsAskedToSleepUntilTheRenderingIsTakenThenPlaysIt) {
+    writeTune(300, 400);
+    openCached();
+    // What the program does at its idle menu: Sleep again while it says so.
+    ASSERT_TRUE(waitFor([&] { return sound->Sleep(); })) << "asked again for ever";
+    EXPECT_TRUE(sound->musicFromCache()) << "the rendering is taken with no tune started";
+    const auto cached = playOnce();
+    EXPECT_EQ(cached, playedLive());
+}
+
+TEST_F(TuneCache, ATuneStartedBeforeItsRenderingIsWrittenPlaysInFull) {
+    writeTune(2000, 2100);
+    openCached();
+    sound->StartMusic();  // at once: the synthesizer is loaded for it
+    EXPECT_TRUE(sound->musicPlaying());
+    waitForTuneEnd();
+    EXPECT_TRUE(sound->waitForCache()) << "written meanwhile";
+    EXPECT_TRUE(sound->musicFromCache()) << "taken once the tune has ended";
+    const auto first = heard();
+    EXPECT_EQ(first, playedLive());
+}
+
+TEST_F(TuneCache, ARenderingStoppedMidwayLeavesNoPartAndNoProcess) {
+    writeTune(20000, 20500);  // long enough to be under way when stopped
+    openCached();
+    sound.reset();
+    for (const fs::path& f : cacheFiles()) EXPECT_EQ(f.string().find(".part"), std::string::npos) << f;
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 struct Change {
