@@ -302,7 +302,7 @@ void Bench::session(Column& c, int run) {
     // (3 s after the tune opened).
     SleepMs(3000);
     const Load idle = idleInto(f);
-    if (auto m = readMemory(g_app)) {
+    if (auto m = fuwa::bench::ReadMemory(g_app)) {
         f.anonIdle.add(m->anonymous);
         f.pssIdle.add(m->pss);
     }
@@ -445,15 +445,15 @@ void Bench::firstStartRun(Column& c, int run) {
         return false;
     };
     const auto deadline = Clock::now() + 60s;
-    while (!rendered() && Clock::now() < deadline) sleepMs(100);
+    while (!rendered() && Clock::now() < deadline) SleepMs(100);
     if (rendered()) {
-        sleepMs(4000);
-        if (auto m = readMemory(g_app)) {
+        SleepMs(4000);
+        if (auto m = fuwa::bench::ReadMemory(g_app)) {
             c.f.anonRendered.add(m->anonymous);
             c.f.pssRendered.add(m->pss);
         }
     }
-    stopApp();
+    StopApp();
 }
 
 Bench::Bench(Options o) : opt_(std::move(o)) {

@@ -88,7 +88,7 @@ TEST_F(TuneCache, TheIdleDeviceIsAskedToSleepUntilTheRenderingIsTakenThenPlaysIt
     writeTune(300, 400);
     openCached();
     // What the program does at its idle menu: Sleep again while it says so.
-    ASSERT_TRUE(waitFor([&] { return sound->Sleep(); })) << "asked again for ever";
+    ASSERT_TRUE(waitFor([&] { return sound->sleep(); })) << "asked again for ever";
     EXPECT_TRUE(sound->musicFromCache()) << "the rendering is taken with no tune started";
     const auto cached = playOnce();
     EXPECT_EQ(cached, playedLive());
