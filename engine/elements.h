@@ -117,6 +117,7 @@ FUWA_ELEMENT(kentei);
 FUWA_ELEMENT(Label11);
 FUWA_ELEMENT(kyu);
 FUWA_ELEMENT(mojisuu);
+FUWA_ELEMENT(LayoutNote);
 // keyboard guides (their insides come from the guide's tables)
 FUWA_ELEMENT(KeyPanel);
 FUWA_ELEMENT(EKeyPanel);
@@ -191,6 +192,7 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Label11, .kind = Label, .parent = kentei, .left = 30, .top = 15, .text = "ふわりん検定", .font = {kPMincho, 23, true}, .textColour = fuchsia},
     ElementInfo{.name = kyu, .kind = Label, .parent = kentei, .left = 60, .top = 56, .text = "七 級", .font = {kPMincho, 29, true}, .textColour = yellow},
     ElementInfo{.name = mojisuu, .kind = Label, .parent = kentei, .left = 24, .top = 104, .text = "mojisuu", .font = {kPGothic, 20}, .textColour = white},
+    ElementInfo{.name = LayoutNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 487, .visible = false, .font = {kGothic, 16}, .textColour = yellow},
     // keyboard guides: the panels; what is inside comes from the guide's key tables
     ElementInfo{.name = KeyPanel, .parent = FuwaForm1, .left = 90, .top = 128, .width = 800, .height = 330, .visible = false, .fill = white},
     ElementInfo{.name = EKeyPanel, .parent = FuwaForm1, .left = 10, .top = 104, .width = 850, .height = 330, .visible = false, .fill = white},
