@@ -38,6 +38,11 @@ inline constexpr Font kWindowFont{kPGothic, 12};
 inline constexpr Rgb kButtonFace{240, 240, 240};
 inline constexpr Rgb kWindowText{0, 0, 0};
 
+// What an element is to assistive technology beside its kind: labels read
+// as text, radio groups as groups of radio buttons, and what takes a click
+// as a button.
+enum class Role : std::uint8_t { Plain, Button };
+
 // One element of a screen as designed: everything the shell needs to build it
 // and the test screen needs to stand in for it.
 struct ElementInfo {
@@ -63,6 +68,10 @@ struct ElementInfo {
     std::optional<Rgb> textColour{};  // none: the system's window text
     std::string_view hint{};          // "short|long"; empty: no tooltip at all
     bool handCursor = false;          // the elements that act as buttons
+    Role role = Role::Plain;
+    // What a screen reader calls it; empty: what it shows (a radio group's
+    // title without its padding).
+    std::string_view accessibleName{};
 };
 
 // The short text of a hint: what comes before "|".
@@ -117,6 +126,7 @@ FUWA_ELEMENT(kentei);
 FUWA_ELEMENT(Label11);
 FUWA_ELEMENT(kyu);
 FUWA_ELEMENT(mojisuu);
+FUWA_ELEMENT(LayoutNote);
 // keyboard guides (their insides come from the guide's tables)
 FUWA_ELEMENT(KeyPanel);
 FUWA_ELEMENT(EKeyPanel);
@@ -148,12 +158,12 @@ inline constexpr auto kMainElements = [] {
     // menu
     ElementInfo{.name = FuwaForm1, .kind = Window, .parent = kNoParent, .width = 903, .height = 642, .text = "ふわりん先生", .fill = black},
     ElementInfo{.name = Panel1, .parent = FuwaForm1, .left = 30, .top = 30, .width = 102, .height = 36, .fill = lime},
-    ElementInfo{.name = OKButton1, .parent = Panel1, .left = 1, .top = 1, .width = 100, .height = 34, .text = "O  K", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = "開始|開始します。", .handCursor = true},
+    ElementInfo{.name = OKButton1, .parent = Panel1, .left = 1, .top = 1, .width = 100, .height = 34, .text = "O  K", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = "開始|開始します。", .handCursor = true, .role = Role::Button, .accessibleName = "ＯＫ"},
     ElementInfo{.name = Panel2, .parent = FuwaForm1, .left = 168, .top = 30, .width = 102, .height = 36, .fill = lime},
-    ElementInfo{.name = ExitButton1, .parent = Panel2, .left = 1, .top = 1, .width = 100, .height = 34, .text = "終  了", .font = {kPGothic, 20, true}, .fill = black, .textColour = red, .hint = "終了|終了します。", .handCursor = true},
+    ElementInfo{.name = ExitButton1, .parent = Panel2, .left = 1, .top = 1, .width = 100, .height = 34, .text = "終  了", .font = {kPGothic, 20, true}, .fill = black, .textColour = red, .hint = "終了|終了します。", .handCursor = true, .role = Role::Button, .accessibleName = "終了"},
     ElementInfo{.name = Panel3, .parent = FuwaForm1, .left = 370, .top = 30, .width = 350, .height = 36, .fill = blue},
-    ElementInfo{.name = Panel4, .parent = Panel3, .left = 1, .top = 1, .width = 200, .height = 34, .text = "ふわりん先生", .font = {kPGothic, 20, true}, .fill = black, .textColour = yellow, .hint = versionHint, .handCursor = true},
-    ElementInfo{.name = Panel5, .parent = Panel3, .left = 200, .top = 1, .width = 149, .height = 34, .text = "モルン工房", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = versionHint, .handCursor = true},
+    ElementInfo{.name = Panel4, .parent = Panel3, .left = 1, .top = 1, .width = 200, .height = 34, .text = "ふわりん先生", .font = {kPGothic, 20, true}, .fill = black, .textColour = yellow, .hint = versionHint, .handCursor = true, .role = Role::Button},
+    ElementInfo{.name = Panel5, .parent = Panel3, .left = 200, .top = 1, .width = 149, .height = 34, .text = "モルン工房", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = versionHint, .handCursor = true, .role = Role::Button},
     ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 150, .height = 180, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .itemsInHeight = 7, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = KeySelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 208, .top = 104, .width = 120, .height = 60, .text = " キーボード", .items = kKeyItems, .itemIndex = kKeyStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = SoundSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 232, .top = 488, .width = 120, .height = 80, .text = " 音の選択 ", .items = kSoundItems, .itemIndex = kSoundStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
@@ -191,6 +201,7 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Label11, .kind = Label, .parent = kentei, .left = 30, .top = 15, .text = "ふわりん検定", .font = {kPMincho, 23, true}, .textColour = fuchsia},
     ElementInfo{.name = kyu, .kind = Label, .parent = kentei, .left = 60, .top = 56, .text = "七 級", .font = {kPMincho, 29, true}, .textColour = yellow},
     ElementInfo{.name = mojisuu, .kind = Label, .parent = kentei, .left = 24, .top = 104, .text = "mojisuu", .font = {kPGothic, 20}, .textColour = white},
+    ElementInfo{.name = LayoutNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 487, .visible = false, .font = {kGothic, 16}, .textColour = yellow},
     // keyboard guides: the panels; what is inside comes from the guide's key tables
     ElementInfo{.name = KeyPanel, .parent = FuwaForm1, .left = 90, .top = 128, .width = 800, .height = 330, .visible = false, .fill = white},
     ElementInfo{.name = EKeyPanel, .parent = FuwaForm1, .left = 10, .top = 104, .width = 850, .height = 330, .visible = false, .fill = white},

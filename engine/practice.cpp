@@ -28,6 +28,9 @@ constexpr std::string_view kPracticeTime = "　練習時間は　\r\n\r\n　６�
 constexpr char32_t kSpace = U' ';
 // Between the target box and the weak-keys drill's note below it.
 constexpr int kWeakNoteGap = 24;
+// Between the results' key panels and the keyboard check's line below them,
+// when there is room.
+constexpr int kLayoutNoteGap = 12;
 
 // A short text built on the stack, so that no handler needs the heap.
 class Text {
@@ -85,6 +88,30 @@ Utf8Char EncodeUtf8(char32_t c) {
 }
 
 }  // namespace
+
+void NoteFirstAnswer(FirstAnswers& answers, int layout, char asked, char32_t typed) {
+    const bool japanese = layout == 0;
+    for (std::size_t i = 0; i < kLayoutPairs.size(); ++i) {
+        const LayoutPair p = kLayoutPairs[i];
+        const char chosen = japanese ? p.japanese : p.english;
+        const char other = japanese ? p.english : p.japanese;
+        if (asked != chosen) continue;
+        std::uint16_t* n = typed == static_cast<unsigned char>(chosen)  ? &answers.right[i]
+                           : typed == static_cast<unsigned char>(other) ? &answers.otherLayout[i]
+                                                                        : nullptr;
+        if (n != nullptr && *n < UINT16_MAX) ++*n;
+        return;
+    }
+}
+
+std::string_view KeyboardHint(int mode, int layout, const FirstAnswers& answers) {
+    if (PoolFor(mode, layout).empty()) return {};
+    int right = 0, other = 0;
+    for (std::uint16_t n : answers.right) right += n;
+    for (std::uint16_t n : answers.otherLayout) other += n;
+    if (other < 2 || other <= right) return {};
+    return layout == 0 ? kSeemsEnglish : kSeemsJapanese;
+}
 
 std::string_view PoolFor(int mode, int layout) {
     const bool japanese = layout == 0;
@@ -162,6 +189,7 @@ void PracticeEngine::ActOKExecute() {
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
                       el::PanelTokui, el::KP, el::Label5, el::Label6})
         s.hide(e);
+    if (s.isVisible(el::LayoutNote)) s.hide(el::LayoutNote);
 
     const int mode = s.itemIndex(el::ModeSelect);
     const int layout = s.itemIndex(el::KeySelect);
@@ -183,6 +211,7 @@ void PracticeEngine::ActOKExecute() {
     if (!KeyPool.empty()) {
         KeyStats.fill(KeyStat{});
         WrongKeys.assign(kLastCode - kFirstCode + 1, WrongCounts{});
+        FirstAnswerCounts = {};
         s.setEnabled(el::OKButton1, false);
     }
     QuestionCount = -1;
@@ -310,6 +339,7 @@ void PracticeEngine::NextQuestion() {
     s.setText(el::Label2, "");
     s.hide(el::fuwa);
     s.setPosition(el::ProgressBar1, 0);
+    answered_ = false;
     QuestionStartTick = clock_.tickMs();
     s.setTimer(el::Timer1, true);
 }
@@ -317,6 +347,12 @@ void PracticeEngine::NextQuestion() {
 void PracticeEngine::judge(char32_t key) {
     Screen& s = screen_;
     ++QuestionCount;
+
+    // A space ends the drill; it answers nothing.
+    if (!answered_ && key != kSpace) {
+        answered_ = true;
+        NoteFirstAnswer(FirstAnswerCounts, s.itemIndex(el::KeySelect), static_cast<char>(CurrentKey), key);
+    }
 
     if (key == CurrentKey && key >= kFirstCode && key <= kLastCode) {
         KeyStat& st = stat(CurrentKey);
@@ -474,6 +510,7 @@ void PracticeEngine::ShowResults() {
     ElapsedSeconds = 0;
     s.setPosition(el::ProgressBar1, 0);
     s.setPosition(el::ProgressBar2, 0);
+    showLayoutNote();
 
     if (s.itemIndex(el::ModeSelect) == kModeExam) {
         const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
@@ -535,6 +572,25 @@ void PracticeEngine::ShowResults() {
         s.hide(el::Nigate);
         s.hide(el::Tokui);
     }
+}
+
+// Centred below the key panels' place (the exam's box ends higher), and
+// above the progress bars, which may come close on a small screen.
+void PracticeEngine::showLayoutNote() {
+    Screen& s = screen_;
+    const std::string_view hint =
+        KeyboardHint(s.itemIndex(el::ModeSelect), s.itemIndex(el::KeySelect), FirstAnswerCounts);
+    if (hint.empty()) {
+        if (s.isVisible(el::LayoutNote)) s.hide(el::LayoutNote);
+        return;
+    }
+    s.setText(el::LayoutNote, hint);
+    s.setLeft(el::LayoutNote, Centred(s.screenWidth(), s.width(el::LayoutNote)));
+    const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
+    const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
+    const int room = (bars - panels - s.height(el::LayoutNote)) / 2;
+    s.setTop(el::LayoutNote, panels + std::clamp(room, 1, kLayoutNoteGap));
+    s.show(el::LayoutNote);
 }
 
 void PracticeEngine::Timer2Timer() {

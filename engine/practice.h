@@ -26,6 +26,38 @@ inline constexpr std::string_view kMenuPrompt = "モードを選択してから\
 // English US); empty for the guide and for unknown modes.
 std::string_view PoolFor(int mode, int layout);
 
+// The keys whose unshifted character differs between the two layouts, as
+// each layout types it: a learner on the other keyboard presses the key at
+// the asked character's place first.
+struct LayoutPair {
+    char japanese;
+    char english;
+};
+inline constexpr std::array<LayoutPair, 5> kLayoutPairs{
+    {{'@', '['}, {'[', ']'}, {':', '\''}, {'^', '='}, {']', '\\'}}};
+
+// A drill's first answers to the questions that ask one of those keys, by
+// the key's place in kLayoutPairs: right, or the other layout's character.
+struct FirstAnswers {
+    std::array<std::uint16_t, kLayoutPairs.size()> right{};
+    std::array<std::uint16_t, kLayoutPairs.size()> otherLayout{};
+};
+
+// Counts a question's first answer on a layout (0 Japanese, else English);
+// questions for other keys, and other wrong keys, count for nothing.
+void NoteFirstAnswer(FirstAnswers& answers, int layout, char asked, char32_t typed);
+
+inline constexpr std::string_view kSeemsEnglish =
+    "英語キーボードのようです。「キーボード」で「英語」を選んでください";
+inline constexpr std::string_view kSeemsJapanese =
+    "日本語キーボードのようです。「キーボード」で「日本語」を選んでください";
+
+// The line for the results of a drill or the exam in a mode on a layout when
+// its first answers say the keyboard is the other layout's: at least two of
+// them were that layout's character, and more than were right. Empty
+// otherwise, and for the guide, which asks nothing.
+std::string_view KeyboardHint(int mode, int layout, const FirstAnswers& answers);
+
 struct KeyStat {
     std::uint32_t TotalMs = 0;  // wraps
     std::uint32_t Hits = 0;
@@ -100,6 +132,8 @@ public:
     // Made with the first drill, so that the menu does not carry it.
     std::vector<WrongCounts> WrongKeys;
     std::uint16_t wrongCount(char asked, char32_t typed) const;
+    // For the keyboard check on the results.
+    FirstAnswers FirstAnswerCounts{};
 
     // The drill just ended as the history keeps it (without the local time).
     history::DrillRecord makeRecord(history::EndedBy endedBy) const;
@@ -117,6 +151,8 @@ private:
     // Label6 with the menu prompt, centred on the screen.
     void showMenuPrompt();
     void ShowResults();
+    // The keyboard check's line on the results, or none.
+    void showLayoutNote();
     void tellListener(history::EndedBy endedBy);
 
     Screen& screen_;
@@ -130,6 +166,8 @@ private:
     std::array<KeyCards, 2> cards_{};
     std::vector<char> deck_;
     bool dealing_ = false;
+    // Whether the question asked now has had its first answer.
+    bool answered_ = false;
 };
 
 // The accuracy text: the quotient rounded to hundredths (halfway goes down),

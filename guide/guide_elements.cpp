@@ -53,10 +53,11 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
                    .font = kNoteFont,
                    .fill = colour::black,
                    .textColour = colour::aqua,
-                   .handCursor = true});
+                   .handCursor = true,
+                   .role = Role::Button});
 
     const auto button = [&](Element frame, Box framePlace, Rgb frameColour, Element name, Rgb textColour,
-                            std::string_view text, std::string_view hint) {
+                            std::string_view text, std::string_view hint, std::string_view accessibleName) {
         out.push_back(Panel(frame, g.keyboardPanel, framePlace, frameColour));
         ElementInfo b = Panel(name, frame, kButtonPlace, colour::black);
         b.textColour = textColour;
@@ -64,12 +65,14 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
         b.hint = hint;
         b.font = kGuideButtonFont;
         b.handCursor = true;
+        b.role = Role::Button;
+        b.accessibleName = accessibleName;
         out.push_back(b);
     };
     button(g.shiftFrame, g.shiftFramePlace, colour::blue, g.shiftButton, colour::aqua, kShiftText,
-           kShiftHintUnshifted);
+           kShiftHintUnshifted, "シフト");
     button(g.returnFrame, g.returnFramePlace, colour::white, g.returnButton, colour::fuchsia, kReturnText,
-           kReturnHint);
+           kReturnHint, "戻る");
     return out;
 }
 

@@ -93,6 +93,7 @@ QWidget* Make(const ElementInfo& e, QWidget* parent) {
 
 void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInfo> elements,
                    const Handlers& handlers) {
+    InstallAccessibility();
     // What shows behind a label that has no colour of its own: its parent's.
     std::unordered_map<std::string_view, Rgb> fills;
     const auto fillOf = [&](const ElementInfo& e) { return e.fill.value_or(kButtonFace); };
@@ -166,6 +167,11 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
             default: break;
         }
         if (!e.hint.empty()) w->setToolTip(ToQString(ShortHint(e.hint)));
+        if (e.role == Role::Button) SetAccessibleRole(*w, QAccessible::Button);
+        if (!e.accessibleName.empty())
+            w->setAccessibleName(ToQString(e.accessibleName));
+        else if (e.kind == Kind::RadioGroup)
+            w->setAccessibleName(ToQString(e.text).trimmed());
         w->setVisible(e.visible);
         fills[e.name.name] = fillOf(e);
         screen.add(e.name.name, e.kind, w);

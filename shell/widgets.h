@@ -3,6 +3,7 @@
 // the radio groups.
 #pragma once
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QColor>
 #include <QElapsedTimer>
@@ -27,6 +28,13 @@ namespace fuwa {
 // "&&" is one "&"; "\r\n" breaks the line.
 QString DrawnText(const QString& raw);
 
+// The role assistive technology is told for a panel or a label, when it is
+// not the kind's own (a panel is a plain client area, a label static text).
+// Both tell it their shown text as their name unless given one, and a
+// change of that text as a change of name.
+void SetAccessibleRole(QWidget& w, QAccessible::Role role);
+void InstallAccessibility();
+
 // A flat rectangle in one colour with an optional caption centred in it.
 // Frames are a panel in the frame colour around an inner panel; panels used
 // as buttons report a click anywhere on them.
@@ -45,6 +53,8 @@ public:
     // The about box's panel: a lowered outer and a raised inner bevel.
     void setBevelled(bool on);
     void setButtonLike(bool on);  // hand pointer
+    // A click as the mouse would make it, for assistive technology's press.
+    void click();
 
 signals:
     void clicked();

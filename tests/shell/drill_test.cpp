@@ -194,6 +194,22 @@ private slots:
         QVERIFY(!h.w(el::OKButton1)->isEnabled());
     }
 
+    // A minute typed as on a US keyboard: the results say so in one line that
+    // nothing covers, and a new drill takes it away.
+    void layoutNote() {
+        Harness h;
+        QVERIFY(h.start());
+        fuwa::test::PlayOnUsKeyboard(h);
+        QVERIFY(!h.engine().Running);
+        QVERIFY(h.shown(el::LayoutNote));
+        QCOMPARE(h.text(el::LayoutNote), ToQString(kSeemsEnglish));
+        const QString covered = fuwa::test::Uncovered(*h.form, *h.w(el::LayoutNote));
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+        QCOMPARE(h.form->screen().itemIndex(el::KeySelect), 0);
+        h.key(Qt::Key_F1);
+        QVERIFY(!h.shown(el::LayoutNote));
+    }
+
     // Each character reaches the engine once, whichever widget has the focus
     // and however it is delivered; the focused group does not see it.
     void keyPreviewOnce() {

@@ -90,6 +90,38 @@ struct Harness {
     }
 };
 
+// A minute of 総合練習 on the Japanese layout answered as on a US keyboard
+// (the key at the asked character's place first, then the asked key), ended
+// by the clock; its results say the keyboard seems to be the other one.
+inline void PlayOnUsKeyboard(Harness& h) {
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(4);
+    h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(0);
+    h.key(Qt::Key_F1);
+    h.key(' ');
+    for (int second = 0; second < kDrillSeconds && h.engine().Running; ++second) {
+        for (int i = 0; i < 2; ++i) {
+            for (const LayoutPair& p : kLayoutPairs)
+                if (h.target() == p.japanese) h.key(p.english);
+            h.clock.tick += 250;
+            h.key(h.target());
+        }
+        h.fire(el::Timer3);
+    }
+}
+
+// Whether a shown widget stands whole on the window with nothing else shown
+// over any part of it (its own children aside).
+inline QString Uncovered(QWidget& form, const QWidget& w) {
+    const QRect place(w.mapTo(&form, QPoint(0, 0)), w.size());
+    if (!w.isVisible()) return QStringLiteral("not shown");
+    if (!form.rect().contains(place)) return QStringLiteral("not whole on the window");
+    for (const QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == &w || !other->isVisible()) continue;
+        if (other->geometry().intersects(place)) return other->objectName() + QStringLiteral(" over it");
+    }
+    return {};
+}
+
 // Runs the event loop, clicks the exit button in it and tells whether the
 // loop ended by itself (within a generous deadline).
 inline bool ExitEndsEventLoop(Harness& h, QPoint at = QPoint(5, 5)) {

@@ -125,6 +125,17 @@ private slots:
         QVERIFY(!h.shown(guide->panel));
         itemsUncovered(h, el::Label6);
     }
+
+    // The keyboard check's line fits between the results and the bars.
+    void layoutNote() {
+        Harness h;
+        QVERIFY(h.start());
+        fuwa::test::PlayOnUsKeyboard(h);
+        QVERIFY(!h.engine().Running);
+        QCOMPARE(h.text(el::LayoutNote), ToQString(kSeemsEnglish));
+        const QString covered = fuwa::test::Uncovered(*h.form, *h.w(el::LayoutNote));
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+    }
 };
 
 FUWA_TEST_MAIN(SmallScreenTest)
