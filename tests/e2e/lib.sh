@@ -63,8 +63,12 @@ app_start() {
 
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
 
-shot() { "$PROBE" grab "$1"; }
-pixel() { "$PROBE" pixel "$@"; }
+# The probe is a test tool: in a sanitizer build, what Qt keeps in it is not
+# checked for leaks (the program still is).
+probe() { LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0 "$PROBE" "$@"; }
+
+shot() { probe grab "$1"; }
+pixel() { probe pixel "$@"; }
 
 # wait_pixel X Y "R G B" [seconds]: until the screen shows that colour there.
 # The deadline (15 s by default) is generous: only a real fault reaches it.
@@ -76,7 +80,7 @@ wait_pixel_not() { _watch waitnot "$@"; }
 _watch() {
   local how=$1 x=$2 y=$3 rgb=$4 seconds=${5:-15} out status
   # shellcheck disable=SC2086  # the colour is three words
-  out=$("$PROBE" "$how" "$x" "$y" $rgb "$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')" "$APP_PID") \
+  out=$(probe "$how" "$x" "$y" $rgb "$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1000 }')" "$APP_PID") \
     && status=0 || status=$?
   case $status in
     0) return 0 ;;
@@ -119,7 +123,7 @@ app_exit() {
 # The character the drill asks for, read from the target box.
 target() {
   shot "$X_WORK/target.png"
-  "$PROBE" which "$X_WORK/target.png" 443 315 138 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "$@" 2>/dev/null
+  probe which "$X_WORK/target.png" 443 315 138 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "$@" 2>/dev/null
 }
 
 # The home-row practice's keys on the Japanese keyboard.
@@ -157,7 +161,7 @@ expect_label() {
   local file=$1 x=$2 y=$3 w=$4 h=$5 face=$6 px=$7 bold=$8 rgb=$9 want=${10}
   shift 10
   local got
-  got=$("$PROBE" which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
+  got=$(probe which "$file" "$x" "$y" "$w" "$h" "$face" "$px" "$bold" "$rgb" left "$want" "$@" 2>/dev/null)
   [ "$got" = "$want" ] || fail "the label at $x,$y reads \"$got\", expected \"$want\""
 }
 # counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
@@ -181,7 +185,7 @@ bar_pixels() {
   local n=0 c
   for c in "${BAR_COLOURS[@]}"; do
     # shellcheck disable=SC2086
-    n=$((n + $("$PROBE" count "$1" 0 "$2" 1024 "$3" $c)))
+    n=$((n + $(probe count "$1" 0 "$2" 1024 "$3" $c)))
   done
   echo "$n"
 }

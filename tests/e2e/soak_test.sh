@@ -145,7 +145,7 @@ drill_to_its_end() {
   wait_pixel "${TARGET[@]}" "$FUCHSIA" || fail "OK did not arm the drill"
   xdotool key space
   begun=$(now_ms) deadline=$(( $(now_ms) + 90000 ))
-  until "$PROBE" wait "${RESULTS[@]}" $YELLOW 2000 "$APP_PID" >/dev/null; do
+  until probe wait "${RESULTS[@]}" $YELLOW 2000 "$APP_PID" >/dev/null; do
     app_running || fail "the program ended during the drill"
     [ "$(now_ms)" -lt "$deadline" ] || fail "the drill did not end within 90 s"
     printable 1  # never a space, which would end it early
