@@ -11,7 +11,7 @@ namespace fuwa::history {
 
 namespace fs = std::filesystem;
 
-fs::path Store::DefaultPath() {
+fs::path Store::defaultPath() {
     fs::path base;
     // The XDG rules: only an absolute XDG_DATA_HOME counts.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {

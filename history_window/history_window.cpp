@@ -166,7 +166,7 @@ void HistoryWindow::askDelete() {
 }
 
 int RunHistoryWindow() {
-    Store store(Store::DefaultPath());
+    Store store(Store::defaultPath());
     HistoryWindow window(store);
     // A normal window: most of the screen at first, the user's to resize.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

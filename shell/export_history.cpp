@@ -7,7 +7,7 @@
 namespace fuwa {
 
 int ExportHistory(const std::string& csvPath) {
-    history::Store store(history::Store::DefaultPath());
+    history::Store store(history::Store::defaultPath());
     const std::string why = history::ExportCsv(store, csvPath);
     if (why.empty()) return 0;
     std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());

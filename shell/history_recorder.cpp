@@ -83,7 +83,7 @@ void HistoryRecorder::run() {
         history::DrillRecord record = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        if (!store_) store_.emplace(history::Store::DefaultPath());
+        if (!store_) store_.emplace(history::Store::defaultPath());
         if (store_->recording()) store_->add(record);
         say(store_->message());
         lock.lock();
@@ -93,7 +93,7 @@ void HistoryRecorder::run() {
 // On the writer's thread.
 HistoryRecorder::Older HistoryRecorder::readOlder() {
     Older older;
-    if (!store_) store_.emplace(history::Store::DefaultPath());
+    if (!store_) store_.emplace(history::Store::defaultPath());
     history::Store& store = *store_;
     const bool on = store.recording();
     // A file held by another program for now may still take this run's drills.

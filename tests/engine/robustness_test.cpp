@@ -38,7 +38,7 @@ struct Model {
 
 struct Calls {
     int key = 0, miss = 0, start = 0, stop = 0;
-    static Calls From(const RecordingSound& s) {
+    static Calls from(const RecordingSound& s) {
         return {s.count("PlayKeySound"), s.count("PlayMissSound"), s.count("StartMusic"),
                 s.count("StopMusic")};
     }
@@ -274,7 +274,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             check.expect(h.engine.CurrentKey != asked, "a key asked twice in a row");
         }
         if (ended) check.expect(!h.engine.Running && h.okEnabled(), "drill did not end");
-        const Calls got = Calls::From(h.sound);
+        const Calls got = Calls::from(h.sound);
         check.expect(got.key == want.key, "key click");
         check.expect(got.miss == want.miss, "miss sound");
         check.expect(got.start == want.start, "StartMusic");

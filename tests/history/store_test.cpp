@@ -64,10 +64,10 @@ protected:
         fs::remove_all(dir, ec);
     }
     // What the export writes for the store's file.
-    std::string Exported(Store& store);
+    std::string exported(Store& store);
     // What it writes for `records`, numbered 1, 2, ... as a new file numbers
     // them.
-    std::string Csv(const std::vector<DrillRecord>& records);
+    std::string csvOf(const std::vector<DrillRecord>& records);
 
     fs::path dir, file;
 };
@@ -137,7 +137,7 @@ std::string Bytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string StoreTest::Exported(Store& store) {
+std::string StoreTest::exported(Store& store) {
     const fs::path csv = dir / "exported.csv";
     EXPECT_EQ(ExportCsv(store, csv.string()), "");
     std::string bytes = Bytes(csv);
@@ -145,10 +145,10 @@ std::string StoreTest::Exported(Store& store) {
     return bytes;
 }
 
-std::string StoreTest::Csv(const std::vector<DrillRecord>& records) {
+std::string StoreTest::csvOf(const std::vector<DrillRecord>& records) {
     Store scratch(dir / "scratch" / "history.sqlite3");
     for (DrillRecord r : records) EXPECT_TRUE(scratch.add(r)) << scratch.message();
-    std::string csv = Exported(scratch);
+    std::string csv = exported(scratch);
     fs::remove_all(dir / "scratch");
     return csv;
 }
@@ -553,7 +553,7 @@ TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     practice.spaces = 1;
     practice.accuracy = 83.33;
 
-    EXPECT_EQ(Csv({exam, practice}),
+    EXPECT_EQ(csvOf({exam, practice}),
               "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,"
               "accuracy,chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong\n"
               "drill,1,2026-12-17 09:05:00,5,検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
@@ -742,7 +742,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
     for (int n = 0; n < 12; ++n) records.push_back(Sample(n));
     records.push_back(Sample(12));
     records.back().keys.clear();
-    const std::string want = Csv(records);
+    const std::string want = csvOf(records);
 
     // What a file made by this program holds.
     const fs::path fresh = dir / "fresh.sqlite3";
@@ -789,7 +789,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
             ExpectKeySums(store, all);
             // The drills it held come first, as they were.
             ASSERT_GE(all.size(), records.size());
-            EXPECT_EQ(Exported(store).substr(0, want.size()), want);
+            EXPECT_EQ(exported(store).substr(0, want.size()), want);
         }
 }
 
@@ -833,7 +833,7 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     constexpr int kDrills = 1500, kRounds = 20;
     std::vector<DrillRecord> records;
     for (int n = 0; n < kDrills; ++n) records.push_back(Sample(n));
-    const std::string want = Csv(records);
+    const std::string want = csvOf(records);
     const fs::path journal = file.string() + "-journal";
     fs::create_directories(file.parent_path());
     for (int version : {1, 2}) {
@@ -872,7 +872,7 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
             const std::vector<DrillRecord> all = ReadAll(store);
             ASSERT_EQ(store.state(), StoreState::Ok) << store.message();
             ASSERT_EQ(all.size(), records.size());
-            const std::string got = Exported(store);
+            const std::string got = exported(store);
             ASSERT_TRUE(got == want)
                 << "differs from byte "
                 << std::distance(got.begin(),
@@ -1093,7 +1093,7 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     ASSERT_EQ(MakeOldFile(old, SpanFixture(), 2), "");
     Store upgraded(old);
     const std::vector<DrillRecord> kept = ReadAll(upgraded);
-    EXPECT_EQ(Exported(upgraded), Csv(SpanFixture()));
+    EXPECT_EQ(exported(upgraded), csvOf(SpanFixture()));
     EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "3");
     EXPECT_EQ(DaySums(old), DaySums(kept));
     ExpectKeySums(upgraded, kept);
@@ -1170,14 +1170,14 @@ TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
         const int status = AsUnprivileged([&] {
             close(pipeFds[0]);
             Store store(file);
-            const std::string got = Answers(store) + Exported(store);
+            const std::string got = Answers(store) + exported(store);
             if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
             return store.state() == StoreState::Ok ? 0 : 1;
         });
         close(pipeFds[1]);
         const std::string got = ReadToEnd(pipeFds[0]);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(got, want + Csv(records));
+        EXPECT_EQ(got, want + csvOf(records));
         EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
         EXPECT_EQ(SqlText(file, "PRAGMA user_version"), std::to_string(version));
         fs::permissions(file.parent_path(), fs::perms::owner_all);
@@ -1198,7 +1198,7 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
     }
     const fs::path csv = dir / "out" / "history.csv";
     fs::create_directories(csv.parent_path());
-    const std::string header = Csv({});
+    const std::string header = csvOf({});
 
     struct Case {
         const char* name;
@@ -1207,8 +1207,8 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         std::string wantProblem;             // part of the message; empty for none
         std::optional<std::string> wantCsv;  // none: no file made
     } cases[] = {
-        {"drills to a file", [] {}, csv.string(), "", Csv(written)},
-        {"drills to standard output", [] {}, "-", "", Csv(written)},
+        {"drills to a file", [] {}, csv.string(), "", csvOf(written)},
+        {"drills to standard output", [] {}, "-", "", csvOf(written)},
         {"no history yet", [&] { fs::rename(file, dir / "kept.sqlite3"); }, csv.string(), "", header},
         {"a damaged history", [&] { Write(file, std::string(5000, 'x')); }, csv.string(), "壊れて",
          std::nullopt},

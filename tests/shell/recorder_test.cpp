@@ -55,7 +55,7 @@ struct Run {
 class RecorderTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    std::filesystem::path file() const { return history::Store::DefaultPath(); }
+    std::filesystem::path file() const { return history::Store::defaultPath(); }
 
 private slots:
     void init() {
