@@ -62,8 +62,10 @@ void MenuMemory::choiceMade(const MenuChoice& choice) {
     // The first choice of all finds no folder yet.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
+    // A new file: what a damaged one held would otherwise stay, and with it
+    // the error of reading it.
+    if (std::filesystem::is_regular_file(file_, ec)) std::filesystem::remove(file_, ec);
     QSettings s(ToQPath(file_), QSettings::IniFormat);
-    // Whatever else a damaged file held goes with the rewrite.
     s.clear();
     s.setValue(kMode, choice.mode);
     s.setValue(kKeyboard, choice.layout);
