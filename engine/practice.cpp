@@ -123,10 +123,15 @@ std::string_view PoolFor(int mode, int layout) {
 PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Random& random)
     : screen_(screen), clock_(clock), sound_(sound), random_(random) {}
 
-void PracticeEngine::FormCreate() {
+void PracticeEngine::FormCreate(const MenuChoice& start) {
     Screen& s = screen_;
     const int sw = s.screenWidth();
     const int sh = s.screenHeight();
+
+    const MenuChoice chosen = IsValidChoice(start) ? start : MenuChoice{};
+    s.setItemIndex(el::ModeSelect, chosen.mode);
+    s.setItemIndex(el::KeySelect, chosen.layout);
+    s.setItemIndex(el::SoundSelect, chosen.sound);
 
     s.setLeft(el::ModeSelect, 50);
     s.setTop(el::ModeSelect, 110);
@@ -184,6 +189,7 @@ void PracticeEngine::ActOKExecute() {
     Screen& s = screen_;
     // While a drill is armed or running the button is disabled, and F1 with it.
     if (!s.isEnabled(el::OKButton1)) return;
+    if (choiceListener_ != nullptr) choiceListener_->choiceMade(choice());
 
     SpacePresses = 0;
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
@@ -237,6 +243,11 @@ void PracticeEngine::ActOKExecute() {
         s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kWeakNoteGap);
         s.show(el::WeakNote);
     }
+}
+
+MenuChoice PracticeEngine::choice() const {
+    return {screen_.itemIndex(el::ModeSelect), screen_.itemIndex(el::KeySelect),
+            screen_.itemIndex(el::SoundSelect)};
 }
 
 void PracticeEngine::setKeyCards(int layout, const KeyCards& cards) {

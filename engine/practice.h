@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "elements.h"
 #include "platform.h"
 #include "record.h"
 #include "screen.h"
@@ -73,6 +74,27 @@ public:
     virtual void drillEnded(history::DrillRecord record) = 0;
 };
 
+// The menu's three choices, each an item's index in its group.
+struct MenuChoice {
+    int mode = kModeStart;
+    int layout = kKeyStart;
+    int sound = kSoundStart;
+    friend constexpr bool operator==(const MenuChoice&, const MenuChoice&) = default;
+};
+
+// Whether each choice is one of its group's items.
+constexpr bool IsValidChoice(const MenuChoice& c) {
+    const auto in = [](int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    return in(c.mode, kModeItems.size()) && in(c.layout, kKeyItems.size()) && in(c.sound, kSoundItems.size());
+}
+
+// Told what the menu held each time OK (or F1) starts a drill or a guide.
+class ChoiceListener {
+public:
+    virtual ~ChoiceListener() = default;
+    virtual void choiceMade(const MenuChoice& choice) = 0;
+};
+
 class PracticeEngine {
 public:
     static constexpr int kFirstCode = 33, kLastCode = 126;
@@ -83,13 +105,19 @@ public:
     void setKeyFeedback(KeyFeedback* feedback) { feedback_ = feedback; }
     // Whoever keeps finished drills; null (the default) keeps none.
     void setDrillListener(DrillListener* listener) { listener_ = listener; }
+    // Whoever keeps the menu's choices for the next start; null: nobody.
+    void setChoiceListener(ChoiceListener* listener) { choiceListener_ = listener; }
     // The weak-keys drill's deck for a layout (0 Japanese, else English);
     // even until told otherwise. One that comes while the drill is armed or
     // under way takes over from the even draw.
     void setKeyCards(int layout, const KeyCards& cards);
 
-    // Start-up: places the menu, sets the first texts, visibilities and timers.
-    void FormCreate();
+    // Start-up: places the menu, selects its choices (the design's own when
+    // those given are not all valid), sets the first texts, visibilities
+    // and timers.
+    void FormCreate(const MenuChoice& start = {});
+    // What the menu holds now.
+    MenuChoice choice() const;
     // OK, by click on OKButton1 or by F1.
     void ActOKExecute();
     // Every typed character, whichever element has the focus. Returns false
@@ -161,6 +189,7 @@ private:
     Random& random_;
     KeyFeedback* feedback_ = nullptr;
     DrillListener* listener_ = nullptr;
+    ChoiceListener* choiceListener_ = nullptr;
     // The weak-keys drill: each layout's deck, and what is left of the one
     // being dealt in this drill.
     std::array<KeyCards, 2> cards_{};

@@ -83,6 +83,8 @@ public:
     virtual void restTimer(Element timer) = 0;
 
     virtual int itemIndex(Element radioGroup) const = 0;
+    // Only ever one of the group's items.
+    virtual void setItemIndex(Element radioGroup, int index) = 0;
 
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;

@@ -105,6 +105,7 @@ std::string UsageText() {
 
 記録: ~/.local/share/fuwarin/history.sqlite3（XDG_DATA_HOME があればその下の fuwarin/）
 キャッシュ（書き出した曲）: ~/.cache/fuwarin/（XDG_CACHE_HOME があればその下の fuwarin/）
+メニューの選択: ~/.config/fuwarin/fuwarin.conf（XDG_CONFIG_HOME があればその下の fuwarin/）
 
 Usage: fuwarin [--no-history]
        fuwarin --history
@@ -119,6 +120,7 @@ Fuwarin Sensei (ふわりん先生): a full-screen touch-typing tutor.
 
 History: ~/.local/share/fuwarin/history.sqlite3 (fuwarin/ under XDG_DATA_HOME when set)
 Cache (the rendered tune): ~/.cache/fuwarin/ (fuwarin/ under XDG_CACHE_HOME when set)
+Menu choices: ~/.config/fuwarin/fuwarin.conf (fuwarin/ under XDG_CONFIG_HOME when set)
 )";
 }
 

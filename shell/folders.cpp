@@ -11,13 +11,22 @@ std::filesystem::path ProgramDir() {
     return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
-std::filesystem::path UserCacheDir() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
+namespace {
+
+// The XDG rules: only an absolute path counts, else the default under HOME.
+std::filesystem::path XdgDir(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "fuwarin";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".cache" / "fuwarin";
+    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / underHome / "fuwarin";
     return {};
 }
+
+}  // namespace
+
+std::filesystem::path UserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+
+std::filesystem::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 
 void ForgetOldSplashPicture(const std::filesystem::path& cacheDir) {
     if (cacheDir.empty()) return;

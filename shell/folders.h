@@ -13,6 +13,10 @@ std::filesystem::path ProgramDir();
 // $XDG_CACHE_HOME/fuwarin, else ~/.cache/fuwarin; empty without a home.
 std::filesystem::path UserCacheDir();
 
+// Where the program keeps the user's settings: $XDG_CONFIG_HOME/fuwarin,
+// else ~/.config/fuwarin; empty without a home.
+std::filesystem::path UserConfigDir();
+
 // Earlier versions kept a picture of the splash in the cache folder; it is
 // no longer read, so it goes without a word.
 void ForgetOldSplashPicture(const std::filesystem::path& cacheDir);

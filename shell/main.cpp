@@ -9,6 +9,7 @@
 #include "folders.h"
 #include "history_recorder.h"
 #include "history_window.h"
+#include "menu_memory.h"
 #include "program.h"
 #include "sdl_sound.h"
 #include "sound_power.h"
@@ -48,6 +49,8 @@ void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     QObject::connect(&form, &fuwa::TFuwaForm1::modeChosen, &form, [recorder](int mode) {
         if (mode == fuwa::kModeWeakKeys) recorder->readWeakKeys();
     });
+    // The menu may open on it, remembered from the last start.
+    if (form.engine().choice().mode == fuwa::kModeWeakKeys) recorder->readWeakKeys();
 }
 
 }  // namespace
@@ -82,9 +85,13 @@ int main(int argc, char** argv) {
     // Outlives the window, so that a drill that has just ended is still written.
     std::unique_ptr<fuwa::HistoryRecorder> recorder;
     if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>();
+    // The menu opens on the choices of the last drill or guide started.
+    fuwa::MenuMemory menu(fuwa::MenuMemoryFile());
     fuwa::ProgramHooks hooks;
+    hooks.startup.menu = menu.read();
     hooks.onShown = [&](fuwa::TFuwaForm1& shown) {
         Record(recorder.get(), shown);
+        shown.engine().setChoiceListener(&menu);
         sound.setWantsSound([&shown] { return shown.engine().wantsSound(); });
         shown.onMenuLeft = [&sound] { sound.menuLeft(); };
     };

@@ -122,7 +122,7 @@ void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
     // No caption and the whole primary screen; nothing global is touched, so
     // nothing needs restoring however the program ends.
     coverScreen();
-    Guarded([&] { engine_->FormCreate(); });
+    Guarded([&] { engine_->FormCreate(options.menu); });
     docked_ = true;
     dockBars();
     prepareFirstPaint();

@@ -30,6 +30,8 @@ using OpenMusicFn = std::function<std::string()>;
 
 struct StartupOptions {
     int splashStepMs = 10;
+    // The menu's selection; the engine keeps the design's when it is not valid.
+    MenuChoice menu{};
     std::function<void(TForm3& splash)> onSplashCreated;
     // Called after each of the 101 splash steps has been painted.
     std::function<void(TForm3& splash, int step)> onSplashStep;

@@ -186,6 +186,10 @@ int QtScreen::itemIndex(Element group) const {
     return as<FuwaRadioGroup>(group, Kind::RadioGroup, "not a radio group").itemIndex();
 }
 
+void QtScreen::setItemIndex(Element group, int index) {
+    as<FuwaRadioGroup>(group, Kind::RadioGroup, "not a radio group").setItemIndex(index);
+}
+
 int QtScreen::screenWidth() const { return PrimaryScreenRect().width(); }
 int QtScreen::screenHeight() const { return PrimaryScreenRect().height(); }
 

@@ -64,6 +64,7 @@ public:
     void setInterval(Element timer, int ms) override;
     void restTimer(Element timer) override;
     int itemIndex(Element radioGroup) const override;
+    void setItemIndex(Element radioGroup, int index) override;
     int screenWidth() const override;
     int screenHeight() const override;
     void processPendingEvents() override;

@@ -97,7 +97,8 @@ Launch Bench::launchFor(const std::string& path, const std::string& audio) const
     l.cwd = stat((dir + "/key.wav").c_str(), &st) == 0 ? dir : work_ + "/home";
     l.env = {{"DISPLAY", display_},
              {"XDG_RUNTIME_DIR", work_ + "/runtime"},
-             {"XDG_DATA_HOME", work_ + "/data"},  // the drills' history
+             {"XDG_DATA_HOME", work_ + "/data"},      // the drills' history
+             {"XDG_CONFIG_HOME", work_ + "/config"},  // the menu's choices
              {"QT_QPA_PLATFORM", "xcb"},
              {"QT_QPA_PLATFORMTHEME", ""},
              {"WAYLAND_DISPLAY", ""},

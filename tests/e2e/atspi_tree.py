@@ -4,6 +4,7 @@
 atspi_tree.py PID print        prints the tree: depth, role and name of each node
 atspi_tree.py PID check        the controls' names and roles
 atspi_tree.py PID target [OLD] the target's name, once it differs from OLD
+atspi_tree.py PID checked      the checked radio buttons' names, one a line
 Waits up to 30 s for what it needs; exits 1 with a reason otherwise.
 """
 import sys
@@ -100,6 +101,13 @@ def main():
                         return name
             return None
         print(until(target, pid, f"the target's name stays {old!r}"))
+    elif how == "checked":
+        # one in each of the menu's three groups
+        def checked(tree):
+            names = [name for _, role, name, n in tree if role == "radio button"
+                     and n.get_state_set().contains(Atspi.StateType.CHECKED)]
+            return names if len(names) == 3 else None
+        print("\n".join(until(checked, pid, "not one radio button checked in each group")))
 
 
 main()

@@ -48,8 +48,9 @@ x_start() {
   export DISPLAY=":$(head -n1 "$X_WORK/display")"
   export XDG_RUNTIME_DIR="$X_WORK"
   # The drills played here go into a history of their own, not the user's,
-  # and the tune is rendered into a cache of its own.
-  export XDG_DATA_HOME="$X_WORK/data" XDG_CACHE_HOME="$X_WORK/cache"
+  # the tune is rendered into a cache of its own, and the menu's choices are
+  # kept in a configuration of its own (each run starts on the design's).
+  export XDG_DATA_HOME="$X_WORK/data" XDG_CACHE_HOME="$X_WORK/cache" XDG_CONFIG_HOME="$X_WORK/config"
   export QT_QPA_PLATFORM=xcb
   unset QT_QPA_PLATFORMTHEME
 }

@@ -267,5 +267,86 @@ TEST(Ok, SoundIsWantedWhileADrillOrAGuideIsOnTheScreen) {
     }
 }
 
+// The selection the menu opens on: a valid one is shown whole and drives
+// the drill; one with any choice out of range gives way to the design's,
+// and no out-of-range index reaches the screen (it would throw).
+TEST(StartUp, SelectsTheChoicesGivenWhenAllAreValid) {
+    const MenuChoice design{};
+    EXPECT_EQ(design, (MenuChoice{kModeStart, kKeyStart, kSoundStart}));
+    struct Case {
+        MenuChoice given, shown;
+    } cases[] = {
+        {{}, design},
+        {{0, 1, 2}, {0, 1, 2}},
+        {{7, 1, 1}, {7, 1, 1}},
+        {{kModeGuide, 1, kSoundNone}, {kModeGuide, 1, kSoundNone}},
+        {{8, 1, 1}, design},
+        {{-1, 0, 0}, design},
+        {{4, 2, 1}, design},
+        {{4, -1, 1}, design},
+        {{4, 1, 3}, design},
+        {{4, 1, -2147483647 - 1}, design},
+        {{2147483647, 0, 0}, design},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.given.mode << "," << c.given.layout << "," << c.given.sound);
+        Harness h(false);
+        ASSERT_NO_THROW(h.engine.FormCreate(c.given));
+        EXPECT_EQ(h.screen.itemIndex(el::ModeSelect), c.shown.mode);
+        EXPECT_EQ(h.screen.itemIndex(el::KeySelect), c.shown.layout);
+        EXPECT_EQ(h.screen.itemIndex(el::SoundSelect), c.shown.sound);
+        EXPECT_EQ(h.engine.choice(), c.shown);
+        EXPECT_EQ(IsValidChoice(c.given), c.given == c.shown);
+    }
+}
+
+TEST(StartUp, ARememberedSelectionDrivesTheDrill) {
+    Harness h(false);
+    h.engine.FormCreate({1, 1, kSoundKeys});
+    h.ok();
+    EXPECT_EQ(h.engine.KeyPool, PoolFor(1, 1));
+    h.press(U' ');
+    h.press(static_cast<char32_t>(h.current()));
+    EXPECT_EQ(h.sound.count("StartMusic"), 0);  // KEY: the keys' sounds without the tune
+    EXPECT_EQ(h.sound.count("PlayKeySound"), 1);
+
+    Harness guide(false);
+    guide.engine.FormCreate({kModeGuide, 1, kSoundAll});
+    guide.ok();
+    EXPECT_TRUE(guide.visible(el::EKeyPanel));
+    EXPECT_FALSE(guide.visible(el::KeyPanel));
+}
+
+struct ChoiceLog final : ChoiceListener {
+    std::vector<MenuChoice> made;
+    void choiceMade(const MenuChoice& c) override { made.push_back(c); }
+};
+
+// OK (the shell's F1 runs the same) reports what the menu held, for drills
+// and the guide alike, and only when it starts something.
+TEST(Ok, TellsTheListenerWhatTheMenuHeld) {
+    Harness h;
+    ChoiceLog log;
+    h.engine.setChoiceListener(&log);
+    h.choose(3, 1, kSoundKeys);
+    h.ok();
+    ASSERT_EQ(log.made.size(), 1u);
+    EXPECT_EQ(log.made[0], (MenuChoice{3, 1, kSoundKeys}));
+    h.ok();  // armed: OK is disabled, nothing starts
+    EXPECT_EQ(log.made.size(), 1u);
+
+    Harness g;
+    g.engine.setChoiceListener(&log);
+    g.choose(kModeGuide, 0, kSoundNone);
+    g.ok();
+    ASSERT_EQ(log.made.size(), 2u);
+    EXPECT_EQ(log.made[1], (MenuChoice{kModeGuide, 0, kSoundNone}));
+
+    g.engine.setChoiceListener(nullptr);
+    Harness quiet;
+    quiet.ok();  // nobody listening: nothing to tell
+    EXPECT_EQ(log.made.size(), 2u);
+}
+
 }  // namespace
 }  // namespace fuwa::test

@@ -107,7 +107,8 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
 
     const std::string usage = UsageText();
     for (const char* part : {"--no-history", "--history", "--export-history", "--help", "--version",
-                             "history.sqlite3", ".cache/fuwarin", "使い方", "Usage"})
+                             "history.sqlite3", ".cache/fuwarin", ".config/fuwarin/fuwarin.conf",
+                             "XDG_CONFIG_HOME", "メニューの選択", "Menu choices", "使い方", "Usage"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     EXPECT_EQ(VersionText().rfind("fuwarin", 0), 0u);
 }

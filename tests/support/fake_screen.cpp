@@ -18,7 +18,10 @@ FakeScreen::FakeScreen() {
         s.textColour = info.textColour.value_or(Rgb{});
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
-        if (info.kind == Kind::RadioGroup) s.itemIndex = info.itemIndex;
+        if (info.kind == Kind::RadioGroup) {
+            s.itemIndex = info.itemIndex;
+            s.items = static_cast<int>(info.items.size());
+        }
         // Roughly as the window grows such a group (its caption aside).
         if (info.itemsInHeight > 0)
             s.height = info.height * static_cast<int>(info.items.size()) / info.itemsInHeight;
@@ -160,6 +163,15 @@ void FakeScreen::setHint(Element e, std::string_view utf8) {
 void FakeScreen::setEnabled(Element e, bool on) {
     state(e.name).enabled = on;
     note(on ? "enable" : "disable", e);
+}
+
+void FakeScreen::setItemIndex(Element g, int index) {
+    State& s = state(g.name);
+    if (s.kind != Kind::RadioGroup) throw std::logic_error("not a radio group: " + std::string(g.name));
+    if (index < 0 || index >= s.items)
+        throw std::out_of_range("no item " + std::to_string(index) + " in " + std::string(g.name));
+    s.itemIndex = index;
+    note("select", g, std::to_string(index));
 }
 
 void FakeScreen::setPosition(Element bar, int pos) {

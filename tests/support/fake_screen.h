@@ -34,6 +34,7 @@ public:
         bool resting = false;  // on, but skipping its ticks until switched on again
         int interval = 0;
         int itemIndex = -1;  // radio groups
+        int items = 0;
     };
 
     static constexpr int kCharWidth = 10;
@@ -90,6 +91,8 @@ public:
     void setInterval(Element timer, int ms) override;
     void restTimer(Element timer) override;
     int itemIndex(Element g) const override { return state(g.name).itemIndex; }
+    // Throws for an index that is none of the group's items.
+    void setItemIndex(Element g, int index) override;
     int screenWidth() const override { return screenW_; }
     int screenHeight() const override { return screenH_; }
     void processPendingEvents() override;

@@ -1,0 +1,233 @@
+// The menu's choices kept in the user's configuration folder: written when
+// OK starts something, read at the next start; a damaged or unwritable file
+// costs one line on standard error and nothing else. Every case runs in a
+// configuration folder of its own.
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "folders.h"
+#include "menu_memory.h"
+#include "shell_test.h"
+
+using namespace fuwa;
+using fuwa::test::Harness;
+
+namespace {
+
+// Standard error into a file while it lives; lines() reads what came.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        file_.open();
+        dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QStringList lines() {
+        restore();
+        QFile f(file_.fileName());
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(unreadable)")};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+std::filesystem::path Path(const QString& s) { return std::filesystem::path(s.toStdString()); }
+
+// What the three groups show.
+MenuChoice Shown(const Harness& h) {
+    return {h.as<FuwaRadioGroup>(el::ModeSelect)->itemIndex(),
+            h.as<FuwaRadioGroup>(el::KeySelect)->itemIndex(),
+            h.as<FuwaRadioGroup>(el::SoundSelect)->itemIndex()};
+}
+
+// A start as the program makes it: the menu opens on what the memory read,
+// and the memory hears of each OK.
+bool StartWith(Harness& h, MenuMemory& memory) {
+    StartupOptions options;
+    options.menu = memory.read();
+    h.engine().setChoiceListener(&memory);
+    return h.start(options);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(MenuChoice)
+
+class MenuMemoryTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString config_;  // this case's XDG_CONFIG_HOME
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        config_ = dir_.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction());
+        if (const char* tag = QTest::currentDataTag())
+            config_ += u'-' + QString::number(qHash(QByteArray(tag)));
+        QVERIFY(QDir().mkpath(config_));
+        qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    }
+
+    // Where the file is: under XDG_CONFIG_HOME when that is absolute, else
+    // under HOME's .config.
+    void folder() {
+        QCOMPARE(MenuMemoryFile(), Path(config_ + QStringLiteral("/fuwarin/fuwarin.conf")));
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir_.path().toUtf8());
+        for (const char* xdg : {"", "relative/config"}) {
+            qputenv("XDG_CONFIG_HOME", xdg);
+            QCOMPARE(MenuMemoryFile(), Path(dir_.path() + QStringLiteral("/.config/fuwarin/fuwarin.conf")));
+        }
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(UserConfigDir(), Path(dir_.path() + QStringLiteral("/.config/fuwarin")));
+        qunsetenv("HOME");
+        QVERIFY(MenuMemoryFile().empty());
+        qputenv("HOME", home);
+        QVERIFY(MenuMemory({}).read() == MenuChoice{});
+    }
+
+    // A first start opens on the design's choices; OK by click or F1 writes
+    // what was chosen, and the next start opens on it.
+    void writtenAndReadBack_data() {
+        QTest::addColumn<bool>("byF1");
+        QTest::addColumn<MenuChoice>("chosen");
+        QTest::newRow("英語 KEY 上段, F1") << true << MenuChoice{1, 1, kSoundKeys};
+        QTest::newRow("基礎練習 英語 なし, OK") << false << MenuChoice{kModeGuide, 1, kSoundNone};
+        QTest::newRow("苦手キー 日本語 KEY+BGM, F1") << true << MenuChoice{kModeWeakKeys, 0, kSoundAll};
+    }
+    void writtenAndReadBack() {
+        QFETCH(bool, byF1);
+        QFETCH(MenuChoice, chosen);
+        StderrCapture err;
+        {
+            MenuMemory memory(MenuMemoryFile());
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            QVERIFY(Shown(h) == MenuChoice{});
+            QVERIFY(!std::filesystem::exists(memory.file()));  // nothing written by a start alone
+            h.as<FuwaRadioGroup>(el::ModeSelect)->button(chosen.mode)->click();
+            h.as<FuwaRadioGroup>(el::KeySelect)->button(chosen.layout)->click();
+            h.as<FuwaRadioGroup>(el::SoundSelect)->button(chosen.sound)->click();
+            if (byF1)
+                h.key(Qt::Key_F1);
+            else
+                QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
+            QVERIFY(!h.shown(el::ModeSelect));
+            QVERIFY(std::filesystem::exists(memory.file()));
+        }
+        {
+            MenuMemory memory(MenuMemoryFile());
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            QVERIFY(Shown(h) == chosen);
+            QVERIFY(h.engine().choice() == chosen);
+        }
+        QCOMPARE(err.lines(), QStringList());
+    }
+
+    // A file that cannot be read, or that holds anything but three whole
+    // numbers in range, is ignored with one line; the menu opens as at a
+    // first start, and the next OK puts a good file in its place.
+    void damagedFileIgnored_data() {
+        QTest::addColumn<QByteArray>("contents");  // empty: a folder where the file belongs
+        QTest::addColumn<int>("lines");
+        const QByteArray good = "[menu]\nmode=1\nkeyboard=1\nsound=2\n";
+        QTest::newRow("good") << good << 0;
+        QTest::newRow("a folder in its place") << QByteArray() << 1;
+        QTest::newRow("mode 8") << QByteArray("[menu]\nmode=8\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("mode -1") << QByteArray("[menu]\nmode=-1\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("keyboard 2") << QByteArray("[menu]\nmode=1\nkeyboard=2\nsound=2\n") << 1;
+        QTest::newRow("sound 3") << QByteArray("[menu]\nmode=1\nkeyboard=1\nsound=3\n") << 1;
+        QTest::newRow("huge") << QByteArray("[menu]\nmode=99999999999\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("not a number") << QByteArray("[menu]\nmode=英語\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("a list") << QByteArray("[menu]\nmode=1, 2\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("one missing") << QByteArray("[menu]\nmode=1\nkeyboard=1\n") << 1;
+        QTest::newRow("another section") << QByteArray("[other]\nmode=1\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("blank") << QByteArray("\n") << 1;
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81", 10) << 1;
+    }
+    void damagedFileIgnored() {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, lines);
+        const std::filesystem::path file = MenuMemoryFile();
+        std::filesystem::create_directories(file.parent_path());
+        if (contents.isEmpty()) {
+            std::filesystem::create_directory(file);
+        } else {
+            QFile f(QString::fromStdString(file.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        const MenuChoice want = lines == 0 ? MenuChoice{1, 1, kSoundNone} : MenuChoice{};
+        StderrCapture err;
+        MenuMemory memory(file);
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QVERIFY(Shown(h) == want);
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), lines);
+        for (const QString& line : said)
+            QVERIFY2(line.contains(QString::fromStdString(file.string())), qPrintable(line));
+        if (contents.isEmpty()) return;  // nothing writes over a folder
+
+        // The next OK writes a good file over the bad one.
+        StderrCapture again;
+        h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(MenuMemory(file).read() == (MenuChoice{want.mode, 1, want.sound}));
+        QCOMPARE(again.lines(), QStringList());
+    }
+
+    // A folder that cannot be made costs one line, once; the drill starts
+    // all the same.
+    void unwritableCostsOneLine() {
+        // a file where the program's folder belongs
+        QFile blocker(config_ + QStringLiteral("/fuwarin"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        StderrCapture err;
+        MenuMemory memory(MenuMemoryFile());
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QVERIFY(Shown(h) == MenuChoice{});
+        h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(h.shown(el::Panel6));
+        QVERIFY(!h.w(el::OKButton1)->isEnabled());
+        h.key(' ');
+        QVERIFY(h.engine().Running);
+        h.key(' ');  // back to the menu, then another choice and OK
+        QVERIFY(h.shown(el::ModeSelect));
+        h.as<FuwaRadioGroup>(el::SoundSelect)->button(kSoundNone)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(h.shown(el::Panel6));
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("cannot save")), qPrintable(said[0]));
+    }
+};
+
+FUWA_TEST_MAIN(MenuMemoryTest)
+#include "menu_memory_test.moc"
