@@ -6,6 +6,7 @@ X_WORK=$(mktemp -d)
 chmod 700 "$X_WORK"
 XVFB_PID=
 APP_PID=
+BUS_PID=
 
 # Scripts with more to say on failure define their own after sourcing this.
 fail() {
@@ -30,8 +31,9 @@ x_cleanup() {
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
   fi
+  [ -z "$BUS_PID" ] || kill "$BUS_PID" 2>/dev/null
   rm -rf "$X_WORK"
-  APP_PID= XVFB_PID=
+  APP_PID= XVFB_PID= BUS_PID=
   return 0
 }
 
@@ -53,6 +55,14 @@ x_start() {
   export XDG_DATA_HOME="$X_WORK/data" XDG_CACHE_HOME="$X_WORK/cache" XDG_CONFIG_HOME="$X_WORK/config"
   export QT_QPA_PLATFORM=xcb
   unset QT_QPA_PLATFORMTHEME
+}
+
+# What a screen reader sees: a session bus of its own, from which the
+# accessibility bus starts on demand, and Qt's bridge to it switched on.
+atspi_start() {
+  eval "$(dbus-launch --sh-syntax)"
+  BUS_PID=$DBUS_SESSION_BUS_PID
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 }
 
 # app_start [ARGS...]: the program from its own folder, as a user starts it;

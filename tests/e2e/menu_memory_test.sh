@@ -8,16 +8,9 @@ set -euo pipefail
 PROGRAM=$1 PROBE=$2
 HERE=$(dirname "$0")
 . "$HERE/lib.sh"
-BUS_PID=
-stop_all() {
-  x_cleanup
-  [ -z "$BUS_PID" ] || kill "$BUS_PID" 2>/dev/null || true
-}
-trap stop_all EXIT
+trap x_cleanup EXIT
 x_start
-eval "$(dbus-launch --sh-syntax)"
-BUS_PID=$DBUS_SESSION_BUS_PID
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+atspi_start
 checked() { /usr/bin/python3 "$HERE/atspi_tree.py" "$APP_PID" checked | sort | tr '\n' ' '; }
 expect_checked() {  # WHAT NAME...: the menu's checked items are these
   local what=$1 got want
