@@ -17,16 +17,16 @@ from gi.repository import Atspi  # noqa: E402
 
 DEADLINE = 30
 
-# name, role: what takes a click or a key on the menu and in the guides
+# name, role: what takes a click or a key on the menu and in the guides.
+# Roles by value: their names differ between AT-SPI versions ("push button"
+# became "button").
+BUTTON, RADIO, LABEL = Atspi.Role.PUSH_BUTTON, Atspi.Role.RADIO_BUTTON, Atspi.Role.LABEL
 CONTROLS = [
-    ("ＯＫ", "push button"), ("終了", "push button"),
-    ("ふわりん先生", "push button"), ("モルン工房", "push button"),
+    ("ＯＫ", BUTTON), ("終了", BUTTON), ("ふわりん先生", BUTTON), ("モルン工房", BUTTON),
     ("モードの選択", None), ("キーボード", None), ("音の選択", None),
-    ("最上段の練習", "radio button"), ("総合練習", "radio button"), ("検定試験", "radio button"),
-    ("基礎練習", "radio button"), ("苦手キーの練習", "radio button"),
-    ("日本語", "radio button"), ("英語", "radio button"),
-    ("KEY+BGM", "radio button"), ("KEY", "radio button"), ("なし", "radio button"),
-    ("シフト", "push button"), ("戻る", "push button"),
+    ("最上段の練習", RADIO), ("総合練習", RADIO), ("検定試験", RADIO), ("基礎練習", RADIO), ("苦手キーの練習", RADIO),
+    ("日本語", RADIO), ("英語", RADIO), ("KEY+BGM", RADIO), ("KEY", RADIO), ("なし", RADIO),
+    ("シフト", BUTTON), ("戻る", BUTTON),
 ]
 
 
@@ -57,7 +57,7 @@ def nodes(pid):
     out = []
     for depth, n in walk(app):
         try:
-            out.append((depth, n.get_role_name(), n.get_name() or "", n))
+            out.append((depth, n.get_role(), n.get_name() or "", n))
         except Exception:
             pass
     return out
@@ -70,7 +70,7 @@ def until(what, pid, why):
         if got is not None:
             return got
         if time.monotonic() > end:
-            sys.exit(f"FAIL: {why}")
+            sys.exit(f"FAIL: {why() if callable(why) else why}")
         time.sleep(0.2)
 
 
@@ -81,22 +81,25 @@ def main():
         # what is on the screen: the hidden guides left out
         for depth, role, name, n in tree:
             if depth == 0 or n.get_state_set().contains(Atspi.StateType.SHOWING):
-                print(f"{'  ' * depth}{role}: {name}")
+                print(f"{'  ' * depth}{n.get_role_name()}: {name}")
     elif how == "check":
+        gone = []
+
         def missing(tree):
             have = {(n, r) for _, r, n, _ in tree}
             names = {n for _, _, n, _ in tree}
-            gone = [(n, r) for n, r in CONTROLS if (n not in names if r is None else (n, r) not in have)]
+            gone[:] = [(n, r) for n, r in CONTROLS if (n not in names if r is None else (n, r) not in have)]
             return None if gone else []
         # the guides' controls are in the tree while hidden
-        until(missing, pid, "controls missing or misnamed")
+        until(missing, pid, lambda: "controls missing or misnamed: " + ", ".join(
+            f"{n} ({r.value_nick if r else 'any role'})" for n, r in gone))
     elif how == "target":
         old = sys.argv[3] if len(sys.argv) > 3 else ""
 
         # while a drill runs, the one shown label of one character is the target
         def target(tree):
             for _, role, name, n in tree:
-                if role == "label" and len(name) == 1 and name != old:
+                if role == LABEL and len(name) == 1 and name != old:
                     if n.get_state_set().contains(Atspi.StateType.SHOWING):
                         return name
             return None
@@ -104,7 +107,7 @@ def main():
     elif how == "checked":
         # one in each of the menu's three groups
         def checked(tree):
-            names = [name for _, role, name, n in tree if role == "radio button"
+            names = [name for _, role, name, n in tree if role == RADIO
                      and n.get_state_set().contains(Atspi.StateType.CHECKED)]
             return names if len(names) == 3 else None
         print("\n".join(until(checked, pid, "not one radio button checked in each group")))
