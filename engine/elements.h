@@ -101,6 +101,8 @@ FUWA_ELEMENT(Panel6);
 FUWA_ELEMENT(Panel7);
 FUWA_ELEMENT(Label1);
 FUWA_ELEMENT(Label2);
+FUWA_ELEMENT(Romaji);
+FUWA_ELEMENT(RomajiRest);
 FUWA_ELEMENT(fuwa);
 FUWA_ELEMENT(ProgressBar1);
 FUWA_ELEMENT(ProgressBar2);
@@ -140,9 +142,9 @@ FUWA_ELEMENT(Timer3);
 inline constexpr Element kNoParent{""};
 
 // Items of the three radio groups and the index each starts with.
-inline constexpr std::array<std::string_view, 8> kModeItems{"最上段の練習", "上段の練習",    "中段の練習",
-                                                            "下段の練習",   "総合練習",      "検定試験",
-                                                            "基礎練習",     "苦手キーの練習"};
+inline constexpr std::array<std::string_view, 9> kModeItems{
+    "最上段の練習", "上段の練習", "中段の練習",     "下段の練習",      "総合練習",
+    "検定試験",     "基礎練習",   "苦手キーの練習", "ローマ字かな練習"};
 inline constexpr std::array<std::string_view, 2> kKeyItems{"日本語", "英語"};
 inline constexpr std::array<std::string_view, 3> kSoundItems{"KEY+BGM", "KEY", "なし"};
 inline constexpr int kModeStart = 2, kKeyStart = 0, kSoundStart = 0;
@@ -176,6 +178,8 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Panel7, .parent = Panel6, .left = 1, .top = 1, .width = 138, .height = 138, .fill = black},
     ElementInfo{.name = Label1, .kind = Label, .parent = Panel7, .left = 30, .top = 2, .text = "K", .font = {kPGothic, 133}, .fill = black, .textColour = white},
     ElementInfo{.name = Label2, .kind = Label, .parent = FuwaForm1, .left = 572, .top = 310, .text = "L", .font = {kPGothic, 133}, .fill = black, .textColour = olive},
+    ElementInfo{.name = Romaji, .kind = Label, .parent = FuwaForm1, .left = 328, .top = 236, .visible = false, .font = {kGothic, 40}, .textColour = aqua},
+    ElementInfo{.name = RomajiRest, .kind = Label, .parent = FuwaForm1, .left = 360, .top = 236, .visible = false, .font = {kGothic, 40}, .textColour = yellow},
     ElementInfo{.name = el::fuwa, .kind = Image, .parent = FuwaForm1, .left = 400, .top = 296, .width = 33, .height = 41},
     ElementInfo{.name = ProgressBar1, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 500, .width = 150, .height = 17, .max = 100},
     ElementInfo{.name = ProgressBar2, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 536, .width = 150, .height = 17, .max = 60, .blocks = true},

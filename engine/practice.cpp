@@ -220,9 +220,13 @@ void PracticeEngine::ActOKExecute() {
         FirstAnswerCounts = {};
         s.setEnabled(el::OKButton1, false);
     }
+    if (mode == kModeKana) armUnits();
     QuestionCount = -1;
     MissCount = 0;
 
+    // A two-kana unit of the last romaji drill may have widened the box.
+    for (Element box : {el::Panel6, el::Panel7})
+        if (s.width(box) != MainElement(box).width) s.setWidth(box, MainElement(box).width);
     s.setLeft(el::Panel6, Centred(s.screenWidth(), s.width(el::Panel6)));
     s.setTop(el::Panel6, Centred(s.screenHeight(), s.height(el::Panel6)));
     s.show(el::Panel6);
@@ -236,13 +240,18 @@ void PracticeEngine::ActOKExecute() {
     s.setLeft(el::Label3, Centred(s.screenWidth(), s.width(el::Label3)));
     s.show(el::Label3);
 
-    // Weak keys with nothing recorded yet: an even draw, and the learner is
-    // told why.
-    if (mode == kModeWeakKeys && IsEven(cards(), KeyPool)) {
-        s.setLeft(el::WeakNote, Centred(s.screenWidth(), s.width(el::WeakNote)));
-        s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kWeakNoteGap);
-        s.show(el::WeakNote);
-    }
+    // Weak keys or kana with nothing recorded yet: an even draw, and the
+    // learner is told why.
+    if (mode == kModeWeakKeys && IsEven(cards(), KeyPool)) showWeakNote(kWeakKeysNote);
+    if (mode == kModeKana && IsEven(unitCards_)) showWeakNote(kWeakUnitsNote);
+}
+
+void PracticeEngine::showWeakNote(std::string_view text) {
+    Screen& s = screen_;
+    if (s.text(el::WeakNote) != text) s.setText(el::WeakNote, text);
+    s.setLeft(el::WeakNote, Centred(s.screenWidth(), s.width(el::WeakNote)));
+    s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kWeakNoteGap);
+    s.show(el::WeakNote);
 }
 
 MenuChoice PracticeEngine::choice() const {
@@ -297,6 +306,10 @@ void PracticeEngine::startDrill() {
     if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
     deck_.clear();
     dealing_ = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !IsEven(cards(), KeyPool);
+    unitDeck_.clear();
+    dealingUnits_ = kanaMode() && !IsEven(unitCards_);
+    // Units are counted as they are answered, not key by key.
+    if (kanaMode()) QuestionCount = 0;
     random_.seed(clock_.seedCounter());
     NextQuestion();
 }
@@ -340,6 +353,10 @@ char PracticeEngine::drawFromDeck() {
 }
 
 void PracticeEngine::NextQuestion() {
+    if (kanaMode()) {
+        NextUnit();
+        return;
+    }
     Screen& s = screen_;
     const char c = draw();
     CurrentKey = static_cast<std::uint8_t>(c);
@@ -356,6 +373,10 @@ void PracticeEngine::NextQuestion() {
 }
 
 void PracticeEngine::judge(char32_t key) {
+    if (kanaMode()) {
+        judgeUnit(key);
+        return;
+    }
     Screen& s = screen_;
     ++QuestionCount;
 
@@ -380,17 +401,17 @@ void PracticeEngine::judge(char32_t key) {
     ++MissCount;
     if (CurrentKey >= kFirstCode && CurrentKey <= kLastCode) {
         ++stat(CurrentKey).Misses;
-        if (!WrongKeys.empty()) {
-            std::uint16_t& n =
-                WrongKeys[CurrentKey - kFirstCode]
-                         [key < kWrongCodes ? key : static_cast<unsigned char>(history::kOtherKey)];
-            if (n < UINT16_MAX) ++n;
-        }
+        if (!WrongKeys.empty()) CountWrongKey(WrongKeys[CurrentKey - kFirstCode], key);
     }
+    showWrongKey(key, s.top(el::Panel6) + 140);
+}
+
+// Below the target box, with the mascot beside it, and the miss sound.
+void PracticeEngine::showWrongKey(char32_t key, int top) {
+    Screen& s = screen_;
     const Utf8Char typed = EncodeUtf8(key);
     s.setText(el::Label2, typed.view());
     const int left = Centred(s.width(el::FuwaForm1), s.width(el::Label2));
-    const int top = s.top(el::Panel6) + 140;
     s.setLeft(el::Label2, left);
     s.setTop(el::Label2, top);
     s.show(el::Label2);
@@ -425,6 +446,8 @@ void PracticeEngine::backToMenu(MenuFrom from) {
     s.hide(el::Label2);
     s.hide(el::Label3);
     if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
+    for (Element e : {el::Romaji, el::RomajiRest})
+        if (s.isVisible(e)) s.hide(e);
     if (from != MenuFrom::Clock) s.hide(el::Label12);
     s.hide(el::fuwa);
     showMenuPrompt();
@@ -432,6 +455,7 @@ void PracticeEngine::backToMenu(MenuFrom from) {
 
 void PracticeEngine::endBySpace() {
     Screen& s = screen_;
+    if (kanaMode()) closeUnit();
     s.setPosition(el::ProgressBar1, 0);
     s.setPosition(el::ProgressBar2, 0);
     backToMenu(MenuFrom::Space);
@@ -461,10 +485,19 @@ void PracticeEngine::Timer3Timer() {
     backToMenu(MenuFrom::Clock);
     // The space that ends a practice drill is counted as a press; a drill
     // ended by the clock gets the same count without it.
-    if (s.itemIndex(el::ModeSelect) != kModeExam) ++QuestionCount;
+    if (kanaMode())
+        closeUnit();
+    else if (s.itemIndex(el::ModeSelect) != kModeExam)
+        ++QuestionCount;
     ShowResults();
     s.setTimer(el::Timer3, false);
     tellListener(history::EndedBy::Clock);
+}
+
+void CountWrongKey(PracticeEngine::WrongCounts& counts, char32_t typed) {
+    std::uint16_t& n =
+        counts[typed < PracticeEngine::kWrongCodes ? typed : static_cast<unsigned char>(history::kOtherKey)];
+    if (n < UINT16_MAX) ++n;
 }
 
 std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
@@ -491,6 +524,10 @@ history::DrillRecord PracticeEngine::makeRecord(history::EndedBy endedBy) const 
     r.questions = static_cast<std::int32_t>(std::clamp<std::int64_t>(questions, 0, INT32_MAX));
     r.misses = MissCount;
     r.spaces = SpacePresses;
+    if (r.mode == kModeKana) {
+        addUnits(r);
+        return r;
+    }
     const std::string accuracy = AccuracyText(r.questions, r.misses);
     std::from_chars(accuracy.data(), accuracy.data() + accuracy.size(), r.accuracy);
     if (exam) {
@@ -523,6 +560,10 @@ void PracticeEngine::ShowResults() {
     s.setPosition(el::ProgressBar2, 0);
     showLayoutNote();
 
+    if (kanaMode()) {
+        showUnitResults(UnitsCorrect);
+        return;
+    }
     if (s.itemIndex(el::ModeSelect) == kModeExam) {
         const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
         const std::string_view grade = GradeFor(static_cast<std::int32_t>(d));
@@ -538,27 +579,10 @@ void PracticeEngine::ShowResults() {
         return;
     }
 
-    {
-        const std::string accuracy = AccuracyText(QuestionCount, MissCount);
-        Text line;
-        line << "正解率    " << accuracy << "％";
-        s.setText(el::Label5, line.view());
-        s.setLeft(el::Label5, Centred(s.width(el::FuwaForm1), s.width(el::Label5)));
-        s.show(el::Label5);
-    }
-
+    showAccuracy(AccuracyText(QuestionCount, MissCount));
     if (QuestionCount <= 0) QuestionCount = 0;
     const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
-    {
-        Text questions, correct, misses;
-        questions << "出題数　" << std::int64_t{QuestionCount};
-        correct << "正解数　" << d;
-        misses << "間違数　" << std::int64_t{MissCount};
-        s.setText(el::Label7, questions.view());
-        s.setText(el::Label8, correct.view());
-        s.setText(el::Label9, misses.view());
-    }
-    s.show(el::Panel8);
+    showCounters(d);
 
     // Lowest code wins a tie; the space stands for "no such key".
     std::uint32_t slowestAvg = 0, fastestAvg = 5000;
@@ -570,12 +594,44 @@ void PracticeEngine::ShowResults() {
         if (avg > slowestAvg) slowestAvg = avg, slowest = static_cast<char>(code);
         if (avg < fastestAvg) fastestAvg = avg, fastest = static_cast<char>(code);
     }
+    showKeyPanels(std::string_view(&slowest, 1), std::string_view(&fastest, 1), d > 2);
+}
 
+void PracticeEngine::showAccuracy(std::string_view accuracy) {
+    Screen& s = screen_;
+    Text line;
+    line << "正解率    " << accuracy << "％";
+    s.setText(el::Label5, line.view());
+    s.setLeft(el::Label5, Centred(s.width(el::FuwaForm1), s.width(el::Label5)));
+    s.show(el::Label5);
+}
+
+void PracticeEngine::showCounters(std::int64_t correct) {
+    Screen& s = screen_;
+    Text questions, right, misses;
+    questions << "出題数　" << std::int64_t{QuestionCount};
+    right << "正解数　" << correct;
+    misses << "間違数　" << std::int64_t{MissCount};
+    s.setText(el::Label7, questions.view());
+    s.setText(el::Label8, right.view());
+    s.setText(el::Label9, misses.view());
+    s.show(el::Panel8);
+}
+
+// The slowest and fastest key (or unit), shown in their panels when there
+// were enough right answers to tell.
+void PracticeEngine::showKeyPanels(std::string_view slowest, std::string_view fastest, bool shown) {
+    Screen& s = screen_;
     s.show(el::PanelNigate);
     s.show(el::PanelTokui);
-    s.setText(el::Nigate, std::string_view(&slowest, 1));
-    s.setText(el::Tokui, std::string_view(&fastest, 1));
-    if (d > 2) {
+    s.setText(el::Nigate, slowest);
+    s.setText(el::Tokui, fastest);
+    // A unit of two kana is wider than a key: centred in its panel.
+    for (auto [label, panel] : {std::pair{el::Nigate, el::Panel11}, std::pair{el::Tokui, el::Panel13}}) {
+        const int left = std::min(MainElement(label).left, Centred(s.width(panel), s.width(label)));
+        if (s.left(label) != left) s.setLeft(label, left);
+    }
+    if (shown) {
         s.show(el::Nigate);
         s.show(el::Tokui);
         s.setTimer(el::Timer2, true);

@@ -12,6 +12,7 @@
 #include "elements.h"
 #include "platform.h"
 #include "record.h"
+#include "romaji.h"
 #include "screen.h"
 #include "weak_keys.h"
 
@@ -19,6 +20,8 @@ namespace fuwa {
 
 inline constexpr int kModeExam = 5;
 inline constexpr int kModeGuide = 6;
+// Kana typed in romaji: asks one kana unit at a time instead of a key.
+inline constexpr int kModeKana = 8;
 inline constexpr int kSoundAll = 0, kSoundKeys = 1, kSoundNone = 2;
 inline constexpr int kDrillSeconds = 60;
 inline constexpr std::string_view kMenuPrompt = "モードを選択してから\r\n\r\nＯＫをクリックしてね！";
@@ -74,6 +77,12 @@ public:
     virtual void drillEnded(history::DrillRecord record) = 0;
 };
 
+// The same cards for every unit (none included).
+bool IsEven(const UnitCards& cards);
+
+inline constexpr std::string_view kWeakKeysNote = "練習を記録すると、苦手なキーほど多く出題します";
+inline constexpr std::string_view kWeakUnitsNote = "練習を記録すると、苦手なかなほど多く出題します";
+
 // The menu's three choices, each an item's index in its group.
 struct MenuChoice {
     int mode = kModeStart;
@@ -111,6 +120,9 @@ public:
     // even until told otherwise. One that comes while the drill is armed or
     // under way takes over from the even draw.
     void setKeyCards(int layout, const KeyCards& cards);
+    // The romaji drill's deck, the same on both keyboards; even until told
+    // otherwise, and taken up as the weak-keys deck is.
+    void setUnitCards(const UnitCards& cards);
 
     // Start-up: places the menu, selects its choices (the design's own when
     // those given are not all valid), sets the first texts, visibilities
@@ -163,6 +175,16 @@ public:
     // For the keyboard check on the results.
     FirstAnswers FirstAnswerCounts{};
 
+    // The romaji drill. QuestionCount counts units asked (answered, or left
+    // with keys typed for them when the drill ends), MissCount wrong keys.
+    static constexpr std::size_t kNoUnit = SIZE_MAX;
+    std::size_t CurrentUnit = kNoUnit;  // never cleared, as CurrentKey
+    std::array<KeyStat, romaji::kUnitCount> UnitStats{};
+    std::vector<WrongCounts> UnitWrongKeys;  // made at OK, as WrongKeys
+    std::int32_t UnitsCorrect = 0;           // answered without a miss
+    // What has been typed for the unit asked now.
+    std::string_view typedRomaji() const { return {typed_.data(), typedSize_}; }
+
     // The drill just ended as the history keeps it (without the local time).
     history::DrillRecord makeRecord(history::EndedBy endedBy) const;
 
@@ -179,9 +201,29 @@ private:
     // Label6 with the menu prompt, centred on the screen.
     void showMenuPrompt();
     void ShowResults();
+    void showAccuracy(std::string_view accuracy);
+    void showCounters(std::int64_t correct);
+    void showKeyPanels(std::string_view slowest, std::string_view fastest, bool shown);
     // The keyboard check's line on the results, or none.
     void showLayoutNote();
     void tellListener(history::EndedBy endedBy);
+    // The armed screen's note that the drill learns once drills are kept.
+    void showWeakNote(std::string_view text);
+
+    // The romaji drill (kana_drill.cpp).
+    bool kanaMode() const;
+    void armUnits();
+    void NextUnit();
+    std::size_t drawUnit();
+    void judgeUnit(char32_t key);
+    void showWrongKey(char32_t key, int top);
+    void showRomaji(bool withRest);
+    // The target box, widened about its centre when the unit needs it.
+    void fitTargetBox();
+    // Counts the unit on the screen as asked when keys were typed for it.
+    void closeUnit();
+    void showUnitResults(std::int32_t correct);
+    void addUnits(history::DrillRecord& record) const;
 
     Screen& screen_;
     Clock& clock_;
@@ -197,7 +239,18 @@ private:
     bool dealing_ = false;
     // Whether the question asked now has had its first answer.
     bool answered_ = false;
+    // The romaji drill's deck, what is left of it in this drill, and the
+    // keys typed for the unit asked now.
+    UnitCards unitCards_{};
+    std::vector<std::uint8_t> unitDeck_;
+    bool dealingUnits_ = false;
+    std::array<char, romaji::kLongestSpelling> typed_{};
+    std::size_t typedSize_ = 0;
+    bool unitMissed_ = false;
 };
+
+// Counts a wrong key in its asked key's (or unit's) row.
+void CountWrongKey(PracticeEngine::WrongCounts& counts, char32_t typed);
 
 // The accuracy text: the quotient rounded to hundredths (halfway goes down),
 // at most 15 significant digits, trailing zeros and point stripped.

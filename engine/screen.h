@@ -60,6 +60,8 @@ public:
     virtual int height(Element e) const = 0;
     virtual void setLeft(Element e, int x) = 0;
     virtual void setTop(Element e, int y) = 0;
+    // Panels only: labels size themselves.
+    virtual void setWidth(Element e, int width) = 0;
 
     virtual void setColour(Element e, Rgb c) = 0;  // a panel's fill
     virtual Rgb colour(Element e) const = 0;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace fuwa {
@@ -37,73 +40,128 @@ bool IsEven(const KeyCards& cards, std::string_view pool) {
     return std::all_of(pool.begin(), pool.end(), [&](char c) { return cardsOf(c) == cardsOf(pool[0]); });
 }
 
-std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
-    std::map<char, KeyPresses> sums;
+namespace {
+
+// Sums of each span, by item, weighted into one sum per item in order.
+template <class Presses, class Id>
+std::vector<Presses> WeighSpans(const std::array<std::vector<Presses>, kAgeSpans.size()>& spans, Id id) {
+    std::map<std::decay_t<decltype(id(spans[0][0]))>, Presses> sums;
     for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
         const double weight = kAgeSpans[i].weight;
-        for (const KeyPresses& k : spans[i]) {
-            KeyPresses& to = sums[k.key];
-            to.key = k.key;
-            to.hits += k.hits * weight;
-            to.misses += k.misses * weight;
-            to.totalMs += k.totalMs * weight;
+        for (const Presses& p : spans[i]) {
+            Presses& to = sums[id(p)];
+            id(to) = id(p);
+            to.hits += p.hits * weight;
+            to.misses += p.misses * weight;
+            to.totalMs += p.totalMs * weight;
         }
     }
-    std::vector<KeyPresses> weighed;
-    for (const auto& [key, presses] : sums) weighed.push_back(presses);
+    std::vector<Presses> weighed;
+    for (const auto& [item, presses] : sums) weighed.push_back(presses);
     return weighed;
 }
 
-const KeyPresses& KeyEvidence::of(char key) const {
+std::optional<std::size_t> UnitIndex(std::string_view kana) {
+    const auto units = romaji::Units();
+    for (std::size_t u = 0; u < units.size(); ++u)
+        if (units[u].kana == kana) return u;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
+    return WeighSpans(spans, [](auto& p) -> auto& { return p.key; });
+}
+
+std::vector<UnitPresses> WeighByAge(const UnitSpanSums& spans) {
+    return WeighSpans(spans, [](auto& p) -> auto& { return p.unit; });
+}
+
+const KeyPresses& Evidence::item(std::size_t i) const {
     static const KeyPresses none;
-    return Drilled(key) ? keys_[static_cast<std::size_t>(Row(key))] : none;
+    return i < items_.size() ? items_[i] : none;
+}
+
+void Evidence::addOlder(std::span<const Older> older) {
+    double presses = 0;
+    for (const Older& o : older) presses += o.presses.hits + o.presses.misses;
+    if (presses <= 0) return;
+    const double scale = std::min(1.0, kMostOlderPresses / presses) * weightOfOlder_;
+    for (const Older& o : older) {
+        KeyPresses& to = items_[o.item];
+        to.key = o.presses.key;
+        to.hits += o.presses.hits * scale;
+        to.misses += o.presses.misses * scale;
+        to.totalMs += o.presses.totalMs * scale;
+        presses_ += (o.presses.hits + o.presses.misses) * scale;
+    }
+}
+
+void Evidence::beginDrill() {
+    for (KeyPresses& k : items_) k.hits *= kDecay, k.misses *= kDecay, k.totalMs *= kDecay;
+    presses_ *= kDecay;
+    weightOfOlder_ *= kDecay;
+}
+
+void Evidence::add(std::size_t item, const KeyPresses& presses) {
+    KeyPresses& to = items_[item];
+    to.key = presses.key;
+    to.hits += presses.hits;
+    to.misses += presses.misses;
+    to.totalMs += presses.totalMs;
+    presses_ += presses.hits + presses.misses;
+}
+
+const KeyPresses& KeyEvidence::of(char key) const {
+    return item(Drilled(key) ? static_cast<std::size_t>(Row(key)) : SIZE_MAX);
 }
 
 void KeyEvidence::addOlder(std::span<const KeyPresses> keys) {
-    double presses = 0;
+    std::vector<Older> older;
     for (const KeyPresses& k : keys)
-        if (Drilled(k.key)) presses += k.hits + k.misses;
-    if (presses <= 0) return;
-    const double scale = std::min(1.0, kMostOlderPresses / presses) * weightOfOlder_;
-    for (const KeyPresses& k : keys) {
-        if (!Drilled(k.key)) continue;
-        KeyPresses& to = keys_[static_cast<std::size_t>(Row(k.key))];
-        to.key = k.key;
-        to.hits += k.hits * scale;
-        to.misses += k.misses * scale;
-        to.totalMs += k.totalMs * scale;
-        presses_ += (k.hits + k.misses) * scale;
-    }
+        if (Drilled(k.key)) older.push_back({static_cast<std::size_t>(Row(k.key)), k});
+    Evidence::addOlder(older);
 }
 
 void KeyEvidence::addDrill(const history::DrillRecord& drill) {
-    for (KeyPresses& k : keys_) k.hits *= kDecay, k.misses *= kDecay, k.totalMs *= kDecay;
-    presses_ *= kDecay;
-    weightOfOlder_ *= kDecay;
+    beginDrill();
     for (const history::KeyRecord& k : drill.keys) {
-        if (!Drilled(k.key)) continue;
-        KeyPresses& to = keys_[static_cast<std::size_t>(Row(k.key))];
-        to.key = k.key;
-        to.hits += k.hits;
-        to.misses += k.misses;
-        to.totalMs += k.totalMs;
-        presses_ += double(k.hits) + double(k.misses);
+        if (Drilled(k.key))
+            add(static_cast<std::size_t>(Row(k.key)), {k.key, double(k.hits), double(k.misses), double(k.totalMs)});
     }
 }
 
-KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence) {
-    KeyCards cards{};
-    std::vector<char> keys;
-    for (char c : pool)
-        if (Drilled(c) && std::find(keys.begin(), keys.end(), c) == keys.end()) keys.push_back(c);
+void UnitEvidence::addOlder(std::span<const UnitPresses> units) {
+    std::vector<std::pair<std::size_t, KeyPresses>> known;
+    for (const UnitPresses& u : units)
+        if (const auto i = UnitIndex(u.unit)) known.push_back({*i, {0, u.hits, u.misses, u.totalMs}});
+    std::vector<Older> older;
+    for (const auto& [i, presses] : known) older.push_back({i, presses});
+    Evidence::addOlder(older);
+}
+
+void UnitEvidence::addDrill(const history::DrillRecord& drill) {
+    beginDrill();
+    for (const history::UnitRecord& u : drill.units)
+        if (const auto i = UnitIndex(u.unit)) add(*i, {0, double(u.hits), double(u.misses), double(u.totalMs)});
+}
+
+namespace {
+
+// Cards for each item by what the learner did with it: its share grows with
+// its miss rate and with its mean time against the median of the items';
+// one pressed fewer than a few times counts as weak. All zero without
+// evidence.
+std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
+    std::vector<std::uint16_t> cards(items.size(), 0);
     double presses = 0;
     std::vector<double> means;
-    for (char c : keys) {
-        const KeyPresses& k = evidence.of(c);
-        presses += k.hits + k.misses;
-        if (k.hits > 0) means.push_back(k.totalMs / k.hits);
+    for (const KeyPresses* k : items) {
+        presses += k->hits + k->misses;
+        if (k->hits > 0) means.push_back(k->totalMs / k->hits);
     }
-    if (keys.empty() || presses <= 0) return cards;
+    if (items.empty() || presses <= 0) return cards;
 
     double median = 0;
     if (!means.empty()) {
@@ -114,25 +172,46 @@ KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence) {
     }
     std::vector<double> scores;
     double total = 0;
-    for (char c : keys) {
-        const KeyPresses& k = evidence.of(c);
-        const double n = k.hits + k.misses;
+    for (const KeyPresses* k : items) {
+        const double n = k->hits + k->misses;
         double known = kUnknownScore;
         if (n > 0) {
-            const double pace = k.hits > 0 && median > 0 ? std::clamp(k.totalMs / k.hits / median, 0.5, 3.0)
-                                                         : 3.0;  // only missed
-            known = pace * pace * (1 + kMissFactor * k.misses / n);
+            const double pace = k->hits > 0 && median > 0 ? std::clamp(k->totalMs / k->hits / median, 0.5, 3.0)
+                                                          : 3.0;  // only missed
+            known = pace * pace * (1 + kMissFactor * k->misses / n);
         }
         const double sure = std::min(1.0, n / kFewPresses);
         scores.push_back(sure * known + (1 - sure) * kUnknownScore);
         total += scores.back();
     }
-    const double deck = double(kCardsPerKey) * double(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const double share = kEvenPart / double(keys.size()) + (1 - kEvenPart) * scores[i] / total;
-        cards[static_cast<std::size_t>(Row(keys[i]))] =
-            static_cast<std::uint16_t>(std::max(1.0, std::round(share * deck)));
+    const double deck = double(kCardsPerKey) * double(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double share = kEvenPart / double(items.size()) + (1 - kEvenPart) * scores[i] / total;
+        cards[i] = static_cast<std::uint16_t>(std::max(1.0, std::round(share * deck)));
     }
+    return cards;
+}
+
+}  // namespace
+
+KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence) {
+    std::vector<char> keys;
+    for (char c : pool)
+        if (Drilled(c) && std::find(keys.begin(), keys.end(), c) == keys.end()) keys.push_back(c);
+    std::vector<const KeyPresses*> presses;
+    for (char c : keys) presses.push_back(&evidence.of(c));
+    const std::vector<std::uint16_t> dealt = Deal(presses);
+    KeyCards cards{};
+    for (std::size_t i = 0; i < keys.size(); ++i) cards[static_cast<std::size_t>(Row(keys[i]))] = dealt[i];
+    return cards;
+}
+
+UnitCards WeakUnitCards(const UnitEvidence& evidence) {
+    std::vector<const KeyPresses*> presses;
+    for (std::size_t u = 0; u < romaji::kUnitCount; ++u) presses.push_back(&evidence.of(u));
+    const std::vector<std::uint16_t> dealt = Deal(presses);
+    UnitCards cards{};
+    std::copy(dealt.begin(), dealt.end(), cards.begin());
     return cards;
 }
 

@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "record.h"
+#include "romaji.h"
 
 namespace fuwa {
 
@@ -44,9 +46,9 @@ using SpanSums = std::array<std::vector<KeyPresses>, kAgeSpans.size()>;
 // per key (in order of key) for KeyEvidence::addOlder.
 std::vector<KeyPresses> WeighByAge(const SpanSums& spans);
 
-// What a learner did with each key on one keyboard, the latest drills
-// counting most.
-class KeyEvidence {
+// What a learner did with each of a fixed set of items (a keyboard's keys,
+// or the romaji drill's kana units), the latest drills counting most.
+class Evidence {
 public:
     // Each drill added later makes the earlier ones count this much less.
     static constexpr double kDecay = 0.7;
@@ -54,17 +56,52 @@ public:
     // do, however many drills they hold: the learner of today counts.
     static constexpr double kMostOlderPresses = 300;
 
-    // Sums over drills older than any added so far.
-    void addOlder(std::span<const KeyPresses> keys);
-    void addDrill(const history::DrillRecord& drill);
+    explicit Evidence(std::size_t items) : items_(items) {}
     bool empty() const { return presses_ <= 0; }
-    const KeyPresses& of(char key) const;
+    // Zero for an item out of range.
+    const KeyPresses& item(std::size_t i) const;
+
+protected:
+    struct Older {
+        std::size_t item;
+        const KeyPresses& presses;
+    };
+    // Sums over drills older than any added so far.
+    void addOlder(std::span<const Older> older);
+    // A new drill: what came before counts kDecay less.
+    void beginDrill();
+    void add(std::size_t item, const KeyPresses& presses);
 
 private:
-    std::array<KeyPresses, kCardCodes> keys_{};
+    std::vector<KeyPresses> items_;
     double presses_ = 0;
     double weightOfOlder_ = 1;  // kDecay to the number of drills added
 };
+
+// The keys of one keyboard.
+class KeyEvidence : public Evidence {
+public:
+    KeyEvidence() : Evidence(kCardCodes) {}
+    void addOlder(std::span<const KeyPresses> keys);
+    void addDrill(const history::DrillRecord& drill);
+    const KeyPresses& of(char key) const;
+};
+
+// The romaji drill's units, the same on both keyboards. Sums name a unit by
+// its kana in `key`'s place: `unit`.
+struct UnitPresses {
+    std::string unit;
+    double hits = 0, misses = 0, totalMs = 0;
+};
+class UnitEvidence : public Evidence {
+public:
+    UnitEvidence() : Evidence(romaji::kUnitCount) {}
+    void addOlder(std::span<const UnitPresses> units);
+    void addDrill(const history::DrillRecord& drill);
+    const KeyPresses& of(std::size_t unit) const { return item(unit); }
+};
+using UnitSpanSums = std::array<std::vector<UnitPresses>, kAgeSpans.size()>;
+std::vector<UnitPresses> WeighByAge(const UnitSpanSums& spans);
 
 // The deck for the distinct keys of `pool`: a key's share grows with its miss
 // rate and with its mean time against the median of the keys'; a key pressed
@@ -73,5 +110,9 @@ private:
 // is asked at least a third as often as in an even draw. Without evidence,
 // all zero (even).
 KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence);
+
+// The same for the romaji drill's units, one card each at the least.
+using UnitCards = std::array<std::uint16_t, romaji::kUnitCount>;
+UnitCards WeakUnitCards(const UnitEvidence& evidence);
 
 }  // namespace fuwa

@@ -34,7 +34,7 @@ namespace fuwa::history {
 namespace {
 
 // The four rows, all rows and the weak keys, each a line of the practice charts.
-constexpr std::array kPracticeModes{0, 1, 2, 3, 4, kModeWeakKeys};
+constexpr std::array kPracticeModes{0, 1, 2, 3, 4, kModeWeakKeys, kModeKana};
 
 // Where a mode's line is in kPracticeModes; none for the exam and the guide.
 std::optional<std::size_t> PracticeLine(int mode) {

@@ -23,7 +23,10 @@ void HistoryRecorder::drillEnded(history::DrillRecord record) {
     record.localTime = history::LocalTimeNow(history::kLocalTimeFormat);
     // The results were just set; a zero timer runs after their paint.
     QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable {
-        if (recorded_) {
+        if (recorded_ && record.mode == kModeKana) {
+            units_.addDrill(record);
+            tellUnitCards();
+        } else if (recorded_) {
             const int layout = record.layout == 0 ? 0 : 1;
             evidence_[std::size_t(layout)].addDrill(record);
             tellCards(layout);
@@ -113,6 +116,13 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         }
         older.keys[std::size_t(layout)] = WeighByAge(spans);
     }
+    UnitSpanSums units;
+    for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
+        const std::time_t from = now - std::time_t{kAgeSpans[i].days} * 24 * 60 * 60;
+        for (const history::UnitSum& u : store.units({history::LocalTime(from, history::kLocalTimeFormat)}))
+            units[i].push_back({u.unit, double(u.hits), double(u.misses), double(u.totalMs)});
+    }
+    older.units = WeighByAge(units);
     return older;
 }
 
@@ -125,6 +135,15 @@ void HistoryRecorder::takeOlder(const Older& older) {
             evidence_[std::size_t(layout)] = KeyEvidence{};
         tellCards(layout);
     }
+    if (recorded_)
+        units_.addOlder(older.units);
+    else
+        units_ = UnitEvidence{};
+    tellUnitCards();
+}
+
+void HistoryRecorder::tellUnitCards() {
+    if (onUnitCards) onUnitCards(WeakUnitCards(units_));
 }
 
 void HistoryRecorder::tellCards(int layout) {

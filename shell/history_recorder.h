@@ -33,12 +33,13 @@ public:
     // results are painted.
     void drillEnded(history::DrillRecord record) override;
 
-    // The weak-keys drill's decks: reads the last 30 days' sums on the
-    // writer's thread (once; the first drill to end asks for it too, ahead of
-    // its own write), and tells `onCards` of each layout's deck then and after
-    // every drill recorded.
+    // The weak-keys and romaji drills' decks: reads the last 30 days' sums
+    // on the writer's thread (once; the first drill to end asks for it too,
+    // ahead of its own write), and tells `onCards` of each layout's deck and
+    // `onUnitCards` of the units' then and after every drill recorded.
     void readWeakKeys();
     std::function<void(int layout, const KeyCards& cards)> onCards;
+    std::function<void(const UnitCards& cards)> onUnitCards;
 
 private:
     // Sums of the older drills, weighted, per layout; none when nothing is
@@ -46,6 +47,7 @@ private:
     struct Older {
         bool recorded = false;
         std::array<std::vector<KeyPresses>, 2> keys;
+        std::vector<UnitPresses> units;
     };
     void enqueue(history::DrillRecord record);
     void startWriter();
@@ -53,10 +55,12 @@ private:
     Older readOlder();
     void takeOlder(const Older& older);
     void tellCards(int layout);
+    void tellUnitCards();
     void say(const std::string& problem);
 
     // The UI thread's:
     std::array<KeyEvidence, 2> evidence_;
+    UnitEvidence units_;
     bool recorded_ = true;  // until the file says otherwise
 
     QObject context_;  // drops a hand-off still waiting when this goes

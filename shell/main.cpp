@@ -44,13 +44,15 @@ void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     recorder->onCards = [&form](int layout, const fuwa::KeyCards& cards) {
         form.engine().setKeyCards(layout, cards);
     };
+    recorder->onUnitCards = [&form](const fuwa::UnitCards& cards) { form.engine().setUnitCards(cards); };
     // Read when the drill is chosen, not at start: the menu carries no thread
     // and no file until a drill needs them.
-    QObject::connect(&form, &fuwa::TFuwaForm1::modeChosen, &form, [recorder](int mode) {
-        if (mode == fuwa::kModeWeakKeys) recorder->readWeakKeys();
+    auto adapts = [](int mode) { return mode == fuwa::kModeWeakKeys || mode == fuwa::kModeKana; };
+    QObject::connect(&form, &fuwa::TFuwaForm1::modeChosen, &form, [recorder, adapts](int mode) {
+        if (adapts(mode)) recorder->readWeakKeys();
     });
-    // The menu may open on it, remembered from the last start.
-    if (form.engine().choice().mode == fuwa::kModeWeakKeys) recorder->readWeakKeys();
+    // The menu may open on one, remembered from the last start.
+    if (adapts(form.engine().choice().mode)) recorder->readWeakKeys();
 }
 
 }  // namespace

@@ -113,6 +113,11 @@ void QtScreen::setTop(Element e, int y) {
     QWidget& w = widget(e);
     w.move(w.x(), y);
 }
+void QtScreen::setWidth(Element e, int width) {
+    if (entry(e.name).kind != Kind::Panel) NotFor(e, "sizes itself");
+    QWidget& w = widget(e);
+    w.resize(width, w.height());
+}
 
 void QtScreen::setColour(Element e, Rgb c) {
     QWidget& w = widget(e);

@@ -139,6 +139,13 @@ void FakeScreen::setTop(Element e, int y) {
     if (recording) note("top", e, std::to_string(y));
 }
 
+void FakeScreen::setWidth(Element e, int width) {
+    State& s = state(e.name);
+    if (s.kind == Kind::Label) throw std::logic_error(std::string(e.name) + " sizes itself");
+    s.width = width;
+    if (recording) note("width", e, std::to_string(width));
+}
+
 namespace {
 std::string RgbText(Rgb c) {
     return std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b);

@@ -77,6 +77,7 @@ public:
     int height(Element e) const override;
     void setLeft(Element e, int x) override;
     void setTop(Element e, int y) override;
+    void setWidth(Element e, int width) override;
     void setColour(Element e, Rgb c) override;
     Rgb colour(Element e) const override { return state(e.name).colour; }
     void setTextColour(Element e, Rgb c) override;

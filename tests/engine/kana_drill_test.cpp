@@ -1,0 +1,242 @@
+// The romaji drill through the engine: what is shown, counted and recorded as
+// the learner types kana key by key.
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine_harness.h"
+
+namespace fuwa::test {
+namespace {
+
+std::string_view Kana(std::size_t unit) { return romaji::Units()[unit].kana; }
+std::size_t UnitOf(std::string_view kana) {
+    for (std::size_t u = 0; u < romaji::kUnitCount; ++u)
+        if (Kana(u) == kana) return u;
+    ADD_FAILURE() << "no unit " << kana;
+    return 0;
+}
+
+struct KanaHarness : Harness {
+    std::size_t unit() const { return engine.CurrentUnit; }
+    void type(std::string_view keys, std::uint32_t afterMs = 0) {
+        clock.tick += afterMs;
+        for (char c : keys) press(static_cast<unsigned char>(c));
+    }
+    // The unit asked now, in its usual spelling.
+    void answer(std::uint32_t afterMs = 0) { type(romaji::Spellings(unit())[0], afterMs); }
+    // A key that continues no spelling of any unit.
+    void miss() { press(U'@'); }
+    int centre(Element e) const { return screen.left(e) + screen.width(e) / 2; }
+};
+
+TEST(KanaDrill, ArmsAndAsksAUnitInTheBox) {
+    KanaHarness h;
+    h.choose(kModeKana);
+    h.ok();
+    EXPECT_FALSE(h.okEnabled());
+    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
+    // Nothing recorded yet: the draw is even, and the learner is told why.
+    EXPECT_TRUE(h.visible(el::WeakNote));
+    EXPECT_EQ(h.text(el::WeakNote), kWeakUnitsNote);
+
+    h.press(U' ');
+    EXPECT_TRUE(h.engine.Running);
+    EXPECT_FALSE(h.visible(el::WeakNote));
+    ASSERT_LT(h.unit(), romaji::kUnitCount);
+    EXPECT_EQ(h.text(el::Label1), Kana(h.unit()));
+    EXPECT_FALSE(h.visible(el::Romaji));
+    EXPECT_EQ(h.engine.QuestionCount, 0);
+}
+
+TEST(KanaDrill, EachKeyOfASpellingIsShownAndTheLastAnswers) {
+    KanaHarness h;
+    h.start(kModeKana);
+    const std::size_t first = h.unit();
+    const std::string_view spelling = romaji::Spellings(first).back();
+    for (std::size_t i = 0; i + 1 < spelling.size(); ++i) {
+        h.press(static_cast<unsigned char>(spelling[i]));
+        EXPECT_EQ(h.unit(), first);
+        EXPECT_EQ(h.text(el::Romaji), spelling.substr(0, i + 1));
+        EXPECT_TRUE(h.visible(el::Romaji));
+        EXPECT_EQ(h.centre(el::Romaji), h.centre(el::Panel6));
+    }
+    h.clock.tick += 640;
+    h.press(static_cast<unsigned char>(spelling.back()));
+    EXPECT_NE(h.unit(), first);
+    EXPECT_FALSE(h.visible(el::Romaji));
+    EXPECT_EQ(h.engine.QuestionCount, 1);
+    EXPECT_EQ(h.engine.MissCount, 0);
+    EXPECT_EQ(h.engine.UnitsCorrect, 1);
+    EXPECT_EQ(h.engine.UnitStats[first].Hits, 1u);
+    EXPECT_EQ(h.engine.UnitStats[first].TotalMs, 640u);
+    EXPECT_EQ(h.sound.count("PlayKeySound"), int(spelling.size()));
+}
+
+TEST(KanaDrill, AMissKeepsTheUnitAndShowsTheRestOfTheUsualSpelling) {
+    KanaHarness h;
+    h.start(kModeKana);
+    // Asked for し; "s" is right, "@" continues nothing.
+    while (Kana(h.unit()) != "し") {
+        h.answer();
+        if (h.engine.QuestionCount > 2000) FAIL() << "し never asked";
+    }
+    const int asked = h.engine.QuestionCount, correct = h.engine.UnitsCorrect;
+    h.type("s");
+    h.miss();
+    EXPECT_EQ(h.unit(), UnitOf("し"));
+    EXPECT_EQ(h.engine.MissCount, 1);
+    EXPECT_EQ(h.sound.count("PlayMissSound"), 1);
+    EXPECT_EQ(h.text(el::Label2), "@");
+    EXPECT_TRUE(h.visible(el::Label2));
+    EXPECT_TRUE(h.visible(el::fuwa));
+    EXPECT_EQ(h.text(el::Romaji), "s");
+    EXPECT_EQ(h.text(el::RomajiRest), "hi");
+    EXPECT_TRUE(h.visible(el::RomajiRest));
+    // The wrong key sits below the romaji line, which sits below the box.
+    EXPECT_GE(h.screen.top(el::Romaji), h.screen.top(el::Panel6) + h.screen.height(el::Panel6));
+    EXPECT_GE(h.screen.top(el::Label2), h.screen.top(el::Romaji) + h.screen.height(el::Romaji));
+    EXPECT_EQ(h.centre(el::Romaji) + h.screen.width(el::RomajiRest) / 2, h.centre(el::Panel6));
+
+    // Going on in another spelling: the rest follows what was typed.
+    h.type("i");
+    EXPECT_EQ(h.engine.QuestionCount, asked + 1);
+    EXPECT_EQ(h.engine.UnitsCorrect, correct);  // answered, but not without a miss
+    EXPECT_EQ(h.engine.UnitStats[UnitOf("し")].Misses, 1u);
+    EXPECT_FALSE(h.visible(el::RomajiRest));
+    EXPECT_FALSE(h.visible(el::fuwa));
+}
+
+// The fake screen's characters are narrow: the window's test widens the box
+// with real fonts; here, that it stays centred and holds the unit.
+TEST(KanaDrill, TheBoxHoldsTheUnitAboutTheSameCentre) {
+    for (auto [w, hgt] : {std::pair{1024, 768}, std::pair{800, 600}}) {
+        KanaHarness h;
+        h.screen.setScreenSize(w, hgt);
+        h.engine.FormCreate();
+        h.start(kModeKana);
+        const int centre = h.centre(el::Panel6);
+        const int top = h.screen.top(el::Panel6);
+        for (int i = 0; i < 300; ++i) {
+            const int inner = h.screen.width(el::Panel7);
+            EXPECT_LE(h.screen.width(el::Label1), inner) << Kana(h.unit());
+            EXPECT_EQ(h.screen.width(el::Panel6), inner + 2);
+            EXPECT_NEAR(h.centre(el::Panel6), centre, 1);
+            EXPECT_EQ(h.screen.top(el::Panel6), top);
+            EXPECT_EQ(h.screen.left(el::Label1), (inner - h.screen.width(el::Label1)) / 2);
+            h.answer();
+        }
+        // The next row drill finds the box as designed.
+        h.press(U' ');
+        h.start(2);
+        EXPECT_EQ(h.screen.width(el::Panel6), 140);
+        EXPECT_EQ(h.screen.width(el::Panel7), 138);
+        EXPECT_EQ(h.screen.left(el::Panel6), (w - 140) / 2);
+    }
+}
+
+TEST(KanaDrill, ResultsCountUnitsAskedUnitsRightAndWrongKeys) {
+    KanaHarness h;
+    h.start(kModeKana);
+    std::map<std::string, int> asked;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 4 || i == 7) h.miss(), h.miss();
+        asked[std::string(Kana(h.unit()))]++;
+        h.answer(i == 2 ? 3000 : 400);
+    }
+    h.type(romaji::Spellings(h.unit())[0].substr(0, 1));  // a unit begun: asked
+    h.press(U' ');
+    EXPECT_FALSE(h.engine.Running);
+    EXPECT_EQ(h.text(el::Label7), "出題数　10");
+    EXPECT_EQ(h.text(el::Label8), "正解数　7");
+    EXPECT_EQ(h.text(el::Label9), "間違数　4");
+    EXPECT_EQ(h.text(el::Label5), "正解率    70％");
+    EXPECT_TRUE(h.visible(el::Nigate));
+    EXPECT_TRUE(h.visible(el::Tokui));
+    EXPECT_TRUE(h.on(el::Timer2));
+    EXPECT_EQ(h.text(el::Nigate).empty(), false);
+    EXPECT_TRUE(asked.count(h.text(el::Nigate)));
+    EXPECT_TRUE(asked.count(h.text(el::Tokui)));
+}
+
+TEST(KanaDrill, TheClockEndsItWithTheSameCounts) {
+    KanaHarness h;
+    h.start(kModeKana);
+    h.answer(500);
+    h.answer(500);
+    h.runOut();  // the unit on the screen, untouched, was not asked
+    EXPECT_EQ(h.text(el::Label7), "出題数　2");
+    EXPECT_EQ(h.text(el::Label8), "正解数　2");
+    EXPECT_EQ(h.text(el::Label9), "間違数　0");
+    EXPECT_EQ(h.text(el::Label5), "正解率    100％");
+    EXPECT_FALSE(h.visible(el::Nigate));  // two right are too few to tell
+
+    KanaHarness none;
+    none.start(kModeKana);
+    none.runOut();
+    EXPECT_EQ(none.text(el::Label7), "出題数　0");
+    EXPECT_EQ(none.text(el::Label5), "正解率    0％");
+}
+
+TEST(KanaDrill, TheRecordKeepsUnitsNotKeys) {
+    KanaHarness h;
+    h.start(kModeKana, 1);
+    const std::size_t first = h.unit();
+    h.miss();
+    h.press(U'あ');  // beyond ASCII
+    h.answer(700);
+    h.answer(300);
+    h.press(U' ');
+    const history::DrillRecord r = h.engine.makeRecord(history::EndedBy::Space);
+    EXPECT_EQ(r.mode, kModeKana);
+    EXPECT_EQ(r.layout, 1);
+    EXPECT_EQ(r.questions, 2);
+    EXPECT_EQ(r.misses, 2);
+    EXPECT_DOUBLE_EQ(r.accuracy, 50);
+    EXPECT_TRUE(r.keys.empty());
+    ASSERT_EQ(r.units.size(), 2u);
+    const history::UnitRecord* missed = nullptr;
+    for (const history::UnitRecord& u : r.units)
+        if (u.unit == Kana(first)) missed = &u;
+    ASSERT_NE(missed, nullptr);
+    EXPECT_EQ(missed->hits, 1u);
+    EXPECT_EQ(missed->totalMs, 700u);
+    EXPECT_EQ(missed->misses, 2u);
+    EXPECT_EQ(missed->wrong, (std::map<char, std::uint32_t>{{history::kOtherKey, 1}, {'@', 1}}));
+}
+
+TEST(KanaDrill, ADeckTakesOverAndNoUnitComesTwiceInARow) {
+    KanaHarness h;
+    UnitCards cards;
+    cards.fill(1);
+    cards[UnitOf("ぴゃ")] = 200;
+    h.choose(kModeKana);
+    h.ok();
+    EXPECT_TRUE(h.visible(el::WeakNote));
+    h.engine.setUnitCards(cards);
+    EXPECT_FALSE(h.visible(el::WeakNote));
+    h.press(U' ');
+    int pya = 0;
+    std::size_t last = romaji::kUnitCount;
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_NE(h.unit(), last);
+        last = h.unit();
+        pya += Kana(h.unit()) == "ぴゃ";
+        h.answer();
+    }
+    EXPECT_GE(pya, 60);
+}
+
+TEST(KanaDrill, AnEvenDrawAsksEveryUnit) {
+    KanaHarness h;
+    h.start(kModeKana);
+    std::set<std::size_t> seen;
+    for (int i = 0; i < 3000 && seen.size() < romaji::kUnitCount; ++i) {
+        seen.insert(h.unit());
+        h.answer();
+    }
+    EXPECT_EQ(seen.size(), romaji::kUnitCount);
+}
+
+}  // namespace
+}  // namespace fuwa::test
