@@ -8,6 +8,7 @@
 #include "fake_screen.h"
 #include "platform.h"
 #include "practice.h"
+#include "romaji.h"
 
 namespace fuwa::test {
 namespace {
@@ -63,6 +64,25 @@ TEST(Allocations, NoneOnTheKeyPath) {
             EXPECT_EQ(allocations, 0u);
             EXPECT_TRUE(p.engine.Running || mode == kModeGuide) << "the drill ended: not the key path";
         }
+}
+
+// The romaji drill judges every key and shows a hint after a miss: the table
+// is there from the start, so neither allocates, not even the first time.
+TEST(Allocations, NoneJudgingRomaji) {
+    const std::size_t before = fuwa::test::Allocations();
+    std::size_t spellings = 0, completed = 0, hinted = 0;
+    for (std::size_t unit = 0; unit < romaji::kUnitCount; ++unit)
+        for (const std::string_view s : romaji::Spellings(unit)) {
+            ++spellings;
+            for (std::size_t k = 0; k < s.size(); ++k) {
+                completed += romaji::Judge(unit, s.substr(0, k), s[k]) == romaji::Verdict::Complete;
+                completed += romaji::Judge(unit, s.substr(0, k), '!') == romaji::Verdict::Complete;
+                hinted += romaji::Remainder(unit, s.substr(0, k)).size();
+            }
+        }
+    EXPECT_EQ(fuwa::test::Allocations() - before, 0u);
+    EXPECT_EQ(completed, spellings);
+    EXPECT_GT(hinted, spellings);
 }
 
 }  // namespace
