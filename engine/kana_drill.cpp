@@ -51,7 +51,8 @@ std::size_t PracticeEngine::drawUnit() {
         return u;
     }
     auto onlyLast = [this] {
-        return std::all_of(unitDeck_.begin(), unitDeck_.end(), [this](std::uint8_t u) { return u == CurrentUnit; });
+        return std::all_of(unitDeck_.begin(), unitDeck_.end(),
+                           [this](std::uint8_t u) { return u == CurrentUnit; });
     };
     if (onlyLast()) {
         for (std::size_t u = 0; u < romaji::kUnitCount; ++u)
@@ -101,21 +102,26 @@ void PracticeEngine::fitTargetBox() {
 // spelling beside it, so that the learner can go on.
 void PracticeEngine::showRomaji(bool withRest) {
     Screen& s = screen_;
-    const std::string_view rest = withRest ? romaji::Remainder(CurrentUnit, typedRomaji()) : std::string_view{};
+    const std::string_view rest =
+        withRest ? romaji::Remainder(CurrentUnit, typedRomaji()) : std::string_view{};
     s.setText(el::Romaji, typedRomaji());
     s.setText(el::RomajiRest, rest);
     const int typedWidth = typedSize_ > 0 ? s.width(el::Romaji) : 0;
     const int restWidth = rest.empty() ? 0 : s.width(el::RomajiRest);
-    const int left = Centred(s.width(el::FuwaForm1), typedWidth + restWidth);
+    const int left = s.left(el::Panel6) + Centred(s.width(el::Panel6), typedWidth + restWidth);
     const int top = s.top(el::Panel6) + s.height(el::Panel6) + kRomajiGap;
     s.setLeft(el::Romaji, left);
     s.setTop(el::Romaji, top);
     s.setLeft(el::RomajiRest, left + typedWidth);
     s.setTop(el::RomajiRest, top);
-    if (typedSize_ > 0) s.show(el::Romaji);
-    else if (s.isVisible(el::Romaji)) s.hide(el::Romaji);
-    if (!rest.empty()) s.show(el::RomajiRest);
-    else if (s.isVisible(el::RomajiRest)) s.hide(el::RomajiRest);
+    if (typedSize_ > 0)
+        s.show(el::Romaji);
+    else if (s.isVisible(el::Romaji))
+        s.hide(el::Romaji);
+    if (!rest.empty())
+        s.show(el::RomajiRest);
+    else if (s.isVisible(el::RomajiRest))
+        s.hide(el::RomajiRest);
 }
 
 void PracticeEngine::judgeUnit(char32_t key) {
@@ -153,7 +159,8 @@ void PracticeEngine::judgeUnit(char32_t key) {
 }
 
 void PracticeEngine::closeUnit() {
-    if (CurrentUnit != kNoUnit && (typedSize_ > 0 || unitMissed_) && QuestionCount < INT32_MAX) ++QuestionCount;
+    if (CurrentUnit != kNoUnit && (typedSize_ > 0 || unitMissed_) && QuestionCount < INT32_MAX)
+        ++QuestionCount;
     typedSize_ = 0;
     unitMissed_ = false;
 }

@@ -71,11 +71,13 @@ std::optional<std::size_t> UnitIndex(std::string_view kana) {
 }  // namespace
 
 std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
-    return WeighSpans(spans, [](auto& p) -> auto& { return p.key; });
+    return WeighSpans(
+        spans, [](auto& p) -> auto& { return p.key; });
 }
 
-std::vector<UnitPresses> WeighByAge(const UnitSpanSums& spans) {
-    return WeighSpans(spans, [](auto& p) -> auto& { return p.unit; });
+std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans) {
+    return WeighSpans(
+        spans, [](auto& p) -> auto& { return p.unit; });
 }
 
 const KeyPresses& Evidence::item(std::size_t i) const {
@@ -128,7 +130,8 @@ void KeyEvidence::addDrill(const history::DrillRecord& drill) {
     beginDrill();
     for (const history::KeyRecord& k : drill.keys) {
         if (Drilled(k.key))
-            add(static_cast<std::size_t>(Row(k.key)), {k.key, double(k.hits), double(k.misses), double(k.totalMs)});
+            add(static_cast<std::size_t>(Row(k.key)),
+                {k.key, double(k.hits), double(k.misses), double(k.totalMs)});
     }
 }
 
@@ -144,7 +147,8 @@ void UnitEvidence::addOlder(std::span<const UnitPresses> units) {
 void UnitEvidence::addDrill(const history::DrillRecord& drill) {
     beginDrill();
     for (const history::UnitRecord& u : drill.units)
-        if (const auto i = UnitIndex(u.unit)) add(*i, {0, double(u.hits), double(u.misses), double(u.totalMs)});
+        if (const auto i = UnitIndex(u.unit))
+            add(*i, {0, double(u.hits), double(u.misses), double(u.totalMs)});
 }
 
 namespace {
@@ -176,8 +180,9 @@ std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
         const double n = k->hits + k->misses;
         double known = kUnknownScore;
         if (n > 0) {
-            const double pace = k->hits > 0 && median > 0 ? std::clamp(k->totalMs / k->hits / median, 0.5, 3.0)
-                                                          : 3.0;  // only missed
+            const double pace = k->hits > 0 && median > 0
+                                    ? std::clamp(k->totalMs / k->hits / median, 0.5, 3.0)
+                                    : 3.0;  // only missed
             known = pace * pace * (1 + kMissFactor * k->misses / n);
         }
         const double sure = std::min(1.0, n / kFewPresses);

@@ -101,7 +101,7 @@ public:
     const KeyPresses& of(std::size_t unit) const { return item(unit); }
 };
 using UnitSpanSums = std::array<std::vector<UnitPresses>, kAgeSpans.size()>;
-std::vector<UnitPresses> WeighByAge(const UnitSpanSums& spans);
+std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans);
 
 // The deck for the distinct keys of `pool`: a key's share grows with its miss
 // rate and with its mean time against the median of the keys'; a key pressed

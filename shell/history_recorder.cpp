@@ -122,7 +122,7 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         for (const history::UnitSum& u : store.units({history::LocalTime(from, history::kLocalTimeFormat)}))
             units[i].push_back({u.unit, double(u.hits), double(u.misses), double(u.totalMs)});
     }
-    older.units = WeighByAge(units);
+    older.units = WeighUnitsByAge(units);
     return older;
 }
 

@@ -1,6 +1,8 @@
 // The romaji drill through the engine: what is shown, counted and recorded as
 // the learner types kana key by key.
+#include <algorithm>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -236,6 +238,93 @@ TEST(KanaDrill, AnEvenDrawAsksEveryUnit) {
         h.answer();
     }
     EXPECT_EQ(seen.size(), romaji::kUnitCount);
+}
+
+// Drills of the romaji mode as the program runs them: each record goes into
+// the evidence, and the next drill is dealt from the new deck.
+struct KanaLearner : DrillListener {
+    KanaHarness h;
+    UnitEvidence evidence;
+    std::set<std::string_view> weak{"ぴゃ", "っつ", "ぢ", "りょ"};
+    bool slowOnWeak = true;
+    std::mt19937 random{20261218};
+    std::vector<history::DrillRecord> records;
+
+    void drillEnded(history::DrillRecord r) override {
+        evidence.addDrill(r);
+        h.engine.setUnitCards(WeakUnitCards(evidence));
+        records.push_back(std::move(r));
+    }
+    // One drill of 60 s; the units asked, in order.
+    std::vector<std::size_t> drill(std::uint32_t seed) {
+        h.engine.setDrillListener(this);
+        h.clock.seed = seed;
+        h.start(kModeKana, 0, kSoundNone);
+        std::vector<std::size_t> asked;
+        std::uint32_t spent = 0;
+        std::uniform_real_distribution<double> chance(0, 1);
+        while (spent < kDrillSeconds * 1000u) {
+            asked.push_back(h.unit());
+            const bool poor = slowOnWeak && weak.count(Kana(h.unit()));
+            if (chance(random) < (poor ? 0.3 : 0.03)) h.miss();
+            const std::uint32_t ms = poor ? 1500 + random() % 300 : 500 + random() % 200;
+            spent += ms;
+            h.answer(ms);
+        }
+        h.runOut();
+        EXPECT_FALSE(h.engine.Running);
+        return asked;
+    }
+    double share(const std::vector<std::size_t>& asked) const {
+        return double(std::count_if(asked.begin(), asked.end(),
+                                    [&](std::size_t u) { return weak.count(Kana(u)) > 0; })) /
+               double(asked.size());
+    }
+};
+
+TEST(KanaDrill, AsksMostTheUnitsTheLearnerMissesAndLetsGoOnceLearned) {
+    KanaLearner l;
+    const double even = 4.0 / romaji::kUnitCount;
+    EXPECT_LT(l.share(l.drill(1)), 3 * even);
+    for (std::uint32_t d = 2; d <= 10; ++d) l.drill(d);
+    // Each weak unit holds several times the cards of the usual one...
+    UnitCards cards = WeakUnitCards(l.evidence);
+    for (std::string_view w : l.weak) EXPECT_GE(cards[UnitOf(w)], 6) << w;
+    std::nth_element(cards.begin(), cards.begin() + cards.size() / 2, cards.end());
+    EXPECT_LE(cards[cards.size() / 2], 2);
+    // ...and the next drills ask them far more often than an even draw.
+    std::vector<std::size_t> next = l.drill(11);
+    const std::vector<std::size_t> twelfth = l.drill(12);
+    next.insert(next.end(), twelfth.begin(), twelfth.end());
+    EXPECT_GE(l.share(next), 3 * even);
+    for (std::size_t i = 1; i < next.size(); ++i) ASSERT_NE(next[i], next[i - 1]);
+
+    l.slowOnWeak = false;
+    double last = 1;
+    for (std::uint32_t d = 13; d <= 22; ++d) last = l.share(l.drill(d));
+    EXPECT_LT(last, 3 * even);
+    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, kModeKana);
+}
+
+TEST(KanaDrill, UnitSumsByAgeCountRecentDaysMore) {
+    UnitSpanSums spans;
+    spans[0] = {{"か", 4, 1, 2000}, {"きゃ", 2, 0, 900}};
+    spans[1] = {{"か", 1, 0, 500}};
+    spans[2] = {{"か", 1, 0, 500}, {"unknown", 1, 1, 1}};
+    const std::vector<UnitPresses> weighed = WeighUnitsByAge(spans);
+    ASSERT_EQ(weighed.size(), 3u);
+    EXPECT_EQ(weighed[0].unit, "unknown");  // kept here; the evidence drops it
+    EXPECT_EQ(weighed[1].unit, "か");
+    EXPECT_DOUBLE_EQ(weighed[1].hits, 4 + 1 + 2 * 1);
+    EXPECT_DOUBLE_EQ(weighed[2].totalMs, 900);
+
+    UnitEvidence e;
+    e.addOlder(weighed);
+    EXPECT_FALSE(e.empty());
+    EXPECT_GT(e.of(UnitOf("か")).hits, 0);
+    EXPECT_EQ(WeakUnitCards(UnitEvidence{}), UnitCards{});
+    const UnitCards cards = WeakUnitCards(e);
+    for (std::uint16_t n : cards) EXPECT_GE(n, 1);
 }
 
 }  // namespace

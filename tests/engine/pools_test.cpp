@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PoolCase{4, 1, kEnAll, 47}, PoolCase{5, 1, kEnAll, 47}, PoolCase{6, 1, "", 0},
                       // any layout but 0 is English; unknown modes have no pool
                       PoolCase{2, 7, "asdfghjkl;'\\", 12}, PoolCase{2, -1, "asdfghjkl;'\\", 12},
-                      PoolCase{8, 0, "", 0}, PoolCase{-1, 1, "", 0},
+                      PoolCase{9, 0, "", 0}, PoolCase{-1, 1, "", 0},
+                      // the romaji drill asks kana, not keys
+                      PoolCase{kModeKana, 0, "", 0}, PoolCase{kModeKana, 1, "", 0},
                       // the weak keys are dealt from the all-rows pool
                       PoolCase{7, 0, kJaAll, 47}, PoolCase{7, 1, kEnAll, 47}));
 
