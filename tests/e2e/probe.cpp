@@ -17,6 +17,10 @@
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
 //       its target) and prints the candidate that matches the screen best
+//   fuwa_probe kana
+//       prints the romaji drill's kana units, one a line
+//   fuwa_probe spell KANA N
+//       prints the Nth accepted spelling of a kana unit (counting round)
 //   fuwa_probe history FILE WEAK [DRILLS MINUTES]
 //       writes drills into the history FILE, the last one MINUTES ago and
 //       each before it MINUTES earlier: ten all-rows drills an hour apart, or
@@ -51,6 +55,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: fuwa_probe grab OUT.png\n"
                  "       fuwa_probe pixel IN.png X Y\n"
+                 "       fuwa_probe kana\n"
+                 "       fuwa_probe spell KANA N\n"
                  "       fuwa_probe count IN.png X Y W H R G B\n"
                  "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
@@ -129,7 +135,7 @@ int Watch(int x, int y, const QColor& want, bool equal, long ms, long pid, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return Usage();
+    if (argc < 2) return Usage();
     const std::string cmd = argv[1];
 
     if (cmd == "pixel" && argc == 5) {
@@ -230,6 +236,20 @@ int main(int argc, char** argv) {
         return Watch(std::atoi(argv[4]), std::atoi(argv[5]),
                      QColor(std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])), true,
                      std::atol(argv[9]), argc == 11 ? std::atol(argv[10]) : 0, since);
+    }
+    if (cmd == "spell" && argc == 4) {
+        const auto units = fuwa::romaji::Units();
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (units[u].kana != argv[2]) continue;
+            const auto spellings = fuwa::romaji::Spellings(u);
+            std::printf("%s\n", std::string(spellings[std::size_t(std::atol(argv[3])) % spellings.size()]).c_str());
+            return 0;
+        }
+        return 1;
+    }
+    if (cmd == "kana" && argc == 2) {
+        for (const fuwa::romaji::Unit& u : fuwa::romaji::Units()) std::printf("%s\n", std::string(u.kana).c_str());
+        return 0;
     }
     if (cmd == "which" && argc >= 13) {
         fuwa::InstallFontSubstitutions();
