@@ -296,7 +296,7 @@ private slots:
         } groups[] = {
             {el::ModeSelect,
              {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習",
-              "苦手キーの練習"},
+              "苦手キーの練習", "ローマ字かな練習"},
              2},
             {el::KeySelect, {"日本語", "英語"}, 0},
             {el::SoundSelect, {"KEY+BGM", "KEY", "なし"}, 0},
@@ -314,8 +314,9 @@ private slots:
         QCOMPARE(h.text(el::SoundSelect), QStringLiteral(" 音の選択 "));
     }
 
-    // The eighth mode is added below the seven, which stay where a group of
-    // seven in the designed 150 x 180 puts them; the group grows by one item.
+    // The eighth and ninth modes are added below the seven, which stay where
+    // a group of seven in the designed 150 x 180 puts them; the group grows by
+    // one item each.
     void modeGroupGrowsByOneItem() {
         Harness h;
         QVERIFY(h.start());
@@ -325,10 +326,13 @@ private slots:
         seven.setGeometry(50, 110, 150, 180);
         seven.setItems(
             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"});
-        QCOMPARE(mode->count(), 8);
+        QCOMPARE(mode->count(), 9);
         for (int i = 0; i < 7; ++i) QCOMPARE(mode->button(i)->geometry(), seven.button(i)->geometry());
-        const QRect last = mode->button(7)->geometry();
-        QCOMPARE(last.top(), seven.button(6)->geometry().bottom() + 1);
+        const QRect eighth = mode->button(7)->geometry();
+        const QRect last = mode->button(8)->geometry();
+        QCOMPARE(eighth.top(), seven.button(6)->geometry().bottom() + 1);
+        QCOMPARE(last.top(), eighth.bottom() + 1);
+        QVERIFY(qAbs(eighth.height() - seven.button(6)->height()) <= 1);
         QVERIFY(qAbs(last.height() - seven.button(6)->height()) <= 1);
         QCOMPARE(mode->width(), 150);
         QCOMPARE(mode->height(), 180 + (last.bottom() - seven.button(6)->geometry().bottom()));
@@ -357,7 +361,7 @@ private slots:
         QCOMPARE(mode->itemIndex(), 3);
         QCOMPARE(QApplication::focusWidget(), mode->button(3));
         for (int i = 0; i < 4; ++i) h.key(Qt::Key_Up);
-        QCOMPARE(mode->itemIndex(), 7);  // wrapped from 0 to the last
+        QCOMPARE(mode->itemIndex(), 8);  // wrapped from 0 to the last
         h.key(Qt::Key_Right);
         QCOMPARE(mode->itemIndex(), 0);
         // Tab now stops at the newly selected item
@@ -368,7 +372,7 @@ private slots:
         QCOMPARE(sound->itemIndex(), 0);
         QList<int> modes;
         for (const QList<QVariant>& args : chosen) modes << args.at(0).toInt();
-        QCOMPARE(modes, (QList<int>{3, 2, 1, 0, 7, 0}));
+        QCOMPARE(modes, (QList<int>{3, 2, 1, 0, 8, 0}));
         key->setItemIndex(1);
         sound->setItemIndex(1);
         QCOMPARE(chosen.size(), 6);
