@@ -27,10 +27,21 @@ struct KeyRecord {
     double averageMs() const { return hits ? double(totalMs) / hits : 0.0; }
 };
 
+// One kana unit asked in the romaji drill (UTF-8 hiragana, one or two characters).
+struct UnitRecord {
+    std::string unit;
+    std::uint32_t hits = 0;               // times answered
+    std::uint32_t totalMs = 0;            // from the unit shown to its last key, summed
+    std::uint32_t misses = 0;             // wrong keys while it was asked
+    std::map<char, std::uint32_t> wrong;  // what was typed instead (ASCII; kOtherKey for the rest)
+
+    double averageMs() const { return hits ? double(totalMs) / hits : 0.0; }
+};
+
 struct DrillRecord {
     std::int64_t id = 0;    // given by the store; 0 before it is written
     std::string localTime;  // "YYYY-MM-DD HH:MM:SS", local time at the end
-    int mode = 0;           // the menu's mode index (0..4 and 7 drills, 5 exam)
+    int mode = 0;           // the menu's mode index (0..4 and 7 drills, 5 exam, 8 romaji drill)
     int layout = 0;         // 0 Japanese JIS, 1 English US
     EndedBy endedBy = EndedBy::Space;
     std::int32_t questions = 0;
@@ -40,6 +51,7 @@ struct DrillRecord {
     std::optional<std::int32_t> charsPerMinute;  // the exam only
     std::string grade;                           // the exam only, as shown ("一級" … "級外")
     std::vector<KeyRecord> keys;                 // ordered by key
+    std::vector<UnitRecord> units;               // the romaji drill only, ordered by unit
 };
 
 }  // namespace fuwa::history
