@@ -61,7 +61,24 @@ std::string_view NameOf(const std::array<std::string_view, N>& names, int i) {
 void Empty(std::ostream& out, int n) {
     for (int i = 0; i < n; ++i) out << ',';
 }
-// One drill's line, then its keys' lines.
+
+// The columns from hits on, which a key line and a unit line share.
+template <class Asked>
+void Counts(const Asked& a, std::ostream& out) {
+    Field(out, Number(a.hits));
+    Field(out, Number(a.totalMs));
+    Field(out, a.hits ? Fixed1(a.averageMs()) : std::string());
+    Field(out, Number(a.misses));
+    std::string wrong;
+    for (const auto& [typed, count] : a.wrong) {
+        if (!wrong.empty()) wrong += ' ';
+        wrong += KeyName(typed, "other") + ":" + Number(count);
+    }
+    Field(out, wrong);
+    out << '\n';
+}
+
+// One drill's line, then its keys' lines and its units' lines.
 void WriteDrill(const DrillRecord& r, std::ostream& out) {
     out << "drill";
     Field(out, Number(r.id));
@@ -85,17 +102,15 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
         Empty(out, kDrillColumns);
         Field(out, KeyName(k.key, "other"));
         Field(out, Number(int{static_cast<unsigned char>(k.key)}));
-        Field(out, Number(k.hits));
-        Field(out, Number(k.totalMs));
-        Field(out, k.hits ? Fixed1(k.averageMs()) : std::string());
-        Field(out, Number(k.misses));
-        std::string wrong;
-        for (const auto& [typed, count] : k.wrong) {
-            if (!wrong.empty()) wrong += ' ';
-            wrong += KeyName(typed, "other") + ":" + Number(count);
-        }
-        Field(out, wrong);
-        out << '\n';
+        Counts(k, out);
+    }
+    for (const UnitRecord& u : r.units) {
+        out << "unit";
+        Field(out, Number(r.id));
+        Empty(out, kDrillColumns);
+        Field(out, u.unit);
+        Field(out, "");  // a unit has no one code
+        Counts(u, out);
     }
 }
 

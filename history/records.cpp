@@ -1,5 +1,5 @@
-// The drills themselves: writing one with its keys (and its day's sums),
-// reading them all back one at a time, and deleting them.
+// The drills themselves: writing one with its keys (and its day's sums) or
+// its kana units, reading them all back one at a time, and deleting them.
 #include <algorithm>
 #include <utility>
 
@@ -32,8 +32,11 @@ std::int64_t InsertDrill(const Db& db, const DrillRecord& record) {
         drill.bindNull(10);
     else
         drill.bind(10, record.grade);
+    // The romaji drill's units count as its keys, for the chart of mean
+    // reaction times that reads the drills alone.
     std::int64_t hits = 0, totalMs = 0;
     for (const KeyRecord& k : record.keys) hits += k.hits, totalMs += k.totalMs;
+    for (const UnitRecord& u : record.units) hits += u.hits, totalMs += u.totalMs;
     drill.bind(11, hits).bind(12, totalMs);
     drill.run();
     return sqlite3_last_insert_rowid(db.h);
@@ -53,6 +56,27 @@ void InsertKeys(const Db& db, std::int64_t id, const std::vector<KeyRecord>& key
         for (const auto& [typed, count] : k.wrong) {
             wrong.bind(1, id)
                 .bind(2, code)
+                .bind(3, std::int64_t{static_cast<unsigned char>(typed)})
+                .bind(4, std::int64_t{count});
+            wrong.run();
+        }
+    }
+}
+
+void InsertUnits(const Db& db, std::int64_t id, const std::vector<UnitRecord>& units) {
+    Stmt unit(db,
+              "INSERT INTO drill_unit (drill_id, unit, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Stmt wrong(db, "INSERT INTO drill_unit_wrong (drill_id, unit, typed, count) VALUES (?1, ?2, ?3, ?4)");
+    for (const UnitRecord& u : units) {
+        unit.bind(1, id)
+            .bind(2, u.unit)
+            .bind(3, std::int64_t{u.hits})
+            .bind(4, std::int64_t{u.totalMs})
+            .bind(5, std::int64_t{u.misses});
+        unit.run();
+        for (const auto& [typed, count] : u.wrong) {
+            wrong.bind(1, id)
+                .bind(2, u.unit)
                 .bind(3, std::int64_t{static_cast<unsigned char>(typed)})
                 .bind(4, std::int64_t{count});
             wrong.run();
@@ -93,28 +117,65 @@ DrillRecord DrillOf(const Stmt& drills) {
     return r;
 }
 
-// Takes the rows of drill `r` from two readers ordered by drill, passing
-// over rows of no drill (none is written so); `*row` says whether the
-// reader stands on a row.
-void ReadKeys(DrillRecord& r, Stmt& keys, bool* keyRow, Stmt& wrong, bool* wrongRow) {
-    while (*keyRow && keys.integer(0) < r.id) *keyRow = keys.step();
-    for (; *keyRow && keys.integer(0) == r.id; *keyRow = keys.step()) {
+// A reader of rows ordered by drill, in step with the drills.
+class InStep {
+public:
+    InStep(const Db& db, const char* sql) : st_(db, sql), on_(st_.step()) {}
+    // Whether it stands on a row of drill `id`, passing over rows of earlier
+    // drills (none is written so).
+    bool at(std::int64_t id) {
+        while (on_ && st_.integer(0) < id) on_ = st_.step();
+        return on_ && st_.integer(0) == id;
+    }
+    void next() { on_ = st_.step(); }
+    const Stmt& row() const { return st_; }
+
+private:
+    Stmt st_;
+    bool on_;
+};
+
+// What a file from before the units, read as it is, gives for them.
+constexpr const char* kNoRows = "SELECT NULL WHERE 0";
+
+void ReadKeys(DrillRecord& r, InStep& keys, InStep& wrong) {
+    for (; keys.at(r.id); keys.next()) {
         KeyRecord k;
-        k.key = static_cast<char>(keys.integer(1));
-        k.hits = static_cast<std::uint32_t>(keys.integer(2));
-        k.totalMs = static_cast<std::uint32_t>(keys.integer(3));
-        k.misses = static_cast<std::uint32_t>(keys.integer(4));
+        k.key = static_cast<char>(keys.row().integer(1));
+        k.hits = static_cast<std::uint32_t>(keys.row().integer(2));
+        k.totalMs = static_cast<std::uint32_t>(keys.row().integer(3));
+        k.misses = static_cast<std::uint32_t>(keys.row().integer(4));
         r.keys.push_back(std::move(k));
     }
-    while (*wrongRow && wrong.integer(0) < r.id) *wrongRow = wrong.step();
-    for (; *wrongRow && wrong.integer(0) == r.id; *wrongRow = wrong.step()) {
-        const char key = static_cast<char>(wrong.integer(1));
+    for (; wrong.at(r.id); wrong.next()) {
+        const char key = static_cast<char>(wrong.row().integer(1));
         // Both in the order of the codes, as they were read.
         const auto k = std::lower_bound(r.keys.begin(), r.keys.end(), key, [](const KeyRecord& x, char c) {
             return static_cast<unsigned char>(x.key) < static_cast<unsigned char>(c);
         });
         if (k != r.keys.end() && k->key == key)
-            k->wrong[static_cast<char>(wrong.integer(2))] = static_cast<std::uint32_t>(wrong.integer(3));
+            k->wrong[static_cast<char>(wrong.row().integer(2))] =
+                static_cast<std::uint32_t>(wrong.row().integer(3));
+    }
+}
+
+void ReadUnits(DrillRecord& r, InStep& units, InStep& wrong) {
+    for (; units.at(r.id); units.next()) {
+        UnitRecord u;
+        u.unit = units.row().text(1);
+        u.hits = static_cast<std::uint32_t>(units.row().integer(2));
+        u.totalMs = static_cast<std::uint32_t>(units.row().integer(3));
+        u.misses = static_cast<std::uint32_t>(units.row().integer(4));
+        r.units.push_back(std::move(u));
+    }
+    for (; wrong.at(r.id); wrong.next()) {
+        const std::string unit = wrong.row().text(1);
+        // Both in SQLite's order of the text, which is std::string's.
+        const auto u = std::lower_bound(r.units.begin(), r.units.end(), unit,
+                                        [](const UnitRecord& x, const std::string& t) { return x.unit < t; });
+        if (u != r.units.end() && u->unit == unit)
+            u->wrong[static_cast<char>(wrong.row().integer(2))] =
+                static_cast<std::uint32_t>(wrong.row().integer(3));
     }
 }
 
@@ -126,6 +187,7 @@ bool Store::add(DrillRecord& record) {
         impl_->write([&](const Db& db) {
             id = InsertDrill(db, record);
             InsertKeys(db, id, record.keys);
+            InsertUnits(db, id, record.units);
             AddToDaySums(db, id);
         });
     });
@@ -134,19 +196,25 @@ bool Store::add(DrillRecord& record) {
 }
 
 bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
-    return impl_->read([&](const Db& db, int) {
-        // Three readers in step, each in the order of its primary key, so
-        // that only the drill being visited is held.
+    return impl_->read([&](const Db& db, int version) {
+        // Readers in step, each in the order of its primary key, so that
+        // only the drill being visited is held.
         Stmt drills(db,
                     "SELECT id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, "
                     "chars_per_minute, grade FROM drill ORDER BY id");
-        Stmt keys(db, "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key");
-        Stmt wrong(db,
-                   "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed");
-        bool keyRow = keys.step(), wrongRow = wrong.step();
+        InStep keys(db, "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key");
+        InStep keyWrong(
+            db, "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed");
+        InStep units(db, version < 4 ? kNoRows
+                                     : "SELECT drill_id, unit, hits, total_ms, misses FROM drill_unit "
+                                       "ORDER BY drill_id, unit");
+        InStep unitWrong(db, version < 4 ? kNoRows
+                                         : "SELECT drill_id, unit, typed, count FROM drill_unit_wrong "
+                                           "ORDER BY drill_id, unit, typed");
         while (drills.step()) {
             DrillRecord r = DrillOf(drills);
-            ReadKeys(r, keys, &keyRow, wrong, &wrongRow);
+            ReadKeys(r, keys, keyWrong);
+            ReadUnits(r, units, unitWrong);
             if (!visit(r)) break;
         }
     });
@@ -158,8 +226,8 @@ bool Store::deleteAll() {
             // Deleted records leave nothing readable behind in the file.
             db.exec("PRAGMA secure_delete=ON");
             db.exec(
-                "DELETE FROM drill_key_wrong; DELETE FROM drill_key; DELETE FROM drill; "
-                "DELETE FROM day_key_wrong; DELETE FROM day_key");
+                "DELETE FROM drill_key_wrong; DELETE FROM drill_key; DELETE FROM drill_unit_wrong; "
+                "DELETE FROM drill_unit; DELETE FROM drill; DELETE FROM day_key_wrong; DELETE FROM day_key");
         });
     });
 }

@@ -97,6 +97,28 @@ INSERT INTO day_key_wrong (layout, day, key, typed, count)
   FROM drill JOIN drill_key_wrong AS w ON w.drill_id = drill.id GROUP BY 1, 2, 3, 4;
 )sql";
 
+// Version 4: the kana units of the romaji drill, kept as a drill's keys are
+// but by their text, in tables of their own so that the keyboard's sums
+// never see them.
+constexpr const char* kToVersion4 = R"sql(
+CREATE TABLE drill_unit (
+  drill_id INTEGER NOT NULL REFERENCES drill (id) ON DELETE CASCADE,
+  unit TEXT NOT NULL,
+  hits INTEGER NOT NULL,
+  total_ms INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, unit)
+) WITHOUT ROWID;
+CREATE TABLE drill_unit_wrong (
+  drill_id INTEGER NOT NULL,
+  unit TEXT NOT NULL,
+  typed INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, unit, typed),
+  FOREIGN KEY (drill_id, unit) REFERENCES drill_unit (drill_id, unit) ON DELETE CASCADE
+) WITHOUT ROWID;
+)sql";
+
 }  // namespace
 
 int SchemaVersion(const Db& db) {
@@ -118,6 +140,7 @@ void Upgrade(const Db& db, int from) {
     }
     if (from < 2) db.exec(kToVersion2);
     if (from < 3) db.exec(kToVersion3);
+    if (from < 4) db.exec(kToVersion4);
     db.exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 

@@ -6,7 +6,7 @@
 
 namespace fuwa::history {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The version of our tables in the file, 0 for an empty database (ours to
 // fill); throws when it is somebody else's or newer than this program.

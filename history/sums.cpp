@@ -1,5 +1,6 @@
-// The sums SQLite works out for the history window and the weak-keys drill:
-// the file at a glance, drills by period, keys over a span.
+// The sums SQLite works out for the history window, the weak-keys drill and
+// the romaji drill: the file at a glance, drills by period, keys and kana
+// units over a span.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,6 +147,15 @@ KeySum KeySumOf(const Stmt& st) {
     return k;
 }
 
+// ?1 since (empty: all): the units of the romaji drills (mode 8) of both
+// layouts, the drills found through the index by mode.
+constexpr const char* kUnitSums = R"sql(
+SELECT u.unit, sum(u.hits), sum(u.total_ms), sum(u.misses)
+  FROM drill JOIN drill_unit AS u ON u.drill_id = drill.id
+  WHERE drill.mode = 8 AND drill.local_time >= ?1
+  GROUP BY u.unit ORDER BY u.unit
+)sql";
+
 }  // namespace
 
 Overview Store::overview() {
@@ -198,6 +208,21 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
         if (st.parameters() >= 2) st.bind(2, span.since);
         if (st.parameters() >= 4) st.bind(3, day).bind(4, dayEnd);
         while (st.step()) out.push_back(KeySumOf(st));
+    });
+    if (!ok) out.clear();
+    return out;
+}
+
+std::vector<UnitSum> Store::units(const UnitSpan& span) {
+    std::vector<UnitSum> out;
+    const bool ok = impl_->read([&](const Db& db, int version) {
+        if (version < 4) return;  // read as it is: from before the units
+        Stmt st(db, kUnitSums);
+        st.bind(1, span.since);
+        while (st.step())
+            out.push_back({st.text(0), static_cast<std::uint64_t>(st.integer(1)),
+                           static_cast<std::uint64_t>(st.integer(2)),
+                           static_cast<std::uint64_t>(st.integer(3))});
     });
     if (!ok) out.clear();
     return out;

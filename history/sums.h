@@ -1,6 +1,6 @@
 // What the store sums up for the history window (and for drills that weigh
-// keys by the history), so that the records themselves stay in the file.
-// Plain data: no Qt, no SQLite.
+// keys or kana units by the history), so that the records themselves stay
+// in the file. Plain data: no Qt, no SQLite.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,20 @@ struct KeySum {
     double averageMs() const { return hits ? double(totalMs) / double(hits) : 0.0; }
     // Wrong presses among all presses while the key was asked.
     double missRate() const { return hits + misses ? double(misses) / double(hits + misses) : 0.0; }
+};
+
+// Which romaji drills a unit sum takes: those since a local time (empty:
+// all), on either layout, as romaji is typed the same on both.
+struct UnitSpan {
+    std::string since;
+};
+
+// One kana unit over a span of romaji drills.
+struct UnitSum {
+    std::string unit;
+    std::uint64_t hits = 0;
+    std::uint64_t totalMs = 0;
+    std::uint64_t misses = 0;
 };
 
 }  // namespace fuwa::history

@@ -1,7 +1,8 @@
 // The history file: records kept and read back, and a file that is missing,
 // damaged, locked, read-only, newer, shared by two programs or cut off by a
 // kill in the middle of a write or of its upgrade from an older version; the
-// sums worked out in the file, and the export.
+// kana units of the romaji drill; the sums worked out in the file, and the
+// export.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,6 +104,28 @@ DrillRecord Sample(int n) {
     return r;
 }
 
+// Sample(n) as the romaji drill makes it: kana units of one and two
+// characters in place of keys, with wrong keys beyond ASCII among them.
+DrillRecord RomajiSample(int n) {
+    DrillRecord r = Sample(n);
+    r.mode = 8;
+    r.keys.clear();
+    std::vector<std::string> kana = {"ん", "きゃ", "あ", "っか", "か", "ちゃ", "しゅ", "を"};
+    std::sort(kana.begin(), kana.end());
+    for (std::size_t i = 0; i < kana.size(); i += 1 + n % 2) {
+        UnitRecord u;
+        u.unit = kana[i];
+        u.hits = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(n) + 1;
+        u.totalMs = u.hits * 400u + 3u;
+        if (i % 3 == 0) {
+            u.wrong = {{'k', 1}, {kOtherKey, 2}, {'"', 1}};
+            u.misses = 4;
+        }
+        r.units.push_back(u);
+    }
+    return r;
+}
+
 void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
     EXPECT_EQ(got.localTime, want.localTime);
     EXPECT_EQ(got.mode, want.mode);
@@ -120,6 +144,14 @@ void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
         EXPECT_EQ(got.keys[i].totalMs, want.keys[i].totalMs);
         EXPECT_EQ(got.keys[i].misses, want.keys[i].misses);
         EXPECT_EQ(got.keys[i].wrong, want.keys[i].wrong);
+    }
+    ASSERT_EQ(got.units.size(), want.units.size());
+    for (std::size_t i = 0; i < got.units.size(); ++i) {
+        EXPECT_EQ(got.units[i].unit, want.units[i].unit);
+        EXPECT_EQ(got.units[i].hits, want.units[i].hits);
+        EXPECT_EQ(got.units[i].totalMs, want.units[i].totalMs);
+        EXPECT_EQ(got.units[i].misses, want.units[i].misses);
+        EXPECT_EQ(got.units[i].wrong, want.units[i].wrong);
     }
 }
 
@@ -242,12 +274,12 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 4);
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
 
-    Sql(file, "PRAGMA user_version=4");
+    Sql(file, "PRAGMA user_version=5");
     const std::string before = Bytes(file);
     EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
@@ -260,6 +292,8 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
     EXPECT_TRUE(store.periods({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(store.keys({}).empty());
+    EXPECT_EQ(store.state(), StoreState::Newer);
+    EXPECT_TRUE(store.units({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
 }
@@ -460,6 +494,8 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
 // file stays usable.
 TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
     std::mt19937 random(20261217);
+    // Every third drill a romaji drill: its units are written with it or not at all.
+    const auto drill = [](int n) { return n % 3 == 2 ? RomajiSample(n) : Sample(n); };
     int committed = 0;
     // Roughly how long one drill takes to write here, so that the kills
     // land across whole transactions rather than only between them.
@@ -467,7 +503,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
     {
         Store store(file);
         for (int n = 0; n < 5; ++n) {
-            DrillRecord r = Sample(n);
+            DrillRecord r = drill(n);
             ASSERT_TRUE(store.add(r));
         }
         committed = 5;
@@ -484,7 +520,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
             close(pipeFds[0]);
             Store store(file);
             for (int n = committed;; ++n) {
-                DrillRecord r = Sample(n);
+                DrillRecord r = drill(n);
                 if (!store.add(r)) _exit(1);
                 const std::int32_t done = n + 1;
                 if (write(pipeFds[1], &done, sizeof done) != sizeof done) _exit(2);
@@ -511,7 +547,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
         ASSERT_LE(static_cast<int>(all.size()), done + 1);
         for (std::size_t i = 0; i < all.size(); ++i) {
             SCOPED_TRACE(i);
-            ExpectSame(all[i], Sample(static_cast<int>(i)));
+            ExpectSame(all[i], drill(static_cast<int>(i)));
         }
         ASSERT_EQ(DaySums(file), DaySums(all));
         committed = static_cast<int>(all.size());
@@ -581,11 +617,12 @@ std::string SchemaOf(const fs::path& p) {
     return SqlText(p, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)");
 }
 
-// Drills whose key totals disagree with their keys.
+// Drills whose key totals disagree with their keys and kana units.
 const char* const kStaleTotals =
-    "SELECT count(*) FROM drill WHERE key_hits IS NOT (SELECT coalesce(sum(hits), 0) FROM drill_key "
-    "WHERE drill_id = drill.id) OR key_total_ms IS NOT (SELECT coalesce(sum(total_ms), 0) FROM drill_key "
-    "WHERE drill_id = drill.id)";
+    "SELECT count(*) FROM drill WHERE key_hits IS NOT ((SELECT coalesce(sum(hits), 0) FROM drill_key "
+    "WHERE drill_id = drill.id) + (SELECT coalesce(sum(hits), 0) FROM drill_unit WHERE drill_id = drill.id)) "
+    "OR key_total_ms IS NOT ((SELECT coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id) + "
+    "(SELECT coalesce(sum(total_ms), 0) FROM drill_unit WHERE drill_id = drill.id))";
 
 // The first column of every row of a query, a line each.
 std::string SqlLines(const fs::path& p, const char* sql) {
@@ -763,14 +800,20 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
         {"the overview", [](Store& s) { return s.overview().drills == 13; }},
         {"a period sum", [](Store& s) { return !s.periods({}).empty(); }},
         {"a key sum", [](Store& s) { return !s.keys({}).empty(); }},
+        {"a unit sum, of none yet", [](Store& s) { return s.units({}).empty(); }},
         {"the recording switch", [](Store& s) { return s.recording(); }},
         {"writing a drill",
          [](Store& s) {
              DrillRecord r = Sample(13);
              return s.add(r) && r.id == 14;
          }},
+        {"writing a romaji drill",
+         [](Store& s) {
+             DrillRecord r = RomajiSample(13);
+             return s.add(r) && r.id == 14 && s.units({}).size() == r.units.size();
+         }},
     };
-    for (int version : {1, 2})
+    for (int version : {1, 2, 3})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
             fs::remove_all(file.parent_path());
@@ -781,7 +824,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
             EXPECT_TRUE(c.first(store)) << store.message();
             EXPECT_EQ(store.state(), StoreState::Ok);
             EXPECT_FALSE(store.needsUpgrade());
-            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "4");
             EXPECT_EQ(SchemaOf(file), schema);
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
             std::vector<DrillRecord> all = ReadAll(store);
@@ -813,7 +856,7 @@ TEST_F(StoreTest, AnOlderFileIsToldAtAGlance) {
     sqlite3_close(holder);
 
     const Damage others[] = {
-        {"newer", [](const fs::path& p) { Sql(p, "PRAGMA user_version=4"); }},
+        {"newer", [](const fs::path& p) { Sql(p, "PRAGMA user_version=5"); }},
         {"damaged", [](const fs::path& p) { Write(p, std::string(5000, 'x')); }},
     };
     for (const Damage& d : others) {
@@ -877,7 +920,7 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
                 << "differs from byte "
                 << std::distance(got.begin(),
                                  std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
-            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "3");
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "4");
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
             ASSERT_EQ(DaySums(file), DaySums(all));
         }
@@ -1094,7 +1137,7 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     Store upgraded(old);
     const std::vector<DrillRecord> kept = ReadAll(upgraded);
     EXPECT_EQ(exported(upgraded), csvOf(SpanFixture()));
-    EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "3");
+    EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "4");
     EXPECT_EQ(DaySums(old), DaySums(kept));
     ExpectKeySums(upgraded, kept);
 }
@@ -1150,13 +1193,13 @@ TEST_F(StoreTest, KeySpansPickTheirDrills) {
 TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
     std::vector<DrillRecord> records = SumsFixture();
     for (const DrillRecord& r : SpanFixture()) records.push_back(r);
-    for (int version : {1, 2}) {
+    for (int version : {1, 2, 3}) {
         SCOPED_TRACE(version);
         const fs::path upgraded = dir / ("upgraded" + std::to_string(version) + ".sqlite3");
         ASSERT_EQ(MakeOldFile(upgraded, records, version), "");
         Store reference(upgraded);
         const std::string want = Answers(reference);
-        ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "3");
+        ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "4");
 
         ASSERT_EQ(MakeOldFile(file, records, version), "");
         const std::string before = Bytes(file);
@@ -1172,7 +1215,9 @@ TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
             Store store(file);
             const std::string got = Answers(store) + exported(store);
             if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
-            return store.state() == StoreState::Ok ? 0 : 1;
+            if (store.state() != StoreState::Ok) return 1;
+            // No units before them, rather than a failure for want of their tables.
+            return store.units({}).empty() && store.state() == StoreState::Ok ? 0 : 3;
         });
         close(pipeFds[1]);
         const std::string got = ReadToEnd(pipeFds[0]);
@@ -1247,6 +1292,146 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
             EXPECT_FALSE(fs::exists(csv));
         }
     }
+}
+
+UnitRecord U(const char* unit, std::uint32_t hits, std::uint32_t ms, std::uint32_t misses = 0,
+             std::map<char, std::uint32_t> wrong = {}) {
+    UnitRecord u;
+    u.unit = unit;
+    u.hits = hits;
+    u.totalMs = ms;
+    u.misses = misses;
+    u.wrong = std::move(wrong);
+    return u;
+}
+
+DrillRecord Romaji(const char* time, int layout, std::vector<UnitRecord> units) {
+    DrillRecord r = D(time, 8, layout, 90, {}, {});
+    r.units = std::move(units);
+    return r;
+}
+
+std::string Line(const std::vector<UnitSum>& units) {
+    std::string out;
+    for (const UnitSum& u : units) {
+        if (!out.empty()) out += "; ";
+        out += u.unit + " " + std::to_string(u.hits) + "/" + std::to_string(u.totalMs) + "/" +
+               std::to_string(u.misses);
+    }
+    return out;
+}
+
+TEST_F(StoreTest, ARomajiDrillKeepsItsUnitsApartFromTheKeysAndTimesLikeTheOthers) {
+    Store store(file);
+    const std::vector<DrillRecord> written = {
+        D("2026-06-01 09:00:00", 2, 0, 95, {}, {K('a', 2, 600, 1, {{'s', 1}})}),
+        Romaji("2026-06-01 09:05:00", 0,
+               {U("か", 3, 1500, 1, {{'k', 1}}), U("きゃ", 2, 2000, 3, {{'y', 1}, {kOtherKey, 2}}),
+                U("っか", 1, 900), U("ん", 2, 700, 1, {{'\r', 1}})}),
+        D("2026-06-01 09:10:00", 2, 0, 95, {}, {K('a', 1, 200)}),
+    };
+    for (DrillRecord r : written) ASSERT_TRUE(store.add(r)) << store.message();
+    const std::vector<DrillRecord> read = ReadAll(store);
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSame(read[i], written[i]);
+    }
+
+    // Its units' hits and time are the drill's, so that the chart of mean
+    // reaction times draws it as it draws the keyboard drills.
+    EXPECT_EQ(SqlText(file, "SELECT key_hits || ' ' || key_total_ms FROM drill WHERE mode = 8"), "8 5100");
+    EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+    std::vector<std::string> drawn;
+    for (const PeriodSum& p : store.periods({Granularity::Drill, "", 8})) drawn.push_back(Line(p));
+    EXPECT_EQ(drawn, std::vector<std::string>{
+                         "2026-06-01 09:05:00 m8 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms637.50 8/5100"});
+    // The keyboard's sums never see it.
+    EXPECT_EQ(
+        SqlText(file, "SELECT count(*) FROM drill_key JOIN drill ON drill.id = drill_id WHERE mode = 8"),
+        "0");
+    EXPECT_EQ(Line(store.keys({0, false, ""})), "a 3/800/1 s:1");
+    EXPECT_EQ(Line(store.keys({0, false, "2026-06-01 09:05:00"})), "a 1/200/0");
+    EXPECT_EQ(DaySums(file), DaySums(read));
+}
+
+// Romaji drills on both layouts, the last written earliest in time, and a
+// drill of another mode that carries units all the same.
+std::vector<DrillRecord> UnitFixture() {
+    DrillRecord other = D("2026-05-01 12:30:00", 2, 0, 95, {}, {K('a', 1, 100)});
+    other.units = {U("か", 100, 100, 100)};
+    return {
+        Romaji("2026-05-01 08:00:00", 0,
+               {U("か", 3, 1500, 1, {{'j', 1}}), U("きゃ", 2, 2000, 2, {{'y', 1}, {kOtherKey, 1}})}),
+        Romaji("2026-05-01 12:30:00", 1, {U("か", 1, 400), U("っか", 2, 3000, 1, {{'k', 1}})}),
+        other,
+        Romaji("2026-05-02 09:00:00", 0, {U("きゃ", 1, 700), U("ん", 4, 1200, 3, {{'n', 3}})}),
+        Romaji("2026-04-30 23:00:00", 1, {U("か", 2, 600)}),
+    };
+}
+
+TEST_F(StoreTest, UnitSumsAreThoseOfTheRomajiDrillsSinceATimeOnEitherLayout) {
+    Store store(file);
+    EXPECT_TRUE(store.units({}).empty());
+    EXPECT_EQ(store.state(), StoreState::Ok);
+    EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
+    for (DrillRecord r : UnitFixture()) ASSERT_TRUE(store.add(r)) << store.message();
+
+    const struct {
+        const char* name;
+        UnitSpan span;
+        std::string want;
+    } cases[] = {
+        {"all", {""}, "か 6/2500/1; きゃ 3/2700/2; っか 2/3000/1; ん 4/1200/3"},
+        {"since a day, as a day alone",
+         {"2026-05-01"},
+         "か 4/1900/1; きゃ 3/2700/2; っか 2/3000/1; ん 4/1200/3"},
+        {"since mid-day", {"2026-05-01 12:00:00"}, "か 1/400/0; きゃ 1/700/0; っか 2/3000/1; ん 4/1200/3"},
+        {"since a drill's very time",
+         {"2026-05-01 12:30:00"},
+         "か 1/400/0; きゃ 1/700/0; っか 2/3000/1; ん 4/1200/3"},
+        {"since a second later", {"2026-05-01 12:30:01"}, "きゃ 1/700/0; ん 4/1200/3"},
+        {"since after the last drill", {"2026-05-02 09:00:01"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Line(store.units(c.span)), c.want);
+        EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
+    }
+
+    // Deleted, then written again: only what was written since counts.
+    ASSERT_TRUE(store.deleteAll());
+    EXPECT_EQ(Line(store.units({})), "");
+    EXPECT_EQ(
+        SqlText(file, "SELECT (SELECT count(*) FROM drill_unit) + (SELECT count(*) FROM drill_unit_wrong)"),
+        "0");
+    for (std::size_t i : {2u, 3u}) {
+        DrillRecord r = UnitFixture()[i];
+        ASSERT_TRUE(store.add(r)) << store.message();
+    }
+    EXPECT_EQ(Line(store.units({})), "きゃ 1/700/0; ん 4/1200/3");
+}
+
+TEST_F(StoreTest, CsvHasAUnitLinePerKanaUnitAfterItsDrill) {
+    const std::string csv = csvOf({
+        Romaji("2026-06-01 10:00:00", 1,
+               {U("か", 0, 0, 2, {{'k', 2}}), U("きゃ", 2, 1601, 3, {{'y', 1}, {kOtherKey, 1}, {'\r', 1}})}),
+        D("2026-06-01 10:05:00", 2, 0, 95, {}, {K('a', 1, 250)}),
+    });
+    std::vector<std::string> lines;
+    std::istringstream in(csv);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << csv;
+    // The mode's name, whatever the menu calls it, left out.
+    EXPECT_EQ(std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*,8),[^,]*,"), "$1,…,"),
+              "drill,1,2026-06-01 10:00:00,8,…,1,英語,space,20,0,0,90,,,,,,,,,");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              (std::vector<std::string>{
+                  "unit,1,,,,,,,,,,,,,か,,0,0,,2,k:2",
+                  "unit,1,,,,,,,,,,,,,きゃ,,2,1601,800.5,3,other:1 U+000D:1 y:1",
+                  "drill,2,2026-06-01 10:05:00,2,中段の練習,0,日本語,space,20,0,0,95,,,,,,,,,",
+                  "key,2,,,,,,,,,,,,,a,97,1,250,250.0,0,",
+              }));
 }
 
 }  // namespace

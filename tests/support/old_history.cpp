@@ -55,6 +55,41 @@ CREATE INDEX drill_by_mode ON drill (mode, layout, local_time);
 PRAGMA user_version=2;
 )sql";
 
+// What the third version added to those, as its upgrade did.
+constexpr const char* kVersion3Schema = R"sql(
+DROP INDEX drill_by_mode;
+CREATE INDEX drill_by_mode_day ON drill
+  (mode, substr(local_time, 1, 10), layout, local_time, accuracy, chars_per_minute, key_hits, key_total_ms);
+CREATE TABLE day_key (
+  layout INTEGER NOT NULL,
+  day TEXT NOT NULL,
+  key INTEGER NOT NULL,
+  hits INTEGER NOT NULL,
+  total_ms INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  PRIMARY KEY (layout, day, key)
+) WITHOUT ROWID;
+CREATE TABLE day_key_wrong (
+  layout INTEGER NOT NULL,
+  day TEXT NOT NULL,
+  key INTEGER NOT NULL,
+  typed INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (layout, day, key, typed)
+) WITHOUT ROWID;
+PRAGMA user_version=3;
+)sql";
+
+// The day sums of the third version's drills, as it kept them drill by drill.
+constexpr const char* kVersion3DaySums = R"sql(
+INSERT INTO day_key (layout, day, key, hits, total_ms, misses)
+  SELECT drill.layout, substr(drill.local_time, 1, 10), k.key, sum(k.hits), sum(k.total_ms), sum(k.misses)
+  FROM drill JOIN drill_key AS k ON k.drill_id = drill.id GROUP BY 1, 2, 3;
+INSERT INTO day_key_wrong (layout, day, key, typed, count)
+  SELECT drill.layout, substr(drill.local_time, 1, 10), w.key, w.typed, sum(w.count)
+  FROM drill JOIN drill_key_wrong AS w ON w.drill_id = drill.id GROUP BY 1, 2, 3, 4;
+)sql";
+
 struct Failed {
     std::string message;
 };
@@ -123,6 +158,7 @@ std::string MakeOldFile(const std::filesystem::path& p, const std::vector<DrillR
         Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
         Check(db, sqlite3_exec(db, kVersion1Schema, nullptr, nullptr, nullptr));
         if (version >= 2) Check(db, sqlite3_exec(db, kVersion2Schema, nullptr, nullptr, nullptr));
+        if (version >= 3) Check(db, sqlite3_exec(db, kVersion3Schema, nullptr, nullptr, nullptr));
         Check(db, sqlite3_prepare_v2(
                       db,
                       version < 2 ? "INSERT INTO drill (local_time, mode, layout, ended_by, questions, "
@@ -136,6 +172,7 @@ std::string MakeOldFile(const std::filesystem::path& p, const std::vector<DrillR
         Check(db,
               sqlite3_prepare_v2(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", -1, &wrong, nullptr));
         for (const DrillRecord& r : records) Insert(db, drill, key, wrong, r, version);
+        if (version >= 3) Check(db, sqlite3_exec(db, kVersion3DaySums, nullptr, nullptr, nullptr));
         Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     } catch (const Failed& f) {
         error = f.message.empty() ? "failed" : f.message;
