@@ -20,8 +20,6 @@ namespace fuwa {
 
 inline constexpr int kModeExam = 5;
 inline constexpr int kModeGuide = 6;
-// Kana typed in romaji: asks one kana unit at a time instead of a key.
-inline constexpr int kModeKana = 8;
 inline constexpr int kSoundAll = 0, kSoundKeys = 1, kSoundNone = 2;
 inline constexpr int kDrillSeconds = 60;
 inline constexpr std::string_view kMenuPrompt = "モードを選択してから\r\n\r\nＯＫをクリックしてね！";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "romaji.h"
 #include "store.h"
 #include "store_impl.h"
 
@@ -69,9 +70,10 @@ SELECT sums.key, hits, ms, misses, ranked.typed, ranked.n FROM sums
   LEFT JOIN ranked ON ranked.key = sums.key AND ranked.place = 1 ORDER BY sums.key
 )sql";
 
-// ?1 layout: the last drill written on it, its keys by their primary keys.
+// ?1 layout: the last drill written on it, its keys by their primary keys;
+// ?2 the romaji drill, which has no keys to show.
 constexpr std::string_view kLastDrillKeys = R"sql(
-WITH span AS (SELECT id FROM drill WHERE layout = ?1 ORDER BY id DESC LIMIT 1),
+WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND mode <> ?2 ORDER BY id DESC LIMIT 1),
 key_rows AS (SELECT k.key, k.hits, k.total_ms AS ms, k.misses
   FROM span JOIN drill_key AS k ON k.drill_id = span.id),
 wrong_rows AS (SELECT w.key, w.typed, w.count AS n FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
@@ -147,12 +149,12 @@ KeySum KeySumOf(const Stmt& st) {
     return k;
 }
 
-// ?1 since (empty: all): the units of the romaji drills (mode 8) of both
-// layouts, the drills found through the index by mode.
+// ?1 since (empty: all), ?2 the romaji drill's mode: the units of those
+// drills on both layouts, the drills found through the index by mode.
 constexpr const char* kUnitSums = R"sql(
 SELECT u.unit, sum(u.hits), sum(u.total_ms), sum(u.misses)
   FROM drill JOIN drill_unit AS u ON u.drill_id = drill.id
-  WHERE drill.mode = 8 AND drill.local_time >= ?1
+  WHERE drill.mode = ?2 AND drill.local_time >= ?1
   GROUP BY u.unit ORDER BY u.unit
 )sql";
 
@@ -205,7 +207,10 @@ std::vector<KeySum> Store::keys(const KeySpan& span) {
         Stmt st(db, (std::string(rows) + std::string(kSumByKey)).c_str());
         // Each span takes the first of these it names.
         st.bind(1, std::int64_t{span.layout});
-        if (st.parameters() >= 2) st.bind(2, span.since);
+        if (rows == kLastDrillKeys)
+            st.bind(2, std::int64_t{kModeKana});
+        else if (st.parameters() >= 2)
+            st.bind(2, span.since);
         if (st.parameters() >= 4) st.bind(3, day).bind(4, dayEnd);
         while (st.step()) out.push_back(KeySumOf(st));
     });
@@ -219,6 +224,7 @@ std::vector<UnitSum> Store::units(const UnitSpan& span) {
         if (version < 4) return;  // read as it is: from before the units
         Stmt st(db, kUnitSums);
         st.bind(1, span.since);
+        st.bind(2, std::int64_t{kModeKana});
         while (st.step())
             out.push_back({st.text(0), static_cast<std::uint64_t>(st.integer(1)),
                            static_cast<std::uint64_t>(st.integer(2)),

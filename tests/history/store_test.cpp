@@ -1353,6 +1353,10 @@ TEST_F(StoreTest, ARomajiDrillKeepsItsUnitsApartFromTheKeysAndTimesLikeTheOthers
     EXPECT_EQ(Line(store.keys({0, false, ""})), "a 3/800/1 s:1");
     EXPECT_EQ(Line(store.keys({0, false, "2026-06-01 09:05:00"})), "a 1/200/0");
     EXPECT_EQ(DaySums(file), DaySums(read));
+    // The keyboard's last drill is the last one that had keys.
+    DrillRecord last = Romaji("2026-06-01 09:15:00", 0, {U("か", 1, 500)});
+    ASSERT_TRUE(store.add(last));
+    EXPECT_EQ(Line(store.keys({0, true, ""})), "a 1/200/0");
 }
 
 // Romaji drills on both layouts, the last written earliest in time, and a
