@@ -242,13 +242,15 @@ int main(int argc, char** argv) {
         for (std::size_t u = 0; u < units.size(); ++u) {
             if (units[u].kana != argv[2]) continue;
             const auto spellings = fuwa::romaji::Spellings(u);
-            std::printf("%s\n", std::string(spellings[std::size_t(std::atol(argv[3])) % spellings.size()]).c_str());
+            std::printf("%s\n",
+                        std::string(spellings[std::size_t(std::atol(argv[3])) % spellings.size()]).c_str());
             return 0;
         }
         return 1;
     }
     if (cmd == "kana" && argc == 2) {
-        for (const fuwa::romaji::Unit& u : fuwa::romaji::Units()) std::printf("%s\n", std::string(u.kana).c_str());
+        for (const fuwa::romaji::Unit& u : fuwa::romaji::Units())
+            std::printf("%s\n", std::string(u.kana).c_str());
         return 0;
     }
     if (cmd == "which" && argc >= 13) {

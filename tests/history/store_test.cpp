@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "old_history.h"
+#include "romaji.h"
 #include "store.h"
 
 namespace fuwa::history {
@@ -216,6 +218,8 @@ void Sql(const fs::path& p, const std::string& sql) {
 // Runs `body` in a child process and returns its exit status (or 128 + the
 // signal); a child that fails a check exits non-zero.
 int InChild(const std::function<int()>& body) {
+    // What this process printed must not come out again in the child's output.
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) _exit(body());
     int status = 0;
@@ -727,11 +731,13 @@ std::vector<SpanCase> SpanCases() {
 }
 
 // What keys() should give, worked out from the drills themselves: those of
-// the layout whose time is no earlier than `since`, or the last written.
+// the layout whose time is no earlier than `since`, or the last written with
+// keys to show.
 std::vector<KeySum> WorkedOut(const std::vector<DrillRecord>& all, const KeySpan& span) {
     std::vector<const DrillRecord*> taken;
     for (const DrillRecord& r : all)
-        if (r.layout == span.layout && (span.lastDrillOnly || r.localTime >= span.since)) taken.push_back(&r);
+        if (r.layout == span.layout && (span.lastDrillOnly ? r.mode != kModeKana : r.localTime >= span.since))
+            taken.push_back(&r);
     if (span.lastDrillOnly && taken.size() > 1) taken.erase(taken.begin(), taken.end() - 1);
     std::map<unsigned char, KeySum> sums;
     std::map<unsigned char, std::map<unsigned char, std::uint64_t>> wrong;
