@@ -86,11 +86,13 @@ void PracticeEngine::NextUnit() {
 
 void PracticeEngine::fitTargetBox() {
     Screen& s = screen_;
-    const int inner = std::max(MainElement(el::Panel7).width, s.width(el::Label1) + 2 * kBoxMargin);
+    const int designed = MainElement(el::Panel7).width;
+    const int label = s.width(el::Label1);
+    const int inner = label <= designed ? designed : label + 2 * kBoxMargin;
     const int outer = inner + MainElement(el::Panel6).width - MainElement(el::Panel7).width;
     if (s.width(el::Panel7) != inner) {
-        // Widened (or narrowed back) about the box's centre.
-        s.setLeft(el::Panel6, s.left(el::Panel6) + (s.width(el::Panel6) - outer) / 2);
+        // Widened (or narrowed back) about the screen's centre, where OK put it.
+        s.setLeft(el::Panel6, Centred(s.screenWidth(), outer));
         s.setWidth(el::Panel6, outer);
         s.setWidth(el::Panel7, inner);
     }

@@ -48,7 +48,9 @@ private slots:
             const QRect box = h.w(el::Panel6)->geometry();
             const QRect inner = PlaceOf(*h.w(el::Panel7), *h.form);
             const QRect label = PlaceOf(*h.w(el::Label1), *h.form);
-            QVERIFY2(inner.contains(label), qPrintable(kana));
+            // Whole across the box (its line is taller than the box, as a key's is).
+            QVERIFY2(label.left() >= inner.left() && label.right() <= inner.right(), qPrintable(kana));
+            QVERIFY(qAbs(label.center().y() - inner.center().y()) <= 1);
             QVERIFY(qAbs(box.center().x() - designed.center().x()) <= 1);
             QCOMPARE(box.top(), designed.top());
             QCOMPARE(box.height(), designed.height());

@@ -156,7 +156,7 @@ private slots:
         const QByteArray good = "[menu]\nmode=1\nkeyboard=1\nsound=2\n";
         QTest::newRow("good") << good << 0;
         QTest::newRow("a folder in its place") << QByteArray() << 1;
-        QTest::newRow("mode 8") << QByteArray("[menu]\nmode=8\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("mode 9") << QByteArray("[menu]\nmode=9\nkeyboard=1\nsound=2\n") << 1;
         QTest::newRow("mode -1") << QByteArray("[menu]\nmode=-1\nkeyboard=1\nsound=2\n") << 1;
         QTest::newRow("keyboard 2") << QByteArray("[menu]\nmode=1\nkeyboard=2\nsound=2\n") << 1;
         QTest::newRow("sound 3") << QByteArray("[menu]\nmode=1\nkeyboard=1\nsound=3\n") << 1;
