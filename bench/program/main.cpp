@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     const std::string selfPath(self), here = selfPath.substr(0, selfPath.rfind('/'));
     if (o.programs.empty()) o.programs.push_back(here + "/fuwarin");
     if (!noLabel && access((here + "/fuwa_qt_label").c_str(), X_OK) == 0) o.label = here + "/fuwa_qt_label";
+    if (access((here + "/fuwa_probe").c_str(), X_OK) == 0) o.probe = here + "/fuwa_probe";
     if (!noBareDrill && access((here + "/fuwa_bare_drill").c_str(), X_OK) == 0)
         o.bareDrill = here + "/fuwa_bare_drill";
     for (std::string& program : o.programs) {

@@ -499,7 +499,10 @@ void Bench::run() {
         StopApp();
     }
     for (int i = 0; i < opt_.runs; ++i) {
-        for (Column* c : order(i)) session(*c, i + 1);
+        for (Column* c : order(i)) {
+            session(*c, i + 1);
+            if (!opt_.probe.empty()) kanaRun(*c);
+        }
         if (bareDrill_) {
             try {
                 bareDrillRun(*bareDrill_);

@@ -46,6 +46,7 @@ struct Options {
     bool noTipp10 = false;
     int runs = 3, starts = 5, keys = 200, clicks = 100;
     int firstKeys = 3, steadyKeys = 8;  // in the keyboard guide, each run
+    std::string probe;                  // fuwa_probe, which reads the romaji drill's kana; empty: no such row
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
     bool verbose = false;
@@ -80,6 +81,7 @@ struct Figures {
     Series anonIdle, pssIdle, anonRendered, pssRendered;
     Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
     Series latency, latencyRunMedian;
+    Series kanaLatency;  // the romaji drill's keys
     // the click with SDL's disk driver
     Series click, clickOffset;
     double clickPeriod = NAN;
@@ -145,6 +147,8 @@ private:
     void firstStartRun(Column& c, int run);
     void bareDrillRun(Column& bare);
     void clickRun(Column& c, int count);
+    void kanaRun(Column& c);
+    std::string spellingShown();
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
     void peerRuns(Column& peer);
@@ -164,6 +168,7 @@ private:
     std::mt19937 rng_{12345};
     Clock::time_point drillStarted_;
     int misses_ = 0;
+    int spellings_ = 0;  // spellings asked of the probe, each the next of its kana's
 
     std::vector<Column> programs_, peers_;
     Column* bareDrill_ = nullptr;  // among the peers, if measured

@@ -107,6 +107,11 @@ void Bench::report() {
     rowMedian("key → framebuffer, median of each run (ms)", &Figures::latencyRunMedian, "%.2f");
     rowMedian("key → framebuffer, all keys (ms)", &Figures::latency, "%.2f");
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.latency, 0.95, "%.2f"); });
+    if (!opt_.probe.empty()) {
+        rowMedian("  romaji drill: key → framebuffer, all keys (ms)", &Figures::kanaLatency, "%.2f");
+        row("    95th percentile (ms)",
+            [](const Figures& f) { return Quantile(f.kanaLatency, 0.95, "%.2f"); });
+    }
     rowMedian("key → click written by SDL's disk driver (ms)", &Figures::click, "%.2f");
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.click, 0.95, "%.2f"); });
     row("  keys whose click came over 12 ms after", [](const Figures& f) { return Over(f.click, 12); });

@@ -30,6 +30,7 @@
 #include "key_layout.h"
 #include "old_history.h"
 #include "records.h"
+#include "romaji.h"
 #include "store.h"
 
 using namespace fuwa::history;
@@ -130,6 +131,7 @@ private slots:
     void oneExam();
     void onePracticeDrill();
     void weakKeysDrillIsAPracticeLine();
+    void romajiDrillIsAPracticeLineWithNoKeys();
     void thousandRecords();
     void weeksBeginOnMonday();
     void monthsBeginOnTheFirst();
@@ -221,6 +223,30 @@ void HistoryWindowTest::weakKeysDrillIsAPracticeLine() {
     QCOMPARE(ms->at(0).y(), 600.0);
     QVERIFY(LineNamed(view.accuracyChart(), QStringLiteral("総合練習")));
     QVERIFY(!ChartShown(view.examChart(), &view));
+}
+
+// The romaji drill too, its units timed as keys are; the keyboard tab keeps
+// to keys, its last drill the last that had any.
+void HistoryWindowTest::romajiDrillIsAPracticeLineWithNoKeys() {
+    DrillRecord romaji = Drill(Now().toStdString(), fuwa::kModeKana, 0, {}, 75.0);
+    for (const char* kana : {"か", "きゃ"}) {
+        UnitRecord u;
+        u.unit = kana;
+        u.hits = 2;
+        u.totalMs = u.unit.size() == 3 ? 1000 : 1400;
+        romaji.units.push_back(u);
+    }
+    OnFile file({Drill(Now(1).toStdString(), 2, 0, {Key('a', 4, 1200)}, 90.0), romaji});
+    HistoryView view;
+    view.setStore(&file.store);
+    QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("ローマ字かな練習"));
+    QLineSeries* ms = LineNamed(view.reactionChart(), QStringLiteral("ローマ字かな練習"));
+    QVERIFY(acc && ms);
+    QCOMPARE(acc->at(0).y(), 75.0);
+    QCOMPARE(ms->at(0).y(), 600.0);
+    view.setLayout(0);
+    view.setPeriod(HistoryView::LastDrill);
+    QVERIFY(view.heatMap(0)->colourOf('a') != HeatMap::neutralColour());
 }
 
 void HistoryWindowTest::thousandRecords() {
