@@ -87,12 +87,13 @@ public:
     const KeyPresses& of(char key) const;
 };
 
-// The romaji drill's units, the same on both keyboards. Sums name a unit by
-// its kana in `key`'s place: `unit`.
+// Presses of one of the romaji drill's units, named by its kana as the
+// history names it.
 struct UnitPresses {
     std::string unit;
     double hits = 0, misses = 0, totalMs = 0;
 };
+// The romaji drill's units, the same on both keyboards.
 class UnitEvidence : public Evidence {
 public:
     UnitEvidence() : Evidence(romaji::kUnitCount) {}
