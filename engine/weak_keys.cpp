@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 namespace fuwa {
@@ -42,18 +41,26 @@ bool IsEven(const KeyCards& cards, std::string_view pool) {
 
 namespace {
 
+// What a sum is of: a key, or a unit's kana.
+char ItemOf(const KeyPresses& p) { return p.key; }
+std::string ItemOf(const UnitPresses& p) { return p.unit; }
+
 // Sums of each span, by item, weighted into one sum per item in order.
-template <class Presses, class Id>
-std::vector<Presses> WeighSpans(const std::array<std::vector<Presses>, kAgeSpans.size()>& spans, Id id) {
-    std::map<std::decay_t<decltype(id(spans[0][0]))>, Presses> sums;
+template <class Presses>
+std::vector<Presses> WeighSpans(const std::array<std::vector<Presses>, kAgeSpans.size()>& spans) {
+    std::map<decltype(ItemOf(Presses{})), Presses> sums;
     for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
         const double weight = kAgeSpans[i].weight;
         for (const Presses& p : spans[i]) {
-            Presses& to = sums[id(p)];
-            id(to) = id(p);
-            to.hits += p.hits * weight;
-            to.misses += p.misses * weight;
-            to.totalMs += p.totalMs * weight;
+            Presses weighed = p;
+            weighed.hits *= weight;
+            weighed.misses *= weight;
+            weighed.totalMs *= weight;
+            const auto [at, fresh] = sums.try_emplace(ItemOf(p), weighed);
+            if (fresh) continue;
+            at->second.hits += weighed.hits;
+            at->second.misses += weighed.misses;
+            at->second.totalMs += weighed.totalMs;
         }
     }
     std::vector<Presses> weighed;
@@ -70,15 +77,9 @@ std::optional<std::size_t> UnitIndex(std::string_view kana) {
 
 }  // namespace
 
-std::vector<KeyPresses> WeighByAge(const SpanSums& spans) {
-    return WeighSpans(
-        spans, [](auto& p) -> auto& { return p.key; });
-}
+std::vector<KeyPresses> WeighByAge(const SpanSums& spans) { return WeighSpans(spans); }
 
-std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans) {
-    return WeighSpans(
-        spans, [](auto& p) -> auto& { return p.unit; });
-}
+std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans) { return WeighSpans(spans); }
 
 const KeyPresses& Evidence::item(std::size_t i) const {
     static const KeyPresses none;
