@@ -50,23 +50,14 @@ std::size_t PracticeEngine::drawUnit() {
         } while (u == CurrentUnit);
         return u;
     }
-    auto onlyLast = [this] {
-        return std::all_of(unitDeck_.begin(), unitDeck_.end(),
-                           [this](std::uint8_t u) { return u == CurrentUnit; });
-    };
-    if (onlyLast()) {
+    const auto last = static_cast<std::uint8_t>(CurrentUnit);
+    if (IsSpent(unitDeck_, last)) {
         for (std::size_t u = 0; u < romaji::kUnitCount; ++u)
             unitDeck_.insert(unitDeck_.end(), unitCards_[u], static_cast<std::uint8_t>(u));
-        if (onlyLast()) return unitDeck_.empty() || CurrentUnit != 0 ? 0 : 1;
+        // No cards but the last unit's: any other unit.
+        if (IsSpent(unitDeck_, last)) return CurrentUnit == 0 ? 1 : 0;
     }
-    for (;;) {
-        const std::size_t i = random_.below(static_cast<std::uint32_t>(unitDeck_.size()));
-        const std::uint8_t u = unitDeck_[i];
-        if (u == CurrentUnit) continue;
-        unitDeck_[i] = unitDeck_.back();
-        unitDeck_.pop_back();
-        return u;
-    }
+    return TakeCard(unitDeck_, last, random_);
 }
 
 void PracticeEngine::NextUnit() {

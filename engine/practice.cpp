@@ -324,14 +324,9 @@ char PracticeEngine::draw() {
     return c;
 }
 
-// Cards are dealt without putting back, so that within a deck every key
-// comes up as often as its cards say, and none is left out for long.
 char PracticeEngine::drawFromDeck() {
-    auto onlyLast = [this] {
-        return std::all_of(deck_.begin(), deck_.end(),
-                           [this](char c) { return static_cast<std::uint8_t>(c) == CurrentKey; });
-    };
-    if (onlyLast()) {
+    const auto last = static_cast<char>(CurrentKey);
+    if (IsSpent(deck_, last)) {
         const KeyCards& counts = cards();
         for (std::size_t i = 0; i < KeyPool.size(); ++i) {
             const char c = KeyPool[i];
@@ -340,16 +335,9 @@ char PracticeEngine::drawFromDeck() {
             const auto row = static_cast<std::size_t>(static_cast<unsigned char>(c) - kFirstCode);
             deck_.insert(deck_.end(), counts[row], c);
         }
-        if (onlyLast()) return deck_.empty() ? KeyPool[0] : deck_.front();
+        if (IsSpent(deck_, last)) return deck_.empty() ? KeyPool[0] : last;
     }
-    for (;;) {
-        const std::size_t i = random_.below(static_cast<std::uint32_t>(deck_.size()));
-        const char c = deck_[i];
-        if (static_cast<std::uint8_t>(c) == CurrentKey) continue;
-        deck_[i] = deck_.back();
-        deck_.pop_back();
-        return c;
-    }
+    return TakeCard(deck_, last, random_);
 }
 
 void PracticeEngine::NextQuestion() {

@@ -3,6 +3,7 @@
 // Screen, Clock, Sound and Random it was given.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -77,6 +78,28 @@ public:
 
 // The same cards for every unit (none included).
 bool IsEven(const UnitCards& cards);
+
+// Cards are dealt without putting back, so that within a deck every item
+// comes up as often as its cards say and none is left out for long; never
+// the item just asked while another is left. A deck is spent when it holds
+// nothing but that item.
+template <class T>
+bool IsSpent(const std::vector<T>& deck, T last) {
+    return static_cast<std::size_t>(std::count(deck.begin(), deck.end(), last)) == deck.size();
+}
+
+// Takes one card other than `last` from a deck that is not spent.
+template <class T>
+T TakeCard(std::vector<T>& deck, T last, Random& random) {
+    for (;;) {
+        const std::size_t i = random.below(static_cast<std::uint32_t>(deck.size()));
+        const T card = deck[i];
+        if (card == last) continue;
+        deck[i] = deck.back();
+        deck.pop_back();
+        return card;
+    }
+}
 
 inline constexpr std::string_view kWeakKeysNote = "練習を記録すると、苦手なキーほど多く出題します";
 inline constexpr std::string_view kWeakUnitsNote = "練習を記録すると、苦手なかなほど多く出題します";
