@@ -81,11 +81,7 @@ void Bench::clickRun(Column& c, int count) {
     std::vector<unsigned char> buf;
     int done = 0;
     for (int attempt = 0; done < count && attempt < count * 3; ++attempt) {
-        if (Clock::now() - drillStarted_ > 50s) {
-            endDrill();
-            arm();
-            startDrill();
-        }
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();
         SleepMs(150 + phase(rng_));  // the last click (30 ms) has long left the mixer
         std::uint64_t h = 0;
         const std::vector<char> before = stableBox(&h);

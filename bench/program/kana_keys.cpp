@@ -59,39 +59,22 @@ void Bench::kanaRun(Column& c) {
     Series lat;
     std::uniform_real_distribution<double> gap(20, 70);
     while (static_cast<int>(lat.v.size()) < opt_.keys) {
-        if (Clock::now() - drillStarted_ > 50s) {
-            endDrill();
-            arm();
-            startDrill();
-        }
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();
         std::uint64_t h = 0;
         const std::vector<char> asked = stableBox(&h);
         auto at = known.find(h);
         if (at == known.end()) at = known.emplace(h, spellingShown()).first;
         for (char k : at->second) {
-            miss_->grab(kMissX, kMissY);
-            const std::vector<char> box = box_->copy(), under = miss_->copy();
-            const auto stroke = keys_->forChar(k);
-            if (!stroke) Fail(std::string("no key gives '") + k + "'");
-            const auto t0 = keys_->down(*stroke);
-            for (const auto deadline = t0 + 3s; Clock::now() < deadline; SleepMs(0.1)) {
-                box_->grab(kBoxX, kBoxY);
-                miss_->grab(kMissX, kMissY);
-                if (!box_->same(box) || !miss_->same(under)) {
-                    lat.add(Ms(Clock::now() - t0));
-                    break;
-                }
-            }
-            keys_->up(*stroke);
+            // A key short of the spelling changes only the romaji under the box.
+            const KeyResult r = press(k, box_->copy());
+            if (r.answered) lat.add(r.ms);
             SleepMs(gap(rng_));
             box_->grab(kBoxX, kBoxY);
         }
         // Misread: the kana stays. A new drill starts from a clean slate.
         if (box_->same(asked)) {
             known.erase(h);
-            endDrill();
-            arm();
-            startDrill();
+            restartDrill();
         }
     }
     endDrill();

@@ -273,6 +273,12 @@ void Bench::endDrill() {
     if (!waitPixel(kBoxFrameX, kBoxFrameY, kFuchsia, 10, false)) Fail("space did not end the drill");
 }
 
+void Bench::restartDrill() {
+    endDrill();
+    arm();
+    startDrill();
+}
+
 std::vector<Column*> Bench::order(int round) {
     std::vector<Column*> cs;
     for (Column& c : programs_) cs.push_back(&c);
@@ -327,11 +333,7 @@ void Bench::session(Column& c, int run) {
     Series lat;
     std::uniform_real_distribution<double> gap(20, 70);
     while (static_cast<int>(lat.v.size()) < opt_.keys) {
-        if (Clock::now() - drillStarted_ > 50s) {  // a drill lasts 60 s
-            endDrill();
-            arm();
-            startDrill();
-        }
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();  // a drill lasts 60 s
         KeyResult r;
         if (answer(&r) && r.correct) lat.add(r.ms);
         SleepMs(gap(rng_));

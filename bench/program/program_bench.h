@@ -129,6 +129,7 @@ private:
     void arm();
     void startDrill();
     void endDrill();
+    void restartDrill();
     // The programs of round `round`, in the order they run: reversed every
     // other round, so that neither always runs first.
     std::vector<Column*> order(int round);
