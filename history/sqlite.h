@@ -54,8 +54,6 @@ public:
     bool step();
     // Steps to the end, ready to be bound and run again.
     void run();
-    // How many parameters the statement names.
-    int parameters() const { return sqlite3_bind_parameter_count(s_); }
     std::int64_t integer(int col) const { return sqlite3_column_int64(s_, col); }
     double real(int col) const { return sqlite3_column_double(s_, col); }
     bool isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }

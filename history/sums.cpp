@@ -1,10 +1,11 @@
 // The sums SQLite works out for the history window, the weak-keys drill and
 // the romaji drill: the file at a glance, drills by period, keys and kana
 // units over a span.
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "romaji.h"
 #include "store.h"
@@ -106,6 +107,21 @@ key_rows AS (SELECT k.key, k.hits, k.total_ms AS ms, k.misses
 wrong_rows AS (SELECT w.key, w.typed, w.count AS n FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
 )sql";
 
+// Joins the pieces into one statement at compile time, so that each span
+// reads as a fixed statement with no string built at run time.
+template <const std::string_view&... Pieces>
+constexpr auto JoinSql() {
+    std::array<char, (Pieces.size() + ... + 1)> sql{};
+    char* at = sql.data();
+    ((at = std::copy(Pieces.begin(), Pieces.end(), at)), ...);
+    return sql;
+}
+
+constexpr auto kLastDrillSql = JoinSql<kLastDrillKeys, kSumByKey>();
+constexpr auto kAllDaysSql = JoinSql<kAllDaysKeys, kSumByKey>();
+constexpr auto kSinceDaysSql = JoinSql<kSinceDaysKeys, kSumByKey>();
+constexpr auto kSinceDrillsSql = JoinSql<kSinceDrillsKeys, kSumByKey>();
+
 // The least string above every string that begins with `prefix`; none when
 // it is empty or all 0xFF bytes.
 std::optional<std::string> PrefixEnd(std::string prefix) {
@@ -122,20 +138,6 @@ std::string DayOf(const Db& db, const std::string& since) {
     return cut.step() ? cut.text(0) : std::string();
 }
 
-// The span's rows for a file of `version`, with the day `since` falls on
-// and the bound above that day's times when the span reads the day tables.
-std::string_view KeyRowsFor(const Db& db, int version, const KeySpan& span, std::string* day,
-                            std::string* dayEnd) {
-    if (span.lastDrillOnly) return kLastDrillKeys;
-    if (version < 3) return kSinceDrillsKeys;
-    if (span.since.empty()) return kAllDaysKeys;
-    *day = DayOf(db, span.since);
-    const std::optional<std::string> end = PrefixEnd(*day);
-    if (!end) return kSinceDrillsKeys;
-    *dayEnd = *end;
-    return kSinceDaysKeys;
-}
-
 KeySum KeySumOf(const Stmt& st) {
     KeySum k;
     k.key = static_cast<char>(st.integer(0));
@@ -147,6 +149,38 @@ KeySum KeySumOf(const Stmt& st) {
         k.mostWrongCount = static_cast<std::uint64_t>(st.integer(5));
     }
     return k;
+}
+
+void AddKeySums(Stmt& st, std::vector<KeySum>& out) {
+    while (st.step()) out.push_back(KeySumOf(st));
+}
+
+// The span's keys in a file of `version`: the day tables where the file has
+// them (from version 3), and that day's drills when the span starts within
+// a day; the drills themselves otherwise.
+void ReadKeys(const Db& db, int version, const KeySpan& span, std::vector<KeySum>& out) {
+    const std::int64_t layout = span.layout;
+    if (span.lastDrillOnly) {
+        Stmt st(db, kLastDrillSql.data());
+        st.bind(1, layout).bind(2, std::int64_t{kModeKana});
+        return AddKeySums(st, out);
+    }
+    if (version >= 3 && span.since.empty()) {
+        Stmt st(db, kAllDaysSql.data());
+        st.bind(1, layout);
+        return AddKeySums(st, out);
+    }
+    if (version >= 3) {
+        const std::string day = DayOf(db, span.since);
+        if (const std::optional<std::string> dayEnd = PrefixEnd(day)) {
+            Stmt st(db, kSinceDaysSql.data());
+            st.bind(1, layout).bind(2, span.since).bind(3, day).bind(4, *dayEnd);
+            return AddKeySums(st, out);
+        }
+    }
+    Stmt st(db, kSinceDrillsSql.data());
+    st.bind(1, layout).bind(2, span.since);
+    AddKeySums(st, out);
 }
 
 // ?1 since (empty: all), ?2 the romaji drill's mode: the units of those
@@ -201,19 +235,7 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
 
 std::vector<KeySum> Store::keys(const KeySpan& span) {
     std::vector<KeySum> out;
-    const bool ok = impl_->read([&](const Db& db, int version) {
-        std::string day, dayEnd;
-        const std::string_view rows = KeyRowsFor(db, version, span, &day, &dayEnd);
-        Stmt st(db, (std::string(rows) + std::string(kSumByKey)).c_str());
-        // Each span takes the first of these it names.
-        st.bind(1, std::int64_t{span.layout});
-        if (rows == kLastDrillKeys)
-            st.bind(2, std::int64_t{kModeKana});
-        else if (st.parameters() >= 2)
-            st.bind(2, span.since);
-        if (st.parameters() >= 4) st.bind(3, day).bind(4, dayEnd);
-        while (st.step()) out.push_back(KeySumOf(st));
-    });
+    const bool ok = impl_->read([&](const Db& db, int version) { ReadKeys(db, version, span, out); });
     if (!ok) out.clear();
     return out;
 }
