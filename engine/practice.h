@@ -85,7 +85,7 @@ bool IsEven(const UnitCards& cards);
 // nothing but that item.
 template <class T>
 bool IsSpent(const std::vector<T>& deck, T last) {
-    return static_cast<std::size_t>(std::count(deck.begin(), deck.end(), last)) == deck.size();
+    return std::all_of(deck.begin(), deck.end(), [last](T card) { return card == last; });
 }
 
 // Takes one card other than `last` from a deck that is not spent.
