@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "modes.h"
 #include "screen.h"
 
 namespace fuwa {
@@ -142,12 +143,14 @@ FUWA_ELEMENT(Timer3);
 inline constexpr Element kNoParent{""};
 
 // Items of the three radio groups and the index each starts with.
-inline constexpr std::array<std::string_view, 9> kModeItems{
-    "最上段の練習", "上段の練習", "中段の練習",     "下段の練習",      "総合練習",
-    "検定試験",     "基礎練習",   "苦手キーの練習", "ローマ字かな練習"};
+inline constexpr auto kModeItems = [] {
+    std::array<std::string_view, kModes.size()> names{};
+    for (std::size_t i = 0; i < kModes.size(); ++i) names[i] = kModes[i].name;
+    return names;
+}();
 inline constexpr std::array<std::string_view, 2> kKeyItems{"日本語", "英語"};
 inline constexpr std::array<std::string_view, 3> kSoundItems{"KEY+BGM", "KEY", "なし"};
-inline constexpr int kModeStart = 2, kKeyStart = 0, kSoundStart = 0;
+inline constexpr int kKeyStart = 0, kSoundStart = 0;
 
 // The main window, parents before children. A new element is one line here.
 inline constexpr auto kMainElements = [] {

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cmath>
-#include <cstring>
 
 #include "elements.h"
+#include "results.h"
 
 namespace fuwa {
 
 namespace {
-
-// Japanese JIS rows; the number row and the lower row both end in the key
-// that types a backslash, so the all-rows pool holds it twice.
-constexpr std::string_view kJaRows[] = {"1234567890-^\\", "qwertyuiop@[", "asdfghjkl;:]", "zxcvbnm,./\\"};
-constexpr std::string_view kJaAll = "1234567890-^\\qwertyuiop@[asdfghjkl;:]zxcvbnm,./\\";
-constexpr std::string_view kEnRows[] = {"`1234567890-=", "qwertyuiop[]", "asdfghjkl;'\\", "zxcvbnm,./"};
-constexpr std::string_view kEnAll = "`1234567890-=qwertyuiop[]asdfghjkl;'\\zxcvbnm,./";
 
 constexpr std::string_view kStartPrompt = "開始するときは\r\n\r\nスペース・キー";
 constexpr std::string_view kGuidePrompt =
@@ -31,97 +23,22 @@ constexpr int kWeakNoteGap = 24;
 // Between the results' key panels and the keyboard check's line below them,
 // when there is room.
 constexpr int kLayoutNoteGap = 12;
-
-// A short text built on the stack, so that no handler needs the heap.
-class Text {
-public:
-    Text& operator<<(std::string_view s) {
-        const std::size_t n = s.size() < kCap - size_ ? s.size() : kCap - size_;
-        std::memcpy(buf_ + size_, s.data(), n);
-        size_ += n;
-        return *this;
-    }
-    Text& operator<<(std::int64_t v) {
-        const auto r = std::to_chars(buf_ + size_, buf_ + kCap, v);
-        if (r.ec == std::errc{}) size_ = static_cast<std::size_t>(r.ptr - buf_);
-        return *this;
-    }
-    std::string_view view() const { return {buf_, size_}; }
-
-private:
-    static constexpr std::size_t kCap = 96;
-    char buf_[kCap];
-    std::size_t size_ = 0;
-};
-
-// One code point as UTF-8; anything that is not a Unicode scalar value shows
-// as the replacement character rather than as broken bytes.
-struct Utf8Char {
-    char bytes[4];
-    std::size_t size;
-    std::string_view view() const { return {bytes, size}; }
-};
-
-Utf8Char EncodeUtf8(char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    Utf8Char out{};
-    if (c < 0x80) {
-        out.bytes[0] = static_cast<char>(c);
-        out.size = 1;
-    } else if (c < 0x800) {
-        out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-        out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-        out.size = 2;
-    } else if (c < 0x10000) {
-        out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-        out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-        out.size = 3;
-    } else {
-        out.bytes[0] = static_cast<char>(0xF0 | (c >> 18));
-        out.bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out.bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out.bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-        out.size = 4;
-    }
-    return out;
-}
+// The box's inner margin beside a question wider than the box.
+constexpr int kBoxMargin = 8;
+// Between the target box and the romaji typed so far.
+constexpr int kRomajiGap = 4;
+// Where a wrong key is shown below the box when no line lies between.
+constexpr int kWrongKeyBelowBox = 140;
 
 }  // namespace
 
-void NoteFirstAnswer(FirstAnswers& answers, int layout, char asked, char32_t typed) {
-    const bool japanese = layout == 0;
-    for (std::size_t i = 0; i < kLayoutPairs.size(); ++i) {
-        const LayoutPair p = kLayoutPairs[i];
-        const char chosen = japanese ? p.japanese : p.english;
-        const char other = japanese ? p.english : p.japanese;
-        if (asked != chosen) continue;
-        std::uint16_t* n = typed == static_cast<unsigned char>(chosen)  ? &answers.right[i]
-                           : typed == static_cast<unsigned char>(other) ? &answers.otherLayout[i]
-                                                                        : nullptr;
-        if (n != nullptr && *n < UINT16_MAX) ++*n;
-        return;
-    }
-}
-
-std::string_view KeyboardHint(int mode, int layout, const FirstAnswers& answers) {
-    if (PoolFor(mode, layout).empty()) return {};
-    int right = 0, other = 0;
-    for (std::uint16_t n : answers.right) right += n;
-    for (std::uint16_t n : answers.otherLayout) other += n;
-    if (other < 2 || other <= right) return {};
-    return layout == 0 ? kSeemsEnglish : kSeemsJapanese;
-}
-
-std::string_view PoolFor(int mode, int layout) {
-    const bool japanese = layout == 0;
-    if (mode >= 0 && mode <= 3) return japanese ? kJaRows[mode] : kEnRows[mode];
-    if (mode == 4 || mode == kModeExam || mode == kModeWeakKeys) return japanese ? kJaAll : kEnAll;
-    return {};
-}
-
 PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Random& random)
-    : screen_(screen), clock_(clock), sound_(sound), random_(random) {}
+    : screen_(screen),
+      clock_(clock),
+      sound_(sound),
+      random_(random),
+      keys_(*this, clock, random),
+      kana_(*this, clock, random) {}
 
 void PracticeEngine::FormCreate(const MenuChoice& start) {
     Screen& s = screen_;
@@ -185,6 +102,12 @@ void PracticeEngine::FormCreate(const MenuChoice& start) {
     SpacePresses = 0;
 }
 
+Questions& PracticeEngine::questionsFor(int mode) {
+    const Mode* m = ModeOf(mode);
+    if (m != nullptr && m->asks == Asks::KanaUnits) return kana_;
+    return keys_;
+}
+
 void PracticeEngine::ActOKExecute() {
     Screen& s = screen_;
     // While a drill is armed or running the button is disabled, and F1 with it.
@@ -197,12 +120,10 @@ void PracticeEngine::ActOKExecute() {
         s.hide(e);
     if (s.isVisible(el::LayoutNote)) s.hide(el::LayoutNote);
 
-    const int mode = s.itemIndex(el::ModeSelect);
-    const int layout = s.itemIndex(el::KeySelect);
-    KeyPool = PoolFor(mode, layout);
-
-    if (mode == kModeGuide) {
-        s.show(layout == 0 ? el::KeyPanel : el::EKeyPanel);
+    mode_ = s.itemIndex(el::ModeSelect);
+    layout_ = s.itemIndex(el::KeySelect);
+    if (IsGuide(mode_)) {
+        s.show(layout_ == 0 ? el::KeyPanel : el::EKeyPanel);
         s.hide(el::Label3);
         s.hide(el::Panel1);
         s.hide(el::Panel2);
@@ -212,19 +133,14 @@ void PracticeEngine::ActOKExecute() {
         return;
     }
 
+    questions_ = &questionsFor(mode_);
     // Only a drill with something to ask is armed; the OK button stays
     // usable otherwise.
-    if (!KeyPool.empty()) {
-        KeyStats.fill(KeyStat{});
-        WrongKeys.assign(kLastCode - kFirstCode + 1, WrongCounts{});
-        FirstAnswerCounts = {};
-        s.setEnabled(el::OKButton1, false);
-    }
-    if (mode == kModeKana) armUnits();
+    if (questions_->arm(mode_, layout_)) s.setEnabled(el::OKButton1, false);
     QuestionCount = -1;
     MissCount = 0;
 
-    // A two-kana unit of the last romaji drill may have widened the box.
+    // A wide question of the last drill may have widened the box.
     for (Element box : {el::Panel6, el::Panel7})
         if (s.width(box) != MainElement(box).width) s.setWidth(box, MainElement(box).width);
     s.setLeft(el::Panel6, Centred(s.screenWidth(), s.width(el::Panel6)));
@@ -240,10 +156,10 @@ void PracticeEngine::ActOKExecute() {
     s.setLeft(el::Label3, Centred(s.screenWidth(), s.width(el::Label3)));
     s.show(el::Label3);
 
-    // Weak keys or kana with nothing recorded yet: an even draw, and the
-    // learner is told why.
-    if (mode == kModeWeakKeys && IsEven(cards(), KeyPool)) showWeakNote(kWeakKeysNote);
-    if (mode == kModeKana && IsEven(unitCards_)) showWeakNote(kWeakUnitsNote);
+    // A drill dealt from the history with nothing recorded yet: an even
+    // draw, and the learner is told why.
+    if (ReadsHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
+        showWeakNote(WeakNoteFor(questions_->drill().kind()));
 }
 
 void PracticeEngine::showWeakNote(std::string_view text) {
@@ -259,19 +175,19 @@ MenuChoice PracticeEngine::choice() const {
             screen_.itemIndex(el::SoundSelect)};
 }
 
-void PracticeEngine::setKeyCards(int layout, const KeyCards& cards) {
-    cards_[layout == 0 ? 0 : 1] = cards;
-    Screen& s = screen_;
-    const bool shown = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !s.isEnabled(el::OKButton1) &&
-                       (layout == 0) == (s.itemIndex(el::KeySelect) == 0);
-    if (!shown || IsEven(cards, KeyPool)) return;
-    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
-    // Dealt from the next question on.
-    if (Running) dealing_ = true;
+const Cards& PracticeEngine::cardsOfDrill() const {
+    if (!ReadsHistory(mode_)) return noCards_;
+    return cards_[DeckIndex(DeckFor(ItemsOf(mode_), layout_))];
 }
 
-const KeyCards& PracticeEngine::cards() const {
-    return cards_[screen_.itemIndex(el::KeySelect) == 0 ? 0 : 1];
+void PracticeEngine::setCards(const Deck& deck, const Cards& cards) {
+    cards_[DeckIndex(deck)] = cards;
+    const bool armed = !screen_.isEnabled(el::OKButton1);
+    if (!armed || !ReadsHistory(mode_) || DeckFor(ItemsOf(mode_), layout_) != deck) return;
+    if (IsEven(cards, questions_->drill().pool())) return;
+    if (screen_.isVisible(el::WeakNote)) screen_.hide(el::WeakNote);
+    // Dealt from the next question on.
+    if (Running) questions_->drill().deal();
 }
 
 bool PracticeEngine::wantsSound() const {
@@ -288,7 +204,7 @@ bool PracticeEngine::FormKeyPress(char32_t key) {
 
     if (Running) {
         // The exam cannot be ended early; its space goes on to the window.
-        if (key == kSpace && s.itemIndex(el::ModeSelect) == kModeExam) return false;
+        if (key == kSpace && IsExam(mode_)) return false;
         judge(key);
     } else if (key == kSpace && !s.isEnabled(el::OKButton1)) {
         startDrill();
@@ -302,99 +218,86 @@ void PracticeEngine::startDrill() {
     if (s.itemIndex(el::SoundSelect) == kSoundAll && SpacePresses == 1) sound_.StartMusic();
     s.setTimer(el::Timer3, true);
     Running = true;
-    s.setText(el::Label3, s.itemIndex(el::ModeSelect) == kModeExam ? kExamTime : kPracticeTime);
+    s.setText(el::Label3, IsExam(mode_) ? kExamTime : kPracticeTime);
     if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
-    deck_.clear();
-    dealing_ = s.itemIndex(el::ModeSelect) == kModeWeakKeys && !IsEven(cards(), KeyPool);
-    unitDeck_.clear();
-    dealingUnits_ = kanaMode() && !IsEven(unitCards_);
-    // Units are counted as they are answered, not key by key.
-    if (kanaMode()) QuestionCount = 0;
+    questions_->start(cardsOfDrill());
     random_.seed(clock_.seedCounter());
     NextQuestion();
 }
 
-char PracticeEngine::draw() {
-    if (dealing_) return drawFromDeck();
-    const auto n = static_cast<std::uint32_t>(KeyPool.size());
-    char c;
-    do {
-        c = KeyPool[random_.below(n)];
-    } while (static_cast<std::uint8_t>(c) == CurrentKey);
-    return c;
-}
-
-char PracticeEngine::drawFromDeck() {
-    const auto last = static_cast<char>(CurrentKey);
-    if (IsSpent(deck_, last)) {
-        const KeyCards& counts = cards();
-        for (std::size_t i = 0; i < KeyPool.size(); ++i) {
-            const char c = KeyPool[i];
-            // A key twice in the pool is dealt once.
-            if (KeyPool.find(c) != i) continue;
-            const auto row = static_cast<std::size_t>(static_cast<unsigned char>(c) - kFirstCode);
-            deck_.insert(deck_.end(), counts[row], c);
-        }
-        if (IsSpent(deck_, last)) return deck_.empty() ? KeyPool[0] : last;
-    }
-    return TakeCard(deck_, last, random_);
-}
-
 void PracticeEngine::NextQuestion() {
-    if (kanaMode()) {
-        NextUnit();
-        return;
-    }
     Screen& s = screen_;
-    const char c = draw();
-    CurrentKey = static_cast<std::uint8_t>(c);
-
-    s.setText(el::Label1, std::string_view(&c, 1));
-    s.setLeft(el::Label1, Centred(s.width(el::Panel7), s.width(el::Label1)));
-    s.setTop(el::Label1, Centred(s.height(el::Panel7), s.height(el::Label1)));
+    s.setText(el::Label1, questions_->next());
+    fitTargetBox();
     s.setText(el::Label2, "");
     s.hide(el::fuwa);
+    if (const Guide guide = questions_->guide(); guide.shown) showGuide(guide);
     s.setPosition(el::ProgressBar1, 0);
-    answered_ = false;
     QuestionStartTick = clock_.tickMs();
     s.setTimer(el::Timer1, true);
 }
 
-void PracticeEngine::judge(char32_t key) {
-    if (kanaMode()) {
-        judgeUnit(key);
-        return;
-    }
+void PracticeEngine::fitTargetBox() {
     Screen& s = screen_;
-    ++QuestionCount;
-
-    // A space ends the drill; it answers nothing.
-    if (!answered_ && key != kSpace) {
-        answered_ = true;
-        NoteFirstAnswer(FirstAnswerCounts, s.itemIndex(el::KeySelect), static_cast<char>(CurrentKey), key);
+    const int designed = MainElement(el::Panel7).width;
+    const int label = s.width(el::Label1);
+    const int inner = label <= designed ? designed : label + 2 * kBoxMargin;
+    const int outer = inner + MainElement(el::Panel6).width - MainElement(el::Panel7).width;
+    if (s.width(el::Panel7) != inner) {
+        // Widened (or narrowed back) about the screen's centre, where OK put it.
+        s.setLeft(el::Panel6, Centred(s.screenWidth(), outer));
+        s.setWidth(el::Panel6, outer);
+        s.setWidth(el::Panel7, inner);
     }
-
-    if (key == CurrentKey && key >= kFirstCode && key <= kLastCode) {
-        KeyStat& st = stat(CurrentKey);
-        st.TotalMs += clock_.tickMs() - QuestionStartTick;  // modulo 2^32
-        ++st.Hits;
-        NextQuestion();
-        return;
-    }
-    if (key == kSpace) {
-        endBySpace();
-        return;
-    }
-
-    ++MissCount;
-    if (CurrentKey >= kFirstCode && CurrentKey <= kLastCode) {
-        ++stat(CurrentKey).Misses;
-        if (!WrongKeys.empty()) CountWrongKey(WrongKeys[CurrentKey - kFirstCode], key);
-    }
-    showWrongKey(key, s.top(el::Panel6) + 140);
+    s.setLeft(el::Label1, Centred(s.width(el::Panel7), s.width(el::Label1)));
+    s.setTop(el::Label1, Centred(s.height(el::Panel7), s.height(el::Label1)));
 }
 
-// Below the target box, with the mascot beside it, and the miss sound.
+void PracticeEngine::judge(char32_t key) {
+    Screen& s = screen_;
+    switch (questions_->judge(key)) {
+        case Verdict::Right: NextQuestion(); return;
+        case Verdict::Ends: endBySpace(); return;
+        case Verdict::Continues:
+            s.setText(el::Label2, "");
+            s.hide(el::fuwa);
+            showGuide(questions_->guide());
+            return;
+        case Verdict::Miss: break;
+    }
+    const Guide guide = questions_->guide();
+    if (!guide.shown) {
+        showWrongKey(key, s.top(el::Panel6) + kWrongKeyBelowBox);
+        return;
+    }
+    showGuide(guide);
+    // Below the romaji line, which takes the place the key drills give it.
+    showWrongKey(key, s.top(el::RomajiRest) + s.height(el::RomajiRest));
+}
+
+void PracticeEngine::showGuide(const Guide& guide) {
+    Screen& s = screen_;
+    const std::string_view rest = guide.rest;
+    s.setText(el::Romaji, guide.typed);
+    s.setText(el::RomajiRest, rest);
+    const int typedWidth = !guide.typed.empty() ? s.width(el::Romaji) : 0;
+    const int restWidth = rest.empty() ? 0 : s.width(el::RomajiRest);
+    const int left = s.left(el::Panel6) + Centred(s.width(el::Panel6), typedWidth + restWidth);
+    const int top = s.top(el::Panel6) + s.height(el::Panel6) + kRomajiGap;
+    s.setLeft(el::Romaji, left);
+    s.setTop(el::Romaji, top);
+    s.setLeft(el::RomajiRest, left + typedWidth);
+    s.setTop(el::RomajiRest, top);
+    if (!guide.typed.empty())
+        s.show(el::Romaji);
+    else if (s.isVisible(el::Romaji))
+        s.hide(el::Romaji);
+    if (!rest.empty())
+        s.show(el::RomajiRest);
+    else if (s.isVisible(el::RomajiRest))
+        s.hide(el::RomajiRest);
+}
+
 void PracticeEngine::showWrongKey(char32_t key, int top) {
     Screen& s = screen_;
     const Utf8Char typed = EncodeUtf8(key);
@@ -443,12 +346,12 @@ void PracticeEngine::backToMenu(MenuFrom from) {
 
 void PracticeEngine::endBySpace() {
     Screen& s = screen_;
-    if (kanaMode()) closeUnit();
+    questions_->close(history::EndedBy::Space);
     s.setPosition(el::ProgressBar1, 0);
     s.setPosition(el::ProgressBar2, 0);
     backToMenu(MenuFrom::Space);
     ShowResults();
-    tellListener(history::EndedBy::Space);
+    endDrill(history::EndedBy::Space);
 }
 
 void PracticeEngine::Timer1Timer() {
@@ -471,72 +374,36 @@ void PracticeEngine::Timer3Timer() {
 
     s.setTimer(el::Timer2, true);
     backToMenu(MenuFrom::Clock);
-    // The space that ends a practice drill is counted as a press; a drill
-    // ended by the clock gets the same count without it.
-    if (kanaMode())
-        closeUnit();
-    else if (s.itemIndex(el::ModeSelect) != kModeExam)
-        ++QuestionCount;
+    questions_->close(history::EndedBy::Clock);
     ShowResults();
     s.setTimer(el::Timer3, false);
-    tellListener(history::EndedBy::Clock);
+    endDrill(history::EndedBy::Clock);
 }
 
-void CountWrongKey(PracticeEngine::WrongCounts& counts, char32_t typed) {
-    std::uint16_t& n =
-        counts[typed < PracticeEngine::kWrongCodes ? typed : static_cast<unsigned char>(history::kOtherKey)];
-    if (n < UINT16_MAX) ++n;
-}
-
-std::uint16_t PracticeEngine::wrongCount(char asked, char32_t typed) const {
-    const int row = static_cast<unsigned char>(asked) - kFirstCode;
-    if (row < 0 || static_cast<std::size_t>(row) >= WrongKeys.size()) return 0;
-    if (typed >= kWrongCodes) typed = static_cast<unsigned char>(history::kOtherKey);
-    return WrongKeys[static_cast<std::size_t>(row)][typed];
-}
-
-void PracticeEngine::tellListener(history::EndedBy endedBy) {
+void PracticeEngine::endDrill(history::EndedBy endedBy) {
     if (listener_ != nullptr) listener_->drillEnded(makeRecord(endedBy));
 }
 
 history::DrillRecord PracticeEngine::makeRecord(history::EndedBy endedBy) const {
-    const Screen& s = screen_;
     history::DrillRecord r;
-    r.mode = s.itemIndex(el::ModeSelect);
-    r.layout = s.itemIndex(el::KeySelect);
+    r.mode = mode_;
+    r.layout = layout_;
     r.endedBy = endedBy;
     // The exam's count lacks the press that a practice drill's end adds; the
     // record counts presses alike for both (see ShowResults).
-    const bool exam = r.mode == kModeExam;
+    const bool exam = IsExam(mode_);
     const std::int64_t questions = std::int64_t{QuestionCount} + (exam ? 1 : 0);
     r.questions = static_cast<std::int32_t>(std::clamp<std::int64_t>(questions, 0, INT32_MAX));
     r.misses = MissCount;
     r.spaces = SpacePresses;
-    if (r.mode == kModeKana) {
-        addUnits(r);
-        return r;
-    }
-    const std::string accuracy = AccuracyText(r.questions, r.misses);
+    const std::string accuracy = AccuracyText(r.questions, questions_->tally().misses);
     std::from_chars(accuracy.data(), accuracy.data() + accuracy.size(), r.accuracy);
     if (exam) {
         const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
         r.charsPerMinute = static_cast<std::int32_t>(d + 1);
         r.grade = GradeFor(static_cast<std::int32_t>(d));
     }
-    for (int code = kFirstCode; code <= kLastCode; ++code) {
-        const auto row = static_cast<std::size_t>(code - kFirstCode);
-        const KeyStat& st = KeyStats[row];
-        if (st.Hits == 0 && st.Misses == 0) continue;
-        history::KeyRecord k;
-        k.key = static_cast<char>(code);
-        k.hits = st.Hits;
-        k.totalMs = st.TotalMs;
-        k.misses = st.Misses;
-        for (int typed = 0; typed < kWrongCodes; ++typed)
-            if (const std::uint16_t n = wrongCount(static_cast<char>(code), static_cast<char32_t>(typed)))
-                k.wrong[static_cast<char>(typed)] = n;
-        r.keys.push_back(std::move(k));
-    }
+    r.items = questions_->drill().records();
     return r;
 }
 
@@ -547,42 +414,29 @@ void PracticeEngine::ShowResults() {
     s.setPosition(el::ProgressBar1, 0);
     s.setPosition(el::ProgressBar2, 0);
     showLayoutNote();
+    if (IsExam(mode_)) return showExam();
 
-    if (kanaMode()) {
-        showUnitResults(UnitsCorrect);
-        return;
-    }
-    if (s.itemIndex(el::ModeSelect) == kModeExam) {
-        const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
-        const std::string_view grade = GradeFor(static_cast<std::int32_t>(d));
-        const int inner = s.width(el::kentei);
-        s.setLeft(el::Label11, Centred(inner, s.width(el::Label11)));
-        Text count;
-        count << "１分間 " << (d + 1) << " 文字";
-        s.setText(el::mojisuu, count.view());
-        s.setLeft(el::mojisuu, Centred(inner, s.width(el::mojisuu)));
-        s.setText(el::kyu, grade);
-        s.setLeft(el::kyu, Centred(inner, s.width(el::kyu)));
-        s.show(el::KP);
-        return;
-    }
+    if (QuestionCount < 0) QuestionCount = 0;
+    const Tally tally = questions_->tally();
+    showAccuracy(AccuracyText(QuestionCount, tally.misses));
+    showCounters(tally.correct);
+    const Extremes e = questions_->drill().extremes();
+    showKeyPanels(e.slowest, e.fastest, tally.correct > 2);
+}
 
-    showAccuracy(AccuracyText(QuestionCount, MissCount));
-    if (QuestionCount <= 0) QuestionCount = 0;
+void PracticeEngine::showExam() {
+    Screen& s = screen_;
     const std::int64_t d = std::int64_t{QuestionCount} - MissCount;
-    showCounters(d);
-
-    // Lowest code wins a tie; the space stands for "no such key".
-    std::uint32_t slowestAvg = 0, fastestAvg = 5000;
-    char slowest = ' ', fastest = ' ';
-    for (int code = kFirstCode; code <= kLastCode; ++code) {
-        const KeyStat& st = KeyStats[static_cast<std::size_t>(code - kFirstCode)];
-        if (st.Hits == 0) continue;
-        const std::uint32_t avg = st.TotalMs / st.Hits;
-        if (avg > slowestAvg) slowestAvg = avg, slowest = static_cast<char>(code);
-        if (avg < fastestAvg) fastestAvg = avg, fastest = static_cast<char>(code);
-    }
-    showKeyPanels(std::string_view(&slowest, 1), std::string_view(&fastest, 1), d > 2);
+    const std::string_view grade = GradeFor(static_cast<std::int32_t>(d));
+    const int inner = s.width(el::kentei);
+    s.setLeft(el::Label11, Centred(inner, s.width(el::Label11)));
+    Text count;
+    count << "１分間 " << (d + 1) << " 文字";
+    s.setText(el::mojisuu, count.view());
+    s.setLeft(el::mojisuu, Centred(inner, s.width(el::mojisuu)));
+    s.setText(el::kyu, grade);
+    s.setLeft(el::kyu, Centred(inner, s.width(el::kyu)));
+    s.show(el::KP);
 }
 
 void PracticeEngine::showAccuracy(std::string_view accuracy) {
@@ -633,8 +487,7 @@ void PracticeEngine::showKeyPanels(std::string_view slowest, std::string_view fa
 // above the progress bars, which may come close on a small screen.
 void PracticeEngine::showLayoutNote() {
     Screen& s = screen_;
-    const std::string_view hint =
-        KeyboardHint(s.itemIndex(el::ModeSelect), s.itemIndex(el::KeySelect), FirstAnswerCounts);
+    const std::string_view hint = questions_->keyboardHint();
     if (hint.empty()) {
         if (s.isVisible(el::LayoutNote)) s.hide(el::LayoutNote);
         return;
@@ -655,46 +508,13 @@ void PracticeEngine::Timer2Timer() {
     const auto r = static_cast<std::uint8_t>(random_.below(255));
     const auto g = static_cast<std::uint8_t>(random_.below(255));
     const auto b = static_cast<std::uint8_t>(random_.below(255));
-    if (s.itemIndex(el::ModeSelect) == kModeExam) {
+    // The menu is back: the results recolour as it is now set.
+    if (IsExam(s.itemIndex(el::ModeSelect))) {
         s.setColour(el::KP, Rgb{r, g, b});
     } else {
         s.setColour(el::PanelNigate, Rgb{r, g, b});
         s.setColour(el::PanelTokui, s.colour(el::PanelNigate).complement());
     }
-}
-
-std::string AccuracyText(std::int32_t questions, std::int32_t misses) {
-    if (misses >= questions || questions <= 0) return "0";
-    // Dividing by the double nearest 0.01 (a little above it) leaves exact
-    // halves exactly on .5, where the true quotient lies just below; so
-    // halves go down. Every other quotient is at least 1/(2*questions) away
-    // from a half, far beyond the rounding error of a double.
-    constexpr double kHundredth = 0.01;
-    const double quotient =
-        static_cast<double>((std::int64_t{questions} - misses) * 100) / static_cast<double>(questions);
-    // + 0.0 turns the -0 that ceil gives for tiny quotients into 0.
-    const double steps = std::ceil(quotient / kHundredth - 0.5) + 0.0;
-    const double rounded = steps * kHundredth;
-
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::general, 15);
-    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    if (text.find('.') != std::string_view::npos) {
-        while (text.ends_with('0')) text.remove_suffix(1);
-        if (text.ends_with('.')) text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
-std::string_view GradeFor(std::int32_t d) {
-    if (d > 80) return "一級";
-    if (d > 70) return "二級";
-    if (d > 60) return "三級";
-    if (d > 50) return "四級";
-    if (d > 40) return "五級";
-    if (d > 30) return "六級";
-    if (d > 20) return "七級";
-    return "級外";
 }
 
 }  // namespace fuwa

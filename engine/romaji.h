@@ -8,11 +8,6 @@
 #include <span>
 #include <string_view>
 
-namespace fuwa {
-// The menu's romaji drill: it asks a kana unit at a time instead of a key.
-inline constexpr int kModeKana = 8;
-}  // namespace fuwa
-
 namespace fuwa::romaji {
 
 struct Unit {

@@ -7,149 +7,103 @@
 #include <optional>
 #include <vector>
 
+#include "modes.h"
+#include "pools.h"
+
 namespace fuwa {
 
 namespace {
 
-constexpr int kFirstCode = 33;
-
-// Below this many presses a key is not known yet, and counts as weak.
+// Below this many presses an item is not known yet, and counts as weak.
 constexpr double kFewPresses = 3;
-// The share of a key not yet asked, against 1 for a key at the median speed
-// that is never missed: as for a key twice as slow and missed now and then.
+// The share of an item not yet asked, against 1 for one at the median speed
+// that is never missed: as for one twice as slow and missed now and then.
 constexpr double kUnknownScore = 6;
-// A key's share grows with the square of its time against the median (held
+// An item's share grows with the square of its time against the median (held
 // between half and three times it) and with its miss rate.
 constexpr double kMissFactor = 8;
-// A quarter of every deck is shared evenly, before rounding: half a card a
-// key, which rounds to the one card each key keeps.
+// A quarter of every deck is shared evenly, before rounding: half a card an
+// item, which rounds to the one card each item keeps.
 constexpr double kEvenPart = 0.25;
-// Cards per distinct key in a deck: one card, the least a key gets, is more
-// than a third of the even share once rounding has grown the deck, and a
-// deck, which asks every key at least once, is shorter than most drills.
-constexpr int kCardsPerKey = 2;
-
-int Row(char key) { return static_cast<unsigned char>(key) - kFirstCode; }
-bool Drilled(char key) { return Row(key) >= 0 && Row(key) < kCardCodes; }
+// Cards per distinct item in a deck: one card, the least an item gets, is
+// more than a third of the even share once rounding has grown the deck, and
+// a deck, which asks every item at least once, is shorter than most drills.
+constexpr int kCardsPerItem = 2;
 
 }  // namespace
 
-bool IsEven(const KeyCards& cards, std::string_view pool) {
-    auto cardsOf = [&](char c) { return Drilled(c) ? cards[static_cast<std::size_t>(Row(c))] : 0; };
-    return std::all_of(pool.begin(), pool.end(), [&](char c) { return cardsOf(c) == cardsOf(pool[0]); });
+bool IsEven(const Cards& cards, std::span<const ItemId> pool) {
+    auto cardsOf = [&](ItemId i) { return i < cards.size() ? cards[i] : 0; };
+    return std::all_of(pool.begin(), pool.end(), [&](ItemId i) { return cardsOf(i) == cardsOf(pool[0]); });
 }
 
-namespace {
-
-// What a sum is of: a key, or a unit's kana.
-char ItemOf(const KeyPresses& p) { return p.key; }
-std::string ItemOf(const UnitPresses& p) { return p.unit; }
-
-// Sums of each span, by item, weighted into one sum per item in order.
-template <class Presses>
-std::vector<Presses> WeighSpans(const std::array<std::vector<Presses>, kAgeSpans.size()>& spans) {
-    std::map<decltype(ItemOf(Presses{})), Presses> sums;
+std::vector<ItemPresses> WeighByAge(const SpanSums& spans) {
+    std::map<std::string, ItemPresses> sums;
     for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
         const double weight = kAgeSpans[i].weight;
-        for (const Presses& p : spans[i]) {
-            Presses weighed = p;
-            weighed.hits *= weight;
-            weighed.misses *= weight;
-            weighed.totalMs *= weight;
-            const auto [at, fresh] = sums.try_emplace(ItemOf(p), weighed);
-            if (fresh) continue;
-            at->second.hits += weighed.hits;
-            at->second.misses += weighed.misses;
-            at->second.totalMs += weighed.totalMs;
+        for (const ItemPresses& p : spans[i]) {
+            ItemPresses& to = sums.try_emplace(p.item, ItemPresses{p.item}).first->second;
+            to.hits += p.hits * weight;
+            to.misses += p.misses * weight;
+            to.totalMs += p.totalMs * weight;
         }
     }
-    std::vector<Presses> weighed;
-    for (const auto& [item, presses] : sums) weighed.push_back(presses);
+    std::vector<ItemPresses> weighed;
+    for (auto& [item, presses] : sums) weighed.push_back(std::move(presses));
     return weighed;
 }
 
-std::optional<std::size_t> UnitIndex(std::string_view kana) {
-    const auto units = romaji::Units();
-    for (std::size_t u = 0; u < units.size(); ++u)
-        if (units[u].kana == kana) return u;
-    return std::nullopt;
+std::vector<ItemId> DeckItems(const Deck& deck) {
+    if (deck.kind == ItemKind::Unit) {
+        std::vector<ItemId> all(ItemCount(ItemKind::Unit));
+        for (std::size_t u = 0; u < all.size(); ++u) all[u] = static_cast<ItemId>(u);
+        return all;
+    }
+    std::vector<ItemId> items;
+    for (ItemId i : PoolItems(DealingMode(ItemKind::Key), deck.layout))
+        if (std::find(items.begin(), items.end(), i) == items.end()) items.push_back(i);
+    return items;
 }
 
-}  // namespace
+Evidence::Evidence(ItemKind kind) : kind_(kind), items_(ItemCount(kind)) {
+    for (std::size_t i = 0; i < items_.size(); ++i) items_[i].item = ItemName(kind, i);
+}
 
-std::vector<KeyPresses> WeighByAge(const SpanSums& spans) { return WeighSpans(spans); }
-
-std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans) { return WeighSpans(spans); }
-
-const KeyPresses& Evidence::item(std::size_t i) const {
-    static const KeyPresses none;
+const ItemPresses& Evidence::of(std::size_t i) const {
+    static const ItemPresses none;
     return i < items_.size() ? items_[i] : none;
 }
 
-void Evidence::addOlder(std::span<const Older> older) {
+void Evidence::addOlder(std::span<const ItemPresses> older) {
     double presses = 0;
-    for (const Older& o : older) presses += o.presses.hits + o.presses.misses;
+    for (const ItemPresses& o : older)
+        if (ItemIdOf(kind_, o.item)) presses += o.hits + o.misses;
     if (presses <= 0) return;
     const double scale = std::min(1.0, kMostOlderPresses / presses) * weightOfOlder_;
-    for (const Older& o : older) {
-        KeyPresses& to = items_[o.item];
-        to.key = o.presses.key;
-        to.hits += o.presses.hits * scale;
-        to.misses += o.presses.misses * scale;
-        to.totalMs += o.presses.totalMs * scale;
-        presses_ += (o.presses.hits + o.presses.misses) * scale;
+    for (const ItemPresses& o : older) {
+        const std::optional<ItemId> i = ItemIdOf(kind_, o.item);
+        if (!i) continue;
+        ItemPresses& to = items_[*i];
+        to.hits += o.hits * scale;
+        to.misses += o.misses * scale;
+        to.totalMs += o.totalMs * scale;
+        presses_ += (o.hits + o.misses) * scale;
     }
 }
 
-void Evidence::beginDrill() {
-    for (KeyPresses& k : items_) k.hits *= kDecay, k.misses *= kDecay, k.totalMs *= kDecay;
+void Evidence::addDrill(const history::DrillRecord& drill) {
+    for (ItemPresses& k : items_) k.hits *= kDecay, k.misses *= kDecay, k.totalMs *= kDecay;
     presses_ *= kDecay;
     weightOfOlder_ *= kDecay;
-}
-
-void Evidence::add(std::size_t item, const KeyPresses& presses) {
-    KeyPresses& to = items_[item];
-    to.key = presses.key;
-    to.hits += presses.hits;
-    to.misses += presses.misses;
-    to.totalMs += presses.totalMs;
-    presses_ += presses.hits + presses.misses;
-}
-
-const KeyPresses& KeyEvidence::of(char key) const {
-    return item(Drilled(key) ? static_cast<std::size_t>(Row(key)) : SIZE_MAX);
-}
-
-void KeyEvidence::addOlder(std::span<const KeyPresses> keys) {
-    std::vector<Older> older;
-    for (const KeyPresses& k : keys)
-        if (Drilled(k.key)) older.push_back({static_cast<std::size_t>(Row(k.key)), k});
-    Evidence::addOlder(older);
-}
-
-void KeyEvidence::addDrill(const history::DrillRecord& drill) {
-    beginDrill();
-    for (const history::KeyRecord& k : drill.keys) {
-        if (Drilled(k.key))
-            add(static_cast<std::size_t>(Row(k.key)),
-                {k.key, double(k.hits), double(k.misses), double(k.totalMs)});
+    for (const history::ItemRecord& r : drill.items) {
+        const std::optional<ItemId> i = ItemIdOf(kind_, r.item);
+        if (!i) continue;
+        ItemPresses& to = items_[*i];
+        to.hits += r.hits;
+        to.misses += r.misses;
+        to.totalMs += r.totalMs;
+        presses_ += double(r.hits) + double(r.misses);
     }
-}
-
-void UnitEvidence::addOlder(std::span<const UnitPresses> units) {
-    std::vector<std::pair<std::size_t, KeyPresses>> known;
-    for (const UnitPresses& u : units)
-        if (const auto i = UnitIndex(u.unit)) known.push_back({*i, {0, u.hits, u.misses, u.totalMs}});
-    std::vector<Older> older;
-    for (const auto& [i, presses] : known) older.push_back({i, presses});
-    Evidence::addOlder(older);
-}
-
-void UnitEvidence::addDrill(const history::DrillRecord& drill) {
-    beginDrill();
-    for (const history::UnitRecord& u : drill.units)
-        if (const auto i = UnitIndex(u.unit))
-            add(*i, {0, double(u.hits), double(u.misses), double(u.totalMs)});
 }
 
 namespace {
@@ -158,11 +112,11 @@ namespace {
 // its miss rate and with its mean time against the median of the items';
 // one pressed fewer than a few times counts as weak. All zero without
 // evidence.
-std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
+std::vector<std::uint16_t> Deal(std::span<const ItemPresses* const> items) {
     std::vector<std::uint16_t> cards(items.size(), 0);
     double presses = 0;
     std::vector<double> means;
-    for (const KeyPresses* k : items) {
+    for (const ItemPresses* k : items) {
         presses += k->hits + k->misses;
         if (k->hits > 0) means.push_back(k->totalMs / k->hits);
     }
@@ -177,7 +131,7 @@ std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
     }
     std::vector<double> scores;
     double total = 0;
-    for (const KeyPresses* k : items) {
+    for (const ItemPresses* k : items) {
         const double n = k->hits + k->misses;
         double known = kUnknownScore;
         if (n > 0) {
@@ -190,7 +144,7 @@ std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
         scores.push_back(sure * known + (1 - sure) * kUnknownScore);
         total += scores.back();
     }
-    const double deck = double(kCardsPerKey) * double(items.size());
+    const double deck = double(kCardsPerItem) * double(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const double share = kEvenPart / double(items.size()) + (1 - kEvenPart) * scores[i] / total;
         cards[i] = static_cast<std::uint16_t>(std::max(1.0, std::round(share * deck)));
@@ -200,24 +154,13 @@ std::vector<std::uint16_t> Deal(std::span<const KeyPresses* const> items) {
 
 }  // namespace
 
-KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence) {
-    std::vector<char> keys;
-    for (char c : pool)
-        if (Drilled(c) && std::find(keys.begin(), keys.end(), c) == keys.end()) keys.push_back(c);
-    std::vector<const KeyPresses*> presses;
-    for (char c : keys) presses.push_back(&evidence.of(c));
+Cards WeakCards(std::span<const ItemId> items, const Evidence& evidence) {
+    std::vector<const ItemPresses*> presses;
+    for (ItemId i : items) presses.push_back(&evidence.of(i));
     const std::vector<std::uint16_t> dealt = Deal(presses);
-    KeyCards cards{};
-    for (std::size_t i = 0; i < keys.size(); ++i) cards[static_cast<std::size_t>(Row(keys[i]))] = dealt[i];
-    return cards;
-}
-
-UnitCards WeakUnitCards(const UnitEvidence& evidence) {
-    std::vector<const KeyPresses*> presses;
-    for (std::size_t u = 0; u < romaji::kUnitCount; ++u) presses.push_back(&evidence.of(u));
-    const std::vector<std::uint16_t> dealt = Deal(presses);
-    UnitCards cards{};
-    std::copy(dealt.begin(), dealt.end(), cards.begin());
+    Cards cards(ItemCount(evidence.kind()), 0);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] < cards.size()) cards[items[i]] = dealt[i];
     return cards;
 }
 

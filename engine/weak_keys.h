@@ -1,7 +1,8 @@
 // The weak-keys drill asks most what the learner misses and answers slowest.
 // What the learner did is gathered here, from the history's sums and from the
-// drills of this run, and turned into a deck of cards per key for the engine
-// to deal: plain data and arithmetic, no files.
+// drills of this run, and turned into a deck of cards per item (a key, or a
+// kana unit of the romaji drill) for the engine to deal: plain data and
+// arithmetic, no files.
 #pragma once
 
 #include <array>
@@ -11,23 +12,21 @@
 #include <string_view>
 #include <vector>
 
+#include "items.h"
 #include "record.h"
-#include "romaji.h"
 
 namespace fuwa {
 
-inline constexpr int kModeWeakKeys = 7;
-
-// Cards per key code (33..126) in one deck.
-inline constexpr int kCardCodes = 126 - 33 + 1;
-using KeyCards = std::array<std::uint16_t, kCardCodes>;
-// The same cards for every key of the pool (none included): the draw is then
+// Cards per item of a kind (ItemCount of it) in one deck.
+using Cards = std::vector<std::uint16_t>;
+// The same cards for every item of the pool (none included): the draw is then
 // even, as in the all-rows drill.
-bool IsEven(const KeyCards& cards, std::string_view pool);
+bool IsEven(const Cards& cards, std::span<const ItemId> pool);
 
-// Presses of one key, possibly weighted (so not whole numbers).
-struct KeyPresses {
-    char key = 0;
+// Presses of one item, possibly weighted (so not whole numbers), named as the
+// history names it.
+struct ItemPresses {
+    std::string item;
     double hits = 0, misses = 0, totalMs = 0;
 };
 
@@ -40,14 +39,36 @@ struct AgeSpan {
     double weight;
 };
 inline constexpr std::array<AgeSpan, 3> kAgeSpans{{{30, 1.0}, {7, 1.0}, {1, 2.0}}};
-using SpanSums = std::array<std::vector<KeyPresses>, kAgeSpans.size()>;
+using SpanSums = std::array<std::vector<ItemPresses>, kAgeSpans.size()>;
 
 // The sums read over each of kAgeSpans, in its order, weighted into one sum
-// per key (in order of key) for KeyEvidence::addOlder.
-std::vector<KeyPresses> WeighByAge(const SpanSums& spans);
+// per item (in order of name) for Evidence::addOlder.
+std::vector<ItemPresses> WeighByAge(const SpanSums& spans);
 
-// What a learner did with each of a fixed set of items (a keyboard's keys,
-// or the romaji drill's kana units), the latest drills counting most.
+// The decks the history deals: the keys of each keyboard, and the kana
+// units, typed alike on both.
+struct Deck {
+    ItemKind kind;
+    int layout;  // 0 Japanese, 1 English; 0 for the units
+    friend constexpr bool operator==(const Deck&, const Deck&) = default;
+};
+inline constexpr std::array<Deck, 3> kDecks{{{ItemKind::Key, 0}, {ItemKind::Key, 1}, {ItemKind::Unit, 0}}};
+// The deck a drill of a kind on a layout is dealt from.
+constexpr Deck DeckFor(ItemKind kind, int layout) {
+    return {kind, kind == ItemKind::Key && layout != 0 ? 1 : 0};
+}
+constexpr std::size_t DeckIndex(const Deck& deck) {
+    for (std::size_t i = 0; i < kDecks.size(); ++i)
+        if (kDecks[i] == deck) return i;
+    return 0;
+}
+
+// The items a deck deals, in the order they are dealt, each once: the keys
+// of the weak-keys drill's pool on the deck's keyboard, or every kana unit.
+std::vector<ItemId> DeckItems(const Deck& deck);
+
+// What a learner did with each item of one deck, the latest drills counting
+// most.
 class Evidence {
 public:
     // Each drill added later makes the earlier ones count this much less.
@@ -56,64 +77,30 @@ public:
     // do, however many drills they hold: the learner of today counts.
     static constexpr double kMostOlderPresses = 300;
 
-    explicit Evidence(std::size_t items) : items_(items) {}
+    explicit Evidence(ItemKind kind);
+    ItemKind kind() const { return kind_; }
     bool empty() const { return presses_ <= 0; }
+    // Sums over drills older than any added so far; names this kind has not
+    // are passed over.
+    void addOlder(std::span<const ItemPresses> older);
+    // A new drill, of this kind: what came before counts kDecay less.
+    void addDrill(const history::DrillRecord& drill);
     // Zero for an item out of range.
-    const KeyPresses& item(std::size_t i) const;
-
-protected:
-    struct Older {
-        std::size_t item;
-        const KeyPresses& presses;
-    };
-    // Sums over drills older than any added so far.
-    void addOlder(std::span<const Older> older);
-    // A new drill: what came before counts kDecay less.
-    void beginDrill();
-    void add(std::size_t item, const KeyPresses& presses);
+    const ItemPresses& of(std::size_t item) const;
 
 private:
-    std::vector<KeyPresses> items_;
+    ItemKind kind_;
+    std::vector<ItemPresses> items_;
     double presses_ = 0;
     double weightOfOlder_ = 1;  // kDecay to the number of drills added
 };
 
-// The keys of one keyboard.
-class KeyEvidence : public Evidence {
-public:
-    KeyEvidence() : Evidence(kCardCodes) {}
-    void addOlder(std::span<const KeyPresses> keys);
-    void addDrill(const history::DrillRecord& drill);
-    const KeyPresses& of(char key) const;
-};
-
-// Presses of one of the romaji drill's units, named by its kana as the
-// history names it.
-struct UnitPresses {
-    std::string unit;
-    double hits = 0, misses = 0, totalMs = 0;
-};
-// The romaji drill's units, the same on both keyboards.
-class UnitEvidence : public Evidence {
-public:
-    UnitEvidence() : Evidence(romaji::kUnitCount) {}
-    void addOlder(std::span<const UnitPresses> units);
-    void addDrill(const history::DrillRecord& drill);
-    const KeyPresses& of(std::size_t unit) const { return item(unit); }
-};
-using UnitSpanSums = std::array<std::vector<UnitPresses>, kAgeSpans.size()>;
-std::vector<UnitPresses> WeighUnitsByAge(const UnitSpanSums& spans);
-
-// The deck for the distinct keys of `pool`: a key's share grows with its miss
-// rate and with its mean time against the median of the keys'; a key pressed
-// fewer than a few times counts as weak. A quarter of the deck is shared
-// evenly, so every key gets at least one card of fewer than three a key: it
-// is asked at least a third as often as in an even draw. Without evidence,
-// all zero (even).
-KeyCards WeakKeyCards(std::string_view pool, const KeyEvidence& evidence);
-
-// The same for the romaji drill's units, one card each at the least.
-using UnitCards = std::array<std::uint16_t, romaji::kUnitCount>;
-UnitCards WeakUnitCards(const UnitEvidence& evidence);
+// The deck for `items` (distinct): an item's share grows with its miss rate
+// and with its mean time against the median of the items'; one pressed fewer
+// than a few times counts as weak. A quarter of the deck is shared evenly, so
+// every item gets at least one card of fewer than three an item: it is asked
+// at least a third as often as in an even draw. Without evidence, all zero
+// (even). Cards for every item of the evidence's kind; none outside `items`.
+Cards WeakCards(std::span<const ItemId> items, const Evidence& evidence);
 
 }  // namespace fuwa

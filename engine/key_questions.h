@@ -1,0 +1,45 @@
+// The drills of keys: the row drills, the exam and the weak keys. A key is
+// asked and answered by itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "keyboard_check.h"
+#include "questions.h"
+
+namespace fuwa {
+
+class KeyQuestions final : public Questions {
+public:
+    KeyQuestions(DrillState& state, Clock& clock, Random& random);
+
+    bool arm(int mode, int layout) override;
+    void start(const Cards& cards) override;
+    std::string_view next() override;
+    Verdict judge(char32_t key) override;
+    Guide guide() const override { return {}; }
+    void close(history::EndedBy endedBy) override;
+    Tally tally() const override;
+    std::string_view keyboardHint() const override;
+
+    // The drill state, named as on the main form.
+    std::string_view KeyPool;
+    std::uint8_t CurrentKey = 0;
+    // For the keyboard check on the results.
+    FirstAnswers FirstAnswerCounts{};
+
+    KeyStat& stat(std::uint8_t code) { return drill_.stat(KeyItem(static_cast<char>(code))); }
+    std::uint16_t wrongCount(char asked, char32_t typed) const;
+
+private:
+    DrillState& state_;
+    Clock& clock_;
+    Random& random_;
+    int mode_ = 0, layout_ = 0;
+    char shown_ = 0;
+    // Whether the question asked now has had its first answer.
+    bool answered_ = false;
+};
+
+}  // namespace fuwa
