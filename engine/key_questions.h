@@ -12,6 +12,8 @@ namespace fuwa {
 
 class KeyQuestions final : public Questions {
 public:
+    // Takes the pool of any mode, the guide's empty one too; clears the
+    // counts only of a mode that asks keys.
     KeyQuestions(DrillState& state, Clock& clock, Random& random);
 
     bool arm(int mode, int layout) override;
@@ -29,6 +31,9 @@ public:
     // For the keyboard check on the results.
     FirstAnswers FirstAnswerCounts{};
 
+    // Per character code from kFirstKeyCode.
+    std::span<KeyStat> KeyStats() { return drill_.stats(); }
+    std::span<const KeyStat> KeyStats() const { return drill_.stats(); }
     KeyStat& stat(std::uint8_t code) { return drill_.stat(KeyItem(static_cast<char>(code))); }
     std::uint16_t wrongCount(char asked, char32_t typed) const;
 

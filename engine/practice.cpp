@@ -122,6 +122,8 @@ void PracticeEngine::ActOKExecute() {
 
     mode_ = s.itemIndex(el::ModeSelect);
     layout_ = s.itemIndex(el::KeySelect);
+    questions_ = &questionsFor(mode_);
+    const bool armed = questions_->arm(mode_, layout_);
     if (IsGuide(mode_)) {
         s.show(layout_ == 0 ? el::KeyPanel : el::EKeyPanel);
         s.hide(el::Label3);
@@ -133,10 +135,9 @@ void PracticeEngine::ActOKExecute() {
         return;
     }
 
-    questions_ = &questionsFor(mode_);
     // Only a drill with something to ask is armed; the OK button stays
     // usable otherwise.
-    if (questions_->arm(mode_, layout_)) s.setEnabled(el::OKButton1, false);
+    if (armed) s.setEnabled(el::OKButton1, false);
     QuestionCount = -1;
     MissCount = 0;
 

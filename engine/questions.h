@@ -87,6 +87,8 @@ public:
     ItemId draw(Random& random);
     ItemId current() const { return current_; }
 
+    std::span<KeyStat> stats() { return stats_; }
+    std::span<const KeyStat> stats() const { return stats_; }
     KeyStat& stat(ItemId item) { return stats_[item]; }
     const KeyStat& stat(ItemId item) const { return stats_[item]; }
     void countHit(std::uint32_t ms);

@@ -48,21 +48,21 @@ TEST(Allocations, CountedHere) {
 // and the keyboard guide, on both layouts.
 TEST(Allocations, NoneOnTheKeyPath) {
     const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
-    for (const int mode : {0, 1, 2, 3, 4, kModeExam, kModeGuide})
+    for (const int mode : {0, 1, 2, 3, 4, mode::Exam, mode::Guide})
         for (const int layout : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", layout " << layout);
             Program p(mode, layout);
-            ASSERT_TRUE(p.engine.Running || mode == kModeGuide);
+            ASSERT_TRUE(p.engine.Running || mode == mode::Guide);
             const std::size_t before = fuwa::test::Allocations();
             for (int i = 0; i < 5000; ++i) {
                 p.clock.tick += 137;
-                p.engine.FormKeyPress(i % 5 == 0 ? wrong[i / 5 % 4] : p.engine.CurrentKey);
+                p.engine.FormKeyPress(i % 5 == 0 ? wrong[i / 5 % 4] : p.engine.keys().CurrentKey);
                 p.engine.Timer1Timer();
                 if (i % 100 == 0) p.engine.Timer3Timer();  // 50 ticks: the drill goes on
             }
             const std::size_t allocations = fuwa::test::Allocations() - before;
             EXPECT_EQ(allocations, 0u);
-            EXPECT_TRUE(p.engine.Running || mode == kModeGuide) << "the drill ended: not the key path";
+            EXPECT_TRUE(p.engine.Running || mode == mode::Guide) << "the drill ended: not the key path";
         }
 }
 

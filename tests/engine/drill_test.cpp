@@ -7,7 +7,7 @@ namespace fuwa::test {
 namespace {
 
 TEST(Start, SpaceWhileArmedStartsTheDrill) {
-    for (int mode : {2, kModeExam}) {
+    for (int mode : {2, mode::Exam}) {
         Harness h;
         h.choose(mode);
         h.ok();
@@ -24,8 +24,8 @@ TEST(Start, SpaceWhileArmedStartsTheDrill) {
         EXPECT_EQ(h.screen.position(el::ProgressBar1), 0);
         EXPECT_NE(PoolFor(mode, 0).find(h.current()), std::string_view::npos);
         EXPECT_EQ(h.text(el::Label1), std::string(1, h.current()));
-        EXPECT_EQ(h.text(el::Label3), mode == kModeExam ? "　検定時間は　\r\n\r\n　６０秒です　"
-                                                        : "　練習時間は　\r\n\r\n　６０秒です　");
+        EXPECT_EQ(h.text(el::Label3), mode == mode::Exam ? "　検定時間は　\r\n\r\n　６０秒です　"
+                                                         : "　練習時間は　\r\n\r\n　６０秒です　");
         // Label3 keeps the place OK gave it.
         EXPECT_EQ(h.screen.left(el::Label3), (1024 - 70) / 2);
         // One character of 10 x 20 in the 138 x 138 box.
@@ -67,8 +67,8 @@ TEST(Judge, TwoMissesThenTheRightKey) {
     h.hit(250);
     EXPECT_EQ(h.engine.MissCount, 2);
     EXPECT_EQ(h.engine.QuestionCount, 2);  // -1 + 3
-    EXPECT_EQ(h.engine.stat(asked).Hits, 1u);
-    EXPECT_EQ(h.engine.stat(asked).TotalMs, 950u);
+    EXPECT_EQ(h.engine.keys().stat(asked).Hits, 1u);
+    EXPECT_EQ(h.engine.keys().stat(asked).TotalMs, 950u);
     EXPECT_NE(h.current(), asked);
     EXPECT_EQ(h.engine.QuestionStartTick, 10950u);
 }
@@ -80,12 +80,12 @@ TEST(Judge, ReactionTimeSurvivesATickWrap) {
     const char asked = h.current();
     h.clock.tick = 0x100;
     h.hit();
-    EXPECT_EQ(h.engine.stat(asked).TotalMs, 0x200u);
+    EXPECT_EQ(h.engine.keys().stat(asked).TotalMs, 0x200u);
     // And TotalMs itself wraps rather than faulting.
-    h.engine.stat(h.current()).TotalMs = 0xFFFFFFF0u;
+    h.engine.keys().stat(h.current()).TotalMs = 0xFFFFFFF0u;
     const char next = h.current();
     h.hit(0x20);
-    EXPECT_EQ(h.engine.stat(next).TotalMs, 0x10u);
+    EXPECT_EQ(h.engine.keys().stat(next).TotalMs, 0x10u);
 }
 
 TEST(Judge, MissShowsTheTypedCharacterBelowTheBoxWithTheMascot) {
@@ -146,13 +146,13 @@ TEST(Judge, AnyCodePointIsAMissShownAsUtf8) {
         EXPECT_EQ(h.engine.MissCount, ++misses);
         EXPECT_EQ(h.text(el::Label2), c.shown) << std::hex << std::uint32_t(c.key);
     }
-    for (const KeyStat& s : h.engine.KeyStats) EXPECT_EQ(s.Hits, 0u);
+    for (const KeyStat& s : h.engine.keys().KeyStats()) EXPECT_EQ(s.Hits, 0u);
     EXPECT_TRUE(h.engine.Running);
 }
 
 TEST(Judge, SpaceInTheExamIsLeftToTheWindowAndChangesNothing) {
     Harness h;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     h.hit(100);
     h.miss();
     const char asked = h.current();
@@ -226,7 +226,7 @@ TEST_P(Counting, ResultsSeeTheCountsOfTheTable) {
     ASSERT_FALSE(h.engine.Running);
     EXPECT_EQ(h.engine.QuestionCount, c.questions);
     EXPECT_EQ(h.engine.MissCount, c.misses);
-    if (c.mode == kModeExam) {
+    if (c.mode == mode::Exam) {
         EXPECT_EQ(h.text(el::mojisuu), "１分間 " + std::to_string(c.correct) + " 文字");
     } else {
         EXPECT_EQ(h.text(el::Label7), "出題数　" + std::to_string(c.questions));
@@ -238,12 +238,12 @@ TEST_P(Counting, ResultsSeeTheCountsOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(Table, Counting,
                          ::testing::Values(CountCase{"PracticeBySpace", 2, false, 10, 2, 12, 2},
                                            CountCase{"PracticeByClock", 2, true, 10, 2, 12, 2},
-                                           CountCase{"ExamByClock", kModeExam, true, 10, 2, 11, 2},
+                                           CountCase{"ExamByClock", mode::Exam, true, 10, 2, 11, 2},
                                            CountCase{"PracticeBySpaceNoKey", 2, false, 0, 0, 0, 0},
                                            CountCase{"PracticeByClockNoKey", 2, true, 0, 0, 0, 0},
-                                           CountCase{"ExamByClockNoKey", kModeExam, true, 0, 0, -1, 0},
+                                           CountCase{"ExamByClockNoKey", mode::Exam, true, 0, 0, -1, 0},
                                            CountCase{"PracticeByClockOnlyMisses", 4, true, 0, 3, 3, 3},
-                                           CountCase{"ExamByClockOnlyMisses", kModeExam, true, 0, 3, 2, 3}),
+                                           CountCase{"ExamByClockOnlyMisses", mode::Exam, true, 0, 3, 2, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(End, PracticeBySpaceInOrder) {
@@ -333,7 +333,7 @@ TEST(End, ByTheClockInItsExactOrder) {
 
 TEST(End, ClockEndsTheExamWithTheGradeAndTimer2On) {
     Harness h;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     for (int i = 0; i < 30; ++i) h.hit(300);
     h.runOut();
     EXPECT_FALSE(h.engine.Running);
@@ -423,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(Conditions, KeyClick,
 // OK with choice 0; StopMusic at every end whatever the choice.
 TEST(Sounds, PerChoiceOverWholeDrills) {
     for (int choice : {kSoundAll, kSoundKeys, kSoundNone}) {
-        for (int mode : {2, kModeExam}) {
+        for (int mode : {2, mode::Exam}) {
             for (bool byClock : {false, true}) {
-                if (mode == kModeExam && !byClock) continue;
+                if (mode == mode::Exam && !byClock) continue;
                 SCOPED_TRACE(testing::Message()
                              << "choice " << choice << " mode " << mode << (byClock ? " clock" : " space"));
                 Harness h;

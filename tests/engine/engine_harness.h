@@ -16,7 +16,9 @@
 #include "fake_clock.h"
 #include "fake_screen.h"
 #include "platform.h"
+#include "pools.h"
 #include "practice.h"
+#include "results.h"
 
 namespace fuwa::test {
 
@@ -79,10 +81,10 @@ struct Harness {
         ok();
         press(U' ');
     }
-    char current() const { return static_cast<char>(engine.CurrentKey); }
+    char current() const { return static_cast<char>(engine.keys().CurrentKey); }
     // A key of the pool other than the one asked for.
     char wrong() const {
-        for (char c : engine.KeyPool)
+        for (char c : engine.keys().KeyPool)
             if (c != current()) return c;
         return '?';
     }

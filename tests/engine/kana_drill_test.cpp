@@ -19,8 +19,10 @@ std::size_t UnitOf(std::string_view kana) {
     return 0;
 }
 
+constexpr Deck kUnitDeck = DeckFor(ItemKind::Unit, 0);
+
 struct KanaHarness : Harness {
-    std::size_t unit() const { return engine.CurrentUnit; }
+    std::size_t unit() const { return engine.kana().drill().current(); }
     void type(std::string_view keys, std::uint32_t afterMs = 0) {
         clock.tick += afterMs;
         for (char c : keys) press(static_cast<unsigned char>(c));
@@ -34,7 +36,7 @@ struct KanaHarness : Harness {
 
 TEST(KanaDrill, ArmsAndAsksAUnitInTheBox) {
     KanaHarness h;
-    h.choose(kModeKana);
+    h.choose(mode::Kana);
     h.ok();
     EXPECT_FALSE(h.okEnabled());
     EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
@@ -53,7 +55,7 @@ TEST(KanaDrill, ArmsAndAsksAUnitInTheBox) {
 
 TEST(KanaDrill, EachKeyOfASpellingIsShownAndTheLastAnswers) {
     KanaHarness h;
-    h.start(kModeKana);
+    h.start(mode::Kana);
     const std::size_t first = h.unit();
     const std::string_view spelling = romaji::Spellings(first).back();
     for (std::size_t i = 0; i + 1 < spelling.size(); ++i) {
@@ -69,21 +71,21 @@ TEST(KanaDrill, EachKeyOfASpellingIsShownAndTheLastAnswers) {
     EXPECT_FALSE(h.visible(el::Romaji));
     EXPECT_EQ(h.engine.QuestionCount, 1);
     EXPECT_EQ(h.engine.MissCount, 0);
-    EXPECT_EQ(h.engine.UnitsCorrect, 1);
-    EXPECT_EQ(h.engine.UnitStats[first].Hits, 1u);
-    EXPECT_EQ(h.engine.UnitStats[first].TotalMs, 640u);
+    EXPECT_EQ(h.engine.kana().UnitsCorrect, 1);
+    EXPECT_EQ(h.engine.kana().drill().stat(static_cast<ItemId>(first)).Hits, 1u);
+    EXPECT_EQ(h.engine.kana().drill().stat(static_cast<ItemId>(first)).TotalMs, 640u);
     EXPECT_EQ(h.sound.count("PlayKeySound"), int(spelling.size()));
 }
 
 TEST(KanaDrill, AMissKeepsTheUnitAndShowsTheRestOfTheUsualSpelling) {
     KanaHarness h;
-    h.start(kModeKana);
+    h.start(mode::Kana);
     // Asked for し; "s" is right, "@" continues nothing.
     while (Kana(h.unit()) != "し") {
         h.answer();
         if (h.engine.QuestionCount > 2000) FAIL() << "し never asked";
     }
-    const int asked = h.engine.QuestionCount, correct = h.engine.UnitsCorrect;
+    const int asked = h.engine.QuestionCount, correct = h.engine.kana().UnitsCorrect;
     h.type("s");
     h.miss();
     EXPECT_EQ(h.unit(), UnitOf("し"));
@@ -103,8 +105,8 @@ TEST(KanaDrill, AMissKeepsTheUnitAndShowsTheRestOfTheUsualSpelling) {
     // Going on in another spelling: the rest follows what was typed.
     h.type("i");
     EXPECT_EQ(h.engine.QuestionCount, asked + 1);
-    EXPECT_EQ(h.engine.UnitsCorrect, correct);  // answered, but not without a miss
-    EXPECT_EQ(h.engine.UnitStats[UnitOf("し")].Misses, 1u);
+    EXPECT_EQ(h.engine.kana().UnitsCorrect, correct);  // answered, but not without a miss
+    EXPECT_EQ(h.engine.kana().drill().stat(static_cast<ItemId>(UnitOf("し"))).Misses, 1u);
     EXPECT_FALSE(h.visible(el::RomajiRest));
     EXPECT_FALSE(h.visible(el::fuwa));
 }
@@ -116,7 +118,7 @@ TEST(KanaDrill, TheBoxHoldsTheUnitAboutTheSameCentre) {
         KanaHarness h;
         h.screen.setScreenSize(w, hgt);
         h.engine.FormCreate();
-        h.start(kModeKana);
+        h.start(mode::Kana);
         const int centre = h.centre(el::Panel6);
         const int top = h.screen.top(el::Panel6);
         for (int i = 0; i < 300; ++i) {
@@ -139,7 +141,7 @@ TEST(KanaDrill, TheBoxHoldsTheUnitAboutTheSameCentre) {
 
 TEST(KanaDrill, ResultsCountUnitsAskedUnitsRightAndWrongKeys) {
     KanaHarness h;
-    h.start(kModeKana);
+    h.start(mode::Kana);
     std::map<std::string, int> asked;
     for (int i = 0; i < 9; ++i) {
         if (i == 4 || i == 7) h.miss(), h.miss();
@@ -163,7 +165,7 @@ TEST(KanaDrill, ResultsCountUnitsAskedUnitsRightAndWrongKeys) {
 
 TEST(KanaDrill, TheClockEndsItWithTheSameCounts) {
     KanaHarness h;
-    h.start(kModeKana);
+    h.start(mode::Kana);
     h.answer(500);
     h.answer(500);
     h.runOut();  // the unit on the screen, untouched, was not asked
@@ -174,7 +176,7 @@ TEST(KanaDrill, TheClockEndsItWithTheSameCounts) {
     EXPECT_FALSE(h.visible(el::Nigate));  // two right are too few to tell
 
     KanaHarness none;
-    none.start(kModeKana);
+    none.start(mode::Kana);
     none.runOut();
     EXPECT_EQ(none.text(el::Label7), "出題数　0");
     EXPECT_EQ(none.text(el::Label5), "正解率    0％");
@@ -182,7 +184,7 @@ TEST(KanaDrill, TheClockEndsItWithTheSameCounts) {
 
 TEST(KanaDrill, TheRecordKeepsUnitsNotKeys) {
     KanaHarness h;
-    h.start(kModeKana, 1);
+    h.start(mode::Kana, 1);
     const std::size_t first = h.unit();
     h.miss();
     h.press(U'あ');  // beyond ASCII
@@ -190,16 +192,15 @@ TEST(KanaDrill, TheRecordKeepsUnitsNotKeys) {
     h.answer(300);
     h.press(U' ');
     const history::DrillRecord r = h.engine.makeRecord(history::EndedBy::Space);
-    EXPECT_EQ(r.mode, kModeKana);
+    EXPECT_EQ(r.mode, mode::Kana);
     EXPECT_EQ(r.layout, 1);
     EXPECT_EQ(r.questions, 2);
     EXPECT_EQ(r.misses, 2);
     EXPECT_DOUBLE_EQ(r.accuracy, 50);
-    EXPECT_TRUE(r.keys.empty());
-    ASSERT_EQ(r.units.size(), 2u);
-    const history::UnitRecord* missed = nullptr;
-    for (const history::UnitRecord& u : r.units)
-        if (u.unit == Kana(first)) missed = &u;
+    ASSERT_EQ(r.items.size(), 2u);
+    const history::ItemRecord* missed = nullptr;
+    for (const history::ItemRecord& u : r.items)
+        if (u.item == Kana(first)) missed = &u;
     ASSERT_NE(missed, nullptr);
     EXPECT_EQ(missed->hits, 1u);
     EXPECT_EQ(missed->totalMs, 700u);
@@ -209,13 +210,12 @@ TEST(KanaDrill, TheRecordKeepsUnitsNotKeys) {
 
 TEST(KanaDrill, ADeckTakesOverAndNoUnitComesTwiceInARow) {
     KanaHarness h;
-    UnitCards cards;
-    cards.fill(1);
+    Cards cards(romaji::kUnitCount, 1);
     cards[UnitOf("ぴゃ")] = 200;
-    h.choose(kModeKana);
+    h.choose(mode::Kana);
     h.ok();
     EXPECT_TRUE(h.visible(el::WeakNote));
-    h.engine.setUnitCards(cards);
+    h.engine.setCards(kUnitDeck, cards);
     EXPECT_FALSE(h.visible(el::WeakNote));
     h.press(U' ');
     int pya = 0;
@@ -231,7 +231,7 @@ TEST(KanaDrill, ADeckTakesOverAndNoUnitComesTwiceInARow) {
 
 TEST(KanaDrill, AnEvenDrawAsksEveryUnit) {
     KanaHarness h;
-    h.start(kModeKana);
+    h.start(mode::Kana);
     std::set<std::size_t> seen;
     for (int i = 0; i < 3000 && seen.size() < romaji::kUnitCount; ++i) {
         seen.insert(h.unit());
@@ -244,7 +244,7 @@ TEST(KanaDrill, AnEvenDrawAsksEveryUnit) {
 // the evidence, and the next drill is dealt from the new deck.
 struct KanaLearner : DrillListener {
     KanaHarness h;
-    UnitEvidence evidence;
+    Evidence evidence{ItemKind::Unit};
     std::set<std::string_view> weak{"ぴゃ", "っつ", "ぢ", "りょ"};
     bool slowOnWeak = true;
     std::mt19937 random{20261218};
@@ -252,14 +252,14 @@ struct KanaLearner : DrillListener {
 
     void drillEnded(history::DrillRecord r) override {
         evidence.addDrill(r);
-        h.engine.setUnitCards(WeakUnitCards(evidence));
+        h.engine.setCards(kUnitDeck, WeakCards(DeckItems(kUnitDeck), evidence));
         records.push_back(std::move(r));
     }
     // One drill of 60 s; the units asked, in order.
     std::vector<std::size_t> drill(std::uint32_t seed) {
         h.engine.setDrillListener(this);
         h.clock.seed = seed;
-        h.start(kModeKana, 0, kSoundNone);
+        h.start(mode::Kana, 0, kSoundNone);
         std::vector<std::size_t> asked;
         std::uint32_t spent = 0;
         std::uniform_real_distribution<double> chance(0, 1);
@@ -288,7 +288,7 @@ TEST(KanaDrill, AsksMostTheUnitsTheLearnerMissesAndLetsGoOnceLearned) {
     EXPECT_LT(l.share(l.drill(1)), 3 * even);
     for (std::uint32_t d = 2; d <= 10; ++d) l.drill(d);
     // Each weak unit holds several times the cards of the usual one...
-    UnitCards cards = WeakUnitCards(l.evidence);
+    Cards cards = WeakCards(DeckItems(kUnitDeck), l.evidence);
     for (std::string_view w : l.weak) EXPECT_GE(cards[UnitOf(w)], 6) << w;
     std::nth_element(cards.begin(), cards.begin() + cards.size() / 2, cards.end());
     EXPECT_LE(cards[cards.size() / 2], 2);
@@ -303,27 +303,27 @@ TEST(KanaDrill, AsksMostTheUnitsTheLearnerMissesAndLetsGoOnceLearned) {
     double last = 1;
     for (std::uint32_t d = 13; d <= 22; ++d) last = l.share(l.drill(d));
     EXPECT_LT(last, 3 * even);
-    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, kModeKana);
+    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, mode::Kana);
 }
 
 TEST(KanaDrill, UnitSumsByAgeCountRecentDaysMore) {
-    UnitSpanSums spans;
+    SpanSums spans;
     spans[0] = {{"か", 4, 1, 2000}, {"きゃ", 2, 0, 900}};
     spans[1] = {{"か", 1, 0, 500}};
     spans[2] = {{"か", 1, 0, 500}, {"unknown", 1, 1, 1}};
-    const std::vector<UnitPresses> weighed = WeighUnitsByAge(spans);
+    const std::vector<ItemPresses> weighed = WeighByAge(spans);
     ASSERT_EQ(weighed.size(), 3u);
-    EXPECT_EQ(weighed[0].unit, "unknown");  // kept here; the evidence drops it
-    EXPECT_EQ(weighed[1].unit, "か");
+    EXPECT_EQ(weighed[0].item, "unknown");  // kept here; the evidence drops it
+    EXPECT_EQ(weighed[1].item, "か");
     EXPECT_DOUBLE_EQ(weighed[1].hits, 4 + 1 + 2 * 1);
     EXPECT_DOUBLE_EQ(weighed[2].totalMs, 900);
 
-    UnitEvidence e;
+    Evidence e{ItemKind::Unit};
     e.addOlder(weighed);
     EXPECT_FALSE(e.empty());
     EXPECT_GT(e.of(UnitOf("か")).hits, 0);
-    EXPECT_EQ(WeakUnitCards(UnitEvidence{}), UnitCards{});
-    const UnitCards cards = WeakUnitCards(e);
+    EXPECT_EQ(WeakCards(DeckItems(kUnitDeck), Evidence{ItemKind::Unit}), Cards(romaji::kUnitCount, 0));
+    const Cards cards = WeakCards(DeckItems(kUnitDeck), e);
     for (std::uint16_t n : cards) EXPECT_GE(n, 1);
 }
 

@@ -38,7 +38,7 @@ const HintCase kHintCases[] = {
      {{'[', U'@'}, {']', U'['}, {'\'', U':'}, {'=', U'^'}, {'\\', U']'}},
      kSeemsJapanese},
     {"RowDrill", 1, 0, {{'@', U'['}, {'@', U'['}}, kSeemsEnglish},
-    {"WeakKeys", kModeWeakKeys, 1, {{'\\', U']'}, {'\'', U':'}}, kSeemsJapanese},
+    {"WeakKeys", mode::WeakKeys, 1, {{'\\', U']'}, {'\'', U':'}}, kSeemsJapanese},
     {"SingleOtherAnswer", 4, 0, {{'@', U'['}}, {}},
     {"SingleOtherAnswerAmongRight", 4, 1, {{'[', U'@'}, {'a', U'a'}, {'s', U's'}}, {}},
     {"AsManyRight", 4, 0, {{'@', U'['}, {':', U'\''}, {'@', U'@'}, {'^', U'^'}}, {}},
@@ -54,11 +54,11 @@ const HintCase kHintCases[] = {
      {{'@', U'['}, {':', U'\''}, {'a', U'a'}, {'s', U's'}, {'d', U'd'}},
      kSeemsEnglish},
     // the exam asks keys too, and is checked alike
-    {"Exam", kModeExam, 0, {{'@', U'['}, {'[', U']'}}, kSeemsEnglish},
-    {"ExamEnglish", kModeExam, 1, {{'=', U'^'}, {'\'', U':'}, {'[', U'['}}, kSeemsJapanese},
-    {"ExamAsManyRight", kModeExam, 1, {{'=', U'^'}, {'\'', U':'}, {'[', U'['}, {'=', U'='}}, {}},
+    {"Exam", mode::Exam, 0, {{'@', U'['}, {'[', U']'}}, kSeemsEnglish},
+    {"ExamEnglish", mode::Exam, 1, {{'=', U'^'}, {'\'', U':'}, {'[', U'['}}, kSeemsJapanese},
+    {"ExamAsManyRight", mode::Exam, 1, {{'=', U'^'}, {'\'', U':'}, {'[', U'['}, {'=', U'='}}, {}},
     // the guide asks nothing
-    {"Guide", kModeGuide, 0, {{'@', U'['}, {':', U'\''}}, {}},
+    {"Guide", mode::Guide, 0, {{'@', U'['}, {':', U'\''}}, {}},
     // the lower row holds none of those keys
     {"DrillWithoutThoseKeys", 3, 0, {{'z', U'x'}, {',', U'.'}, {'/', U'\\'}}, {}},
     // other wrong keys are not the other layout's
@@ -113,7 +113,7 @@ TEST_P(KeyboardCheckDrill, OtherKeyboardShowsTheLineUntilTheResultsAreLeft) {
     EXPECT_EQ(h.text(el::LayoutNote), c.line);
     // centred below the results' boxes, above the progress bars
     const int top = h.screen.top(el::LayoutNote);
-    const Element results = c.mode == kModeExam ? el::KP : el::PanelNigate;
+    const Element results = c.mode == mode::Exam ? el::KP : el::PanelNigate;
     EXPECT_GT(top, h.screen.top(results) + h.screen.height(results));
     EXPECT_LE(top + h.screen.height(el::LayoutNote), h.screen.top(el::ProgressBar1));
     EXPECT_EQ(h.screen.left(el::LayoutNote), (1024 - h.screen.width(el::LayoutNote)) / 2);
@@ -137,8 +137,8 @@ TEST_P(KeyboardCheckDrill, RightKeyboardShowsNoLine) {
 INSTANTIATE_TEST_SUITE_P(Drills, KeyboardCheckDrill,
                          ::testing::Values(DrillCase{4, 0, kSeemsEnglish}, DrillCase{4, 1, kSeemsJapanese},
                                            DrillCase{1, 0, kSeemsEnglish},
-                                           DrillCase{kModeExam, 0, kSeemsEnglish},
-                                           DrillCase{kModeExam, 1, kSeemsJapanese}),
+                                           DrillCase{mode::Exam, 0, kSeemsEnglish},
+                                           DrillCase{mode::Exam, 1, kSeemsJapanese}),
                          [](const auto& info) {
                              return "Mode" + std::to_string(info.param.mode) +
                                     (info.param.layout == 0 ? "Japanese" : "English");

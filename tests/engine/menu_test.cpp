@@ -100,20 +100,20 @@ class ArmingModes : public ::testing::TestWithParam<std::tuple<int, int>> {};
 TEST_P(ArmingModes, OkArmsTheDrillWithThePoolOfModeAndLayout) {
     const auto [mode, layout] = GetParam();
     Harness h;
-    h.engine.stat('a') = {500, 3};
+    h.engine.keys().stat('a') = {500, 3};
     h.engine.QuestionCount = 41;
     h.engine.MissCount = 7;
     h.engine.SpacePresses = 2;
     h.choose(mode, layout);
     h.ok();
 
-    EXPECT_EQ(h.engine.KeyPool, PoolFor(mode, layout));
+    EXPECT_EQ(h.engine.keys().KeyPool, PoolFor(mode, layout));
     EXPECT_FALSE(h.okEnabled());
     EXPECT_FALSE(h.engine.Running);
     EXPECT_EQ(h.engine.QuestionCount, -1);
     EXPECT_EQ(h.engine.MissCount, 0);
     EXPECT_EQ(h.engine.SpacePresses, 0);
-    EXPECT_TRUE(std::all_of(h.engine.KeyStats.begin(), h.engine.KeyStats.end(),
+    EXPECT_TRUE(std::all_of(h.engine.keys().KeyStats().begin(), h.engine.keys().KeyStats().end(),
                             [](const KeyStat& s) { return s.TotalMs == 0 && s.Hits == 0; }));
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
                       el::PanelTokui, el::KP, el::Label5, el::Label6, el::Label12})
@@ -136,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Modes0To5, ArmingModes,
 TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
     for (int layout : {0, 1}) {
         Harness h;
-        h.engine.stat('q') = {1234, 2};
+        h.engine.keys().stat('q') = {1234, 2};
         h.engine.QuestionCount = 5;
         h.engine.MissCount = 1;
-        h.engine.KeyPool = PoolFor(2, 0);
-        h.choose(kModeGuide, layout);
+        h.engine.keys().KeyPool = PoolFor(2, 0);
+        h.choose(mode::Guide, layout);
         h.ok();
 
         const Element shown = layout == 0 ? el::KeyPanel : el::EKeyPanel;
@@ -150,9 +150,9 @@ TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
         for (Element e : {el::Label3, el::Panel1, el::Panel2, el::ModeSelect, el::Panel6})
             EXPECT_FALSE(h.visible(e)) << e.name;
         EXPECT_TRUE(h.okEnabled());
-        EXPECT_TRUE(h.engine.KeyPool.empty());
-        EXPECT_EQ(h.engine.stat('q').TotalMs, 1234u);
-        EXPECT_EQ(h.engine.stat('q').Hits, 2u);
+        EXPECT_TRUE(h.engine.keys().KeyPool.empty());
+        EXPECT_EQ(h.engine.keys().stat('q').TotalMs, 1234u);
+        EXPECT_EQ(h.engine.keys().stat('q').Hits, 2u);
         EXPECT_EQ(h.engine.QuestionCount, 5);
         EXPECT_EQ(h.engine.MissCount, 1);
         const std::string prompt = "キーの位置と使う指を覚えてねッ！\r\n\r\n画面を見ながらキーを打ってねッ！";
@@ -186,44 +186,52 @@ TEST(Ok, DoesNothingWhileArmedOrRunning) {
             h.hit(300);
             h.miss();
         }
-        const PracticeEngine before = h.engine;  // NOLINT: a copy of the state
+        struct {
+            std::string_view KeyPool;
+            std::uint8_t CurrentKey;
+            DrillState state;
+            std::vector<KeyStat> stats;
+        } before{h.engine.keys().KeyPool,
+                 h.engine.keys().CurrentKey,
+                 h.engine,
+                 {h.engine.keys().KeyStats().begin(), h.engine.keys().KeyStats().end()}};
         h.screen.clearLog();
         h.screen.select(el::ModeSelect, 6);  // even with another selection
         h.ok();
         EXPECT_TRUE(h.screen.log.empty()) << h.screen.log.front();
-        EXPECT_EQ(h.engine.KeyPool, before.KeyPool);
-        EXPECT_EQ(h.engine.CurrentKey, before.CurrentKey);
-        EXPECT_EQ(h.engine.Running, before.Running);
-        EXPECT_EQ(h.engine.QuestionCount, before.QuestionCount);
-        EXPECT_EQ(h.engine.MissCount, before.MissCount);
-        EXPECT_EQ(h.engine.SpacePresses, before.SpacePresses);
-        for (int code = PracticeEngine::kFirstCode; code <= PracticeEngine::kLastCode; ++code) {
-            const auto i = static_cast<std::size_t>(code - PracticeEngine::kFirstCode);
-            EXPECT_EQ(h.engine.KeyStats[i].Hits, before.KeyStats[i].Hits);
-            EXPECT_EQ(h.engine.KeyStats[i].TotalMs, before.KeyStats[i].TotalMs);
+        EXPECT_EQ(h.engine.keys().KeyPool, before.KeyPool);
+        EXPECT_EQ(h.engine.keys().CurrentKey, before.CurrentKey);
+        EXPECT_EQ(h.engine.Running, before.state.Running);
+        EXPECT_EQ(h.engine.QuestionCount, before.state.QuestionCount);
+        EXPECT_EQ(h.engine.MissCount, before.state.MissCount);
+        EXPECT_EQ(h.engine.SpacePresses, before.state.SpacePresses);
+        for (int code = kFirstKeyCode; code <= kLastKeyCode; ++code) {
+            const auto i = static_cast<std::size_t>(code - kFirstKeyCode);
+            EXPECT_EQ(h.engine.keys().KeyStats()[i].Hits, before.stats[i].Hits);
+            EXPECT_EQ(h.engine.keys().KeyStats()[i].TotalMs, before.stats[i].TotalMs);
         }
     }
 }
 
 TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
-    for (int mode : {2, kModeExam}) {
+    for (int mode : {2, mode::Exam}) {
         Harness h;
         h.start(mode);
         for (int i = 0; i < 5; ++i) h.hit(200);
         h.miss();
         h.runOut();
         ASSERT_TRUE(h.okEnabled());
-        ASSERT_TRUE(h.visible(mode == kModeExam ? el::KP : el::Panel8));
+        ASSERT_TRUE(h.visible(mode == mode::Exam ? el::KP : el::Panel8));
 
         h.ok();
         for (Element e :
              {el::Panel8, el::PanelNigate, el::PanelTokui, el::KP, el::Label5, el::Label6, el::ModeSelect})
             EXPECT_FALSE(h.visible(e)) << e.name;
         EXPECT_FALSE(h.okEnabled());
-        EXPECT_EQ(h.engine.KeyPool, PoolFor(mode, 0));
+        EXPECT_EQ(h.engine.keys().KeyPool, PoolFor(mode, 0));
         EXPECT_EQ(h.engine.QuestionCount, -1);
         EXPECT_EQ(h.engine.MissCount, 0);
-        for (const KeyStat& s : h.engine.KeyStats) EXPECT_EQ(s.Hits + s.TotalMs, 0u);
+        for (const KeyStat& s : h.engine.keys().KeyStats()) EXPECT_EQ(s.Hits + s.TotalMs, 0u);
     }
 }
 
@@ -234,7 +242,7 @@ TEST(Ok, UnknownModeLeavesOkEnabled) {
     h.choose(9);
     h.ok();
     EXPECT_TRUE(h.okEnabled());
-    EXPECT_TRUE(h.engine.KeyPool.empty());
+    EXPECT_TRUE(h.engine.keys().KeyPool.empty());
     h.press(U' ');
     EXPECT_FALSE(h.engine.Running);
 }
@@ -259,7 +267,7 @@ TEST(Ok, SoundIsWantedWhileADrillOrAGuideIsOnTheScreen) {
         h.runOut();
         EXPECT_FALSE(h.engine.wantsSound()) << "results";
 
-        h.choose(kModeGuide, 1, choice);
+        h.choose(mode::Guide, 1, choice);
         h.ok();
         EXPECT_EQ(h.engine.wantsSound(), on) << "guide";
         h.engine.backToMenu(PracticeEngine::MenuFrom::Guide);
@@ -279,8 +287,8 @@ TEST(StartUp, SelectsTheChoicesGivenWhenAllAreValid) {
         {{}, design},
         {{0, 1, 2}, {0, 1, 2}},
         {{7, 1, 1}, {7, 1, 1}},
-        {{kModeKana, 1, 1}, {kModeKana, 1, 1}},
-        {{kModeGuide, 1, kSoundNone}, {kModeGuide, 1, kSoundNone}},
+        {{mode::Kana, 1, 1}, {mode::Kana, 1, 1}},
+        {{mode::Guide, 1, kSoundNone}, {mode::Guide, 1, kSoundNone}},
         {{9, 1, 1}, design},
         {{-1, 0, 0}, design},
         {{4, 2, 1}, design},
@@ -305,14 +313,14 @@ TEST(StartUp, ARememberedSelectionDrivesTheDrill) {
     Harness h(false);
     h.engine.FormCreate({1, 1, kSoundKeys});
     h.ok();
-    EXPECT_EQ(h.engine.KeyPool, PoolFor(1, 1));
+    EXPECT_EQ(h.engine.keys().KeyPool, PoolFor(1, 1));
     h.press(U' ');
     h.press(static_cast<char32_t>(h.current()));
     EXPECT_EQ(h.sound.count("StartMusic"), 0);  // KEY: the keys' sounds without the tune
     EXPECT_EQ(h.sound.count("PlayKeySound"), 1);
 
     Harness guide(false);
-    guide.engine.FormCreate({kModeGuide, 1, kSoundAll});
+    guide.engine.FormCreate({mode::Guide, 1, kSoundAll});
     guide.ok();
     EXPECT_TRUE(guide.visible(el::EKeyPanel));
     EXPECT_FALSE(guide.visible(el::KeyPanel));
@@ -338,10 +346,10 @@ TEST(Ok, TellsTheListenerWhatTheMenuHeld) {
 
     Harness g;
     g.engine.setChoiceListener(&log);
-    g.choose(kModeGuide, 0, kSoundNone);
+    g.choose(mode::Guide, 0, kSoundNone);
     g.ok();
     ASSERT_EQ(log.made.size(), 2u);
-    EXPECT_EQ(log.made[1], (MenuChoice{kModeGuide, 0, kSoundNone}));
+    EXPECT_EQ(log.made[1], (MenuChoice{mode::Guide, 0, kSoundNone}));
 
     g.engine.setChoiceListener(nullptr);
     Harness quiet;

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PoolCase{2, 7, "asdfghjkl;'\\", 12}, PoolCase{2, -1, "asdfghjkl;'\\", 12},
                       PoolCase{9, 0, "", 0}, PoolCase{-1, 1, "", 0},
                       // the romaji drill asks kana, not keys
-                      PoolCase{kModeKana, 0, "", 0}, PoolCase{kModeKana, 1, "", 0},
+                      PoolCase{mode::Kana, 0, "", 0}, PoolCase{mode::Kana, 1, "", 0},
                       // the weak keys are dealt from the all-rows pool
                       PoolCase{7, 0, kJaAll, 47}, PoolCase{7, 1, kEnAll, 47}));
 
@@ -73,9 +73,14 @@ TEST(Draw, FirstQuestionReplaysFromTheSeedAndSkipsTheLastOne) {
     do second = pool[replay.below(12)];
     while (second == first);
 
-    h.choose(2);
+    // A drill that ends on `first`.
+    h.clock.seed = 1;
+    h.start(2);
+    for (int i = 0; i < 1000 && h.current() != first; ++i) h.hit();
+    ASSERT_EQ(h.current(), first);
+    h.press(U' ');
+    h.clock.seed = 777;
     h.ok();
-    h.engine.CurrentKey = static_cast<std::uint8_t>(first);  // as the last drill left it
     h.press(U' ');
     EXPECT_EQ(h.current(), second);
     EXPECT_EQ(h.text(el::Label1), std::string(1, second));

@@ -12,7 +12,7 @@ namespace {
 
 using history::DrillRecord;
 using history::EndedBy;
-using history::KeyRecord;
+using history::ItemRecord;
 
 class Catcher final : public DrillListener {
 public:
@@ -22,7 +22,7 @@ public:
 
 // The per-key counts a drill should report, kept beside the engine's own.
 struct Expected {
-    std::map<char, KeyRecord> keys;
+    std::map<char, ItemRecord> keys;
     int correct = 0, wrong = 0;
 };
 
@@ -39,8 +39,8 @@ struct RecordHarness : Harness {
         std::size_t w = 0;
         for (int q = 0; q < questions; ++q) {
             const char asked = current();
-            KeyRecord& k = e.keys[asked];
-            k.key = asked;
+            ItemRecord& k = e.keys[asked];
+            k.item = std::string(1, asked);
             for (int m = 0; m < (q % 3 == 0 ? 1 + q % 2 : 0); ++m) {
                 const char32_t typed = kWrong[w++ % std::size(kWrong)];
                 press(typed);
@@ -59,21 +59,21 @@ struct RecordHarness : Harness {
 };
 
 void ExpectKeys(const DrillRecord& r, const Expected& e) {
-    ASSERT_EQ(r.keys.size(), e.keys.size());
+    ASSERT_EQ(r.items.size(), e.keys.size());
     auto it = e.keys.begin();
-    for (const KeyRecord& k : r.keys) {
-        const KeyRecord& want = (it++)->second;
-        SCOPED_TRACE(std::string("key ") + want.key);
-        EXPECT_EQ(k.key, want.key);  // in the order of the codes
+    for (const ItemRecord& k : r.items) {
+        const ItemRecord& want = (it++)->second;
+        SCOPED_TRACE("key " + want.item);
+        EXPECT_EQ(k.item, want.item);  // in the order of the codes
         EXPECT_EQ(k.hits, want.hits);
         EXPECT_EQ(k.totalMs, want.totalMs);
         EXPECT_EQ(k.misses, want.misses);
         EXPECT_EQ(k.wrong, want.wrong);
     }
-    const auto hits = std::accumulate(r.keys.begin(), r.keys.end(), 0u,
-                                      [](unsigned n, const KeyRecord& k) { return n + k.hits; });
-    const auto misses = std::accumulate(r.keys.begin(), r.keys.end(), 0u,
-                                        [](unsigned n, const KeyRecord& k) { return n + k.misses; });
+    const auto hits = std::accumulate(r.items.begin(), r.items.end(), 0u,
+                                      [](unsigned n, const ItemRecord& k) { return n + k.hits; });
+    const auto misses = std::accumulate(r.items.begin(), r.items.end(), 0u,
+                                        [](unsigned n, const ItemRecord& k) { return n + k.misses; });
     EXPECT_EQ(hits, static_cast<unsigned>(e.correct));
     EXPECT_EQ(misses, static_cast<unsigned>(r.misses));
 }
@@ -113,14 +113,14 @@ TEST(Record, PracticeEndedBySpaceOrByTheClockReportsTheSame) {
 
 TEST(Record, ExamCountsEveryPressAndTakesCountAndGradeFromTheResults) {
     RecordHarness h;
-    h.start(kModeExam, 0, kSoundNone);
+    h.start(mode::Exam, 0, kSoundNone);
     const Expected e = h.play(30);
     h.press(U' ');  // the exam goes on: not a miss, not a question
     h.runOut();
 
     ASSERT_EQ(h.catcher.records.size(), 1u);
     const DrillRecord& r = h.catcher.records[0];
-    EXPECT_EQ(r.mode, kModeExam);
+    EXPECT_EQ(r.mode, mode::Exam);
     EXPECT_EQ(r.endedBy, EndedBy::Clock);
     EXPECT_EQ(r.questions, e.correct + e.wrong);
     EXPECT_EQ(r.misses, e.wrong);
@@ -134,7 +134,7 @@ TEST(Record, ExamCountsEveryPressAndTakesCountAndGradeFromTheResults) {
 
 TEST(Record, AnExamWithoutKeysCountsNothing) {
     RecordHarness h;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     h.runOut();
     ASSERT_EQ(h.catcher.records.size(), 1u);
     const DrillRecord& r = h.catcher.records[0];
@@ -143,13 +143,13 @@ TEST(Record, AnExamWithoutKeysCountsNothing) {
     EXPECT_EQ(r.accuracy, 0.0);
     EXPECT_EQ(r.charsPerMinute, 0);
     EXPECT_EQ(r.grade, "級外");
-    EXPECT_TRUE(r.keys.empty());
+    EXPECT_TRUE(r.items.empty());
 }
 
 TEST(Record, OnlyFinishedDrillsAreReportedEachWithItsOwnCounts) {
     RecordHarness h;
     // The guide, and a drill armed but never started.
-    h.choose(kModeGuide);
+    h.choose(mode::Guide);
     h.ok();
     h.press(U'a');
     h.choose(2);
@@ -181,9 +181,9 @@ TEST(Record, WithoutAListenerTheCountsAreKeptAllTheSame) {
     h.press(U'!');
     h.hit(300);
     h.press(U' ');
-    EXPECT_EQ(h.engine.stat(asked).Misses, 2u);
-    EXPECT_EQ(h.engine.wrongCount(asked, U'!'), 2);
-    EXPECT_EQ(h.engine.wrongCount(asked, U'?'), 0);
+    EXPECT_EQ(h.engine.keys().stat(asked).Misses, 2u);
+    EXPECT_EQ(h.engine.keys().wrongCount(asked, U'!'), 2);
+    EXPECT_EQ(h.engine.keys().wrongCount(asked, U'?'), 0);
     EXPECT_EQ(h.text(el::Label9), "間違数　2");
 }
 

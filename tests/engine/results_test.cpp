@@ -79,7 +79,7 @@ TEST_P(ExamGrades, ShowGradeAndCount) {
     const GradeCase& c = GetParam();
     Harness h;
     h.screen.recording = false;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     for (std::int32_t i = 0; i <= c.d; ++i) h.hit(50);
     h.runOut();
     EXPECT_EQ(h.engine.QuestionCount - h.engine.MissCount, c.d);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExamGrades, ::testing::ValuesIn(kGradeBoundaries
 
 TEST(Exam, SpacesAndMissesCountForNothingAndLabelsAreCentred) {
     Harness h;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     for (int i = 0; i < 50; ++i) {
         h.hit(100);
         if (i % 10 == 0) h.miss();
@@ -178,8 +178,8 @@ TEST_P(SlowestFastest, ScanKeepsTheLowestCodeAndTheLimits) {
     Harness h;
     h.start(4, 1);
     for (int i = 0; i < 5; ++i) h.hit(10);  // d > 2, so the keys are shown
-    h.engine.KeyStats.fill(KeyStat{});
-    for (const auto& [code, stat] : c.stats) h.engine.stat(static_cast<std::uint8_t>(code)) = stat;
+    std::fill(h.engine.keys().KeyStats().begin(), h.engine.keys().KeyStats().end(), KeyStat{});
+    for (const auto& [code, stat] : c.stats) h.engine.keys().stat(static_cast<std::uint8_t>(code)) = stat;
     h.press(U' ');
     EXPECT_EQ(h.text(el::Nigate), std::string(1, c.slowest));
     EXPECT_EQ(h.text(el::Tokui), std::string(1, c.fastest));
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 // selected at the tick.
 TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
     Harness h;
-    h.start(kModeExam);
+    h.start(mode::Exam);
     h.runOut();
     ASSERT_TRUE(h.on(el::Timer2));
     const Rgb nigate0 = h.screen.colour(el::PanelNigate);
@@ -233,7 +233,7 @@ TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
     EXPECT_EQ(h.screen.colour(el::KP), expected(4242));
 
     // Another mode picked on the menu moves the cycling to the key panels.
-    for (int mode : {2, kModeGuide}) {
+    for (int mode : {2, mode::Guide}) {
         h.screen.select(el::ModeSelect, mode);
         h.clock.seed = 99u + std::uint32_t(mode);
         h.screen.clearLog();

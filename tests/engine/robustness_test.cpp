@@ -69,8 +69,8 @@ public:
 
         std::uint64_t hits = 0;
         std::uint32_t total = 0;
-        for (int code = PracticeEngine::kFirstCode; code <= PracticeEngine::kLastCode; ++code) {
-            const KeyStat& st = e.KeyStats[static_cast<std::size_t>(code - PracticeEngine::kFirstCode)];
+        for (int code = kFirstKeyCode; code <= kLastKeyCode; ++code) {
+            const KeyStat& st = e.keys().KeyStats()[static_cast<std::size_t>(code - kFirstKeyCode)];
             hits += st.Hits;
             total += st.TotalMs;
         }
@@ -85,15 +85,16 @@ public:
             expect(s.timerOn(el::Timer1), "running without Timer1");
             expect(s.isVisible(el::Panel6), "running without the target box");
             expect(!groups && !guide, "running with the menu or a guide");
-            expect(!e.KeyPool.empty() && e.KeyPool.find(char(e.CurrentKey)) != std::string_view::npos,
+            expect(!e.keys().KeyPool.empty() &&
+                       e.keys().KeyPool.find(char(e.keys().CurrentKey)) != std::string_view::npos,
                    "asked key not in the pool");
-            expect(s.text(el::Label1) == std::string(1, char(e.CurrentKey)), "Label1 not the key");
+            expect(s.text(el::Label1) == std::string(1, char(e.keys().CurrentKey)), "Label1 not the key");
             expect(e.QuestionStartTick == m_.questionStart, "QuestionStartTick off the model");
         } else if (!ok) {  // armed
             expect(!s.timerOn(el::Timer1), "armed with Timer1 on");
             expect(s.isVisible(el::Panel6), "armed without the target box");
             expect(!groups && !guide, "armed with the menu or a guide");
-            expect(!e.KeyPool.empty(), "armed with an empty pool");
+            expect(!e.keys().KeyPool.empty(), "armed with an empty pool");
             expect(e.QuestionCount == -1 && e.MissCount == 0, "armed with counts");
             expect(s.text(el::Label3) == "開始するときは\r\n\r\nスペース・キー", "armed prompt");
         } else {
@@ -135,9 +136,10 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
     h.engine.setKeyFeedback(&feedback);
     // The weak keys dealt from a deck on the Japanese keyboard, evenly on the
     // English one.
-    KeyCards cards{};
-    for (char c : PoolFor(kModeWeakKeys, 0)) cards[std::size_t(c - 33)] = std::uint16_t(1 + (c % 5 == 0) * 6);
-    h.engine.setKeyCards(0, cards);
+    Cards cards(kKeyCount, 0);
+    for (char c : PoolFor(mode::WeakKeys, 0))
+        cards[std::size_t(c - 33)] = std::uint16_t(1 + (c % 5 == 0) * 6);
+    h.engine.setCards(DeckFor(ItemKind::Key, 0), cards);
     h.clock.tick = 0xFFFFFFFFu - static_cast<std::uint32_t>(below(200000));  // wraps early on
     Model m;
 
@@ -149,7 +151,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
         const int mode = h.screen.itemIndex(el::ModeSelect);
         const int soundChoice = h.screen.itemIndex(el::SoundSelect);
         const bool guide = h.visible(el::KeyPanel) || h.visible(el::EKeyPanel);
-        const std::uint8_t asked = h.engine.CurrentKey;
+        const std::uint8_t asked = h.engine.keys().CurrentKey;
         h.sound.calls.clear();
         const int feedbackBefore = feedback.calls;
         Calls want;
@@ -173,7 +175,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             if (key != U' ' && soundChoice != kSoundNone && (running || guide)) ++want.key;
             bool consumed = true;
             if (running) {
-                if (key == U' ' && mode == kModeExam) {
+                if (key == U' ' && mode == mode::Exam) {
                     consumed = false;
                 } else {
                     ++m.questions;
@@ -213,7 +215,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
                 if (++m.elapsed == kDrillSeconds) {
                     ended = true;
                     m.timer2 = true;
-                    if (mode != kModeExam) ++m.questions;
+                    if (mode != mode::Exam) ++m.questions;
                 }
             }
             h.engine.Timer3Timer();
@@ -224,7 +226,7 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             if (!click || h.visible(el::Panel1)) {
                 if (ok) {
                     m.spacePresses = 0;
-                    if (mode == kModeGuide) {
+                    if (mode == mode::Guide) {
                         ++guides;
                     } else {
                         m.questions = -1;
@@ -240,8 +242,8 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             if (h.visible(el::ModeSelect)) {
                 const auto r = below(16);
                 h.choose(r < 12   ? int(r / 2)
-                         : r < 14 ? kModeGuide
-                                  : kModeWeakKeys,
+                         : r < 14 ? mode::Guide
+                                  : mode::WeakKeys,
                          int(below(2)), int(below(3)));
             }
         } else if (roll < 95) {
@@ -263,15 +265,15 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
             ++(m.elapsed == kDrillSeconds ? byClock : bySpace);
             ++want.stop;
             m.elapsed = 0;
-            if (mode != kModeExam && m.questions <= 0) m.questions = 0;
-            if (mode != kModeExam && m.questions - m.misses > 2) m.timer2 = true;
+            if (mode != mode::Exam && m.questions <= 0) m.questions = 0;
+            if (mode != mode::Exam && m.questions - m.misses > 2) m.timer2 = true;
         }
 
         Checker check(h, m);
         check.all();
         if (newQuestion) {
             check.expect(h.engine.Running, "no drill after a start or a hit");
-            check.expect(h.engine.CurrentKey != asked, "a key asked twice in a row");
+            check.expect(h.engine.keys().CurrentKey != asked, "a key asked twice in a row");
         }
         if (ended) check.expect(!h.engine.Running && h.okEnabled(), "drill did not end");
         const Calls got = Calls::from(h.sound);

@@ -12,13 +12,32 @@
 namespace fuwa::test {
 namespace {
 
-const std::string_view kJaPool = PoolFor(kModeWeakKeys, 0);
+const std::string_view kJaPool = PoolFor(mode::WeakKeys, 0);
+constexpr Deck kJaDeck = DeckFor(ItemKind::Key, 0);
 
-std::uint16_t CardsOf(const KeyCards& cards, char key) {
+Cards NoKeyCards() { return Cards(kKeyCount, 0); }
+
+// The deck for the distinct keys of `pool`.
+Cards WeakKeyCards(std::string_view pool, const Evidence& evidence) {
+    std::vector<ItemId> items;
+    for (char c : pool)
+        if (std::find(items.begin(), items.end(), KeyItem(c)) == items.end()) items.push_back(KeyItem(c));
+    return WeakCards(items, evidence);
+}
+
+bool IsEven(const Cards& cards, std::string_view pool) {
+    std::vector<ItemId> items;
+    for (char c : pool) items.push_back(KeyItem(c));
+    return fuwa::IsEven(cards, items);
+}
+
+const ItemPresses& Of(const Evidence& e, char key) { return e.of(KeyItem(key)); }
+
+std::uint16_t CardsOf(const Cards& cards, char key) {
     return cards[static_cast<std::size_t>(static_cast<unsigned char>(key) - 33)];
 }
 
-int Total(const KeyCards& cards) {
+int Total(const Cards& cards) {
     int n = 0;
     for (std::uint16_t c : cards) n += c;
     return n;
@@ -37,24 +56,24 @@ history::DrillRecord Drill(std::string_view pool, std::string_view special, std:
                            std::uint32_t slowMs, std::uint32_t misses, std::uint32_t hits = 3) {
     history::DrillRecord r;
     for (char c : Distinct(pool)) {
-        history::KeyRecord k;
-        k.key = c;
+        history::ItemRecord k;
+        k.item = std::string(1, c);
         k.hits = hits;
         const bool odd = special.find(c) != std::string_view::npos;
         k.totalMs = hits * (odd ? slowMs : ms);
         k.misses = odd ? misses : 0;
-        r.keys.push_back(k);
+        r.items.push_back(k);
     }
     return r;
 }
 
 TEST(WeakKeyCards, NothingKnownIsAnEvenDraw) {
-    const KeyEvidence none;
+    const Evidence none{ItemKind::Key};
     EXPECT_TRUE(none.empty());
-    const KeyCards cards = WeakKeyCards(kJaPool, none);
+    const Cards cards = WeakKeyCards(kJaPool, none);
     EXPECT_EQ(Total(cards), 0);
     EXPECT_TRUE(IsEven(cards, kJaPool));
-    KeyCards alike{};
+    Cards alike = NoKeyCards();
     for (char c : kJaPool) alike[static_cast<std::size_t>(c - 33)] = 3;
     EXPECT_TRUE(IsEven(alike, kJaPool));
     alike[static_cast<std::size_t>('a' - 33)] = 4;
@@ -76,9 +95,9 @@ TEST(WeakKeyCards, SlowMissedAndUnknownKeysGetMoreCardsAndEveryKeyKeepsAFloor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KeyEvidence e;
+        Evidence e{ItemKind::Key};
         e.addDrill(c.drill);
-        const KeyCards cards = WeakKeyCards(kJaPool, e);
+        const Cards cards = WeakKeyCards(kJaPool, e);
         const std::string keys = Distinct(kJaPool);
         for (char w : c.weak) EXPECT_GT(CardsOf(cards, w), CardsOf(cards, 'a')) << w;
         const double even = double(Total(cards)) / double(keys.size());
@@ -93,15 +112,15 @@ TEST(WeakKeyCards, SlowMissedAndUnknownKeysGetMoreCardsAndEveryKeyKeepsAFloor) {
 // Years of a weak key in the file weigh no more than a few drills: a run of
 // good drills today turns it round.
 TEST(KeyEvidence, RecentDrillsOutweighOldOnes) {
-    std::vector<KeyPresses> older;
+    std::vector<ItemPresses> older;
     for (char c : Distinct(kJaPool))
-        older.push_back(c == 'q' ? KeyPresses{c, 6000, 3000, 6000 * 900.0}
-                                 : KeyPresses{c, 6000, 0, 6000 * 300.0});
-    KeyEvidence e;
+        older.push_back(c == 'q' ? ItemPresses{std::string(1, c), 6000, 3000, 6000 * 900.0}
+                                 : ItemPresses{std::string(1, c), 6000, 0, 6000 * 300.0});
+    Evidence e{ItemKind::Key};
     e.addOlder(older);
     double presses = 0;
-    for (char c : Distinct(kJaPool)) presses += e.of(c).hits + e.of(c).misses;
-    EXPECT_NEAR(presses, KeyEvidence::kMostOlderPresses, 1e-6);
+    for (char c : Distinct(kJaPool)) presses += Of(e, c).hits + Of(e, c).misses;
+    EXPECT_NEAR(presses, Evidence::kMostOlderPresses, 1e-6);
     EXPECT_GT(CardsOf(WeakKeyCards(kJaPool, e), 'q'), 3 * CardsOf(WeakKeyCards(kJaPool, e), 'a'));
 
     const history::DrillRecord good = Drill(kJaPool, "", 300, 300, 0);
@@ -109,13 +128,13 @@ TEST(KeyEvidence, RecentDrillsOutweighOldOnes) {
     EXPECT_LE(CardsOf(WeakKeyCards(kJaPool, e), 'q'), CardsOf(WeakKeyCards(kJaPool, e), 'a') + 1);
 
     // Sums read after a drill of this run still count as older than it.
-    KeyEvidence first, late;
+    Evidence first{ItemKind::Key}, late{ItemKind::Key};
     first.addOlder(older);
     first.addDrill(good);
     late.addDrill(good);
     late.addOlder(older);
-    EXPECT_NEAR(late.of('q').misses, first.of('q').misses, 1e-9);
-    EXPECT_NEAR(late.of('q').hits, first.of('q').hits, 1e-9);
+    EXPECT_NEAR(Of(late, 'q').misses, Of(first, 'q').misses, 1e-9);
+    EXPECT_NEAR(Of(late, 'q').hits, Of(first, 'q').hits, 1e-9);
 }
 
 // The history is read over the last 30, 7 and 1 days: a drill of the last
@@ -134,10 +153,10 @@ TEST(WeighByAge, RecentDrillsOfTheHistoryCountMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SpanSums spans;
-        for (int i = 0; i < c.spans; ++i) spans[std::size_t(i)].push_back({'q', 10, 2, 3000});
-        const std::vector<KeyPresses> weighed = WeighByAge(spans);
+        for (int i = 0; i < c.spans; ++i) spans[std::size_t(i)].push_back({"q", 10, 2, 3000});
+        const std::vector<ItemPresses> weighed = WeighByAge(spans);
         ASSERT_EQ(weighed.size(), 1u);
-        EXPECT_EQ(weighed[0].key, 'q');
+        EXPECT_EQ(weighed[0].item, "q");
         EXPECT_DOUBLE_EQ(weighed[0].hits, 10 * c.weight);
         EXPECT_DOUBLE_EQ(weighed[0].misses, 2 * c.weight);
         EXPECT_DOUBLE_EQ(weighed[0].totalMs, 3000 * c.weight);
@@ -145,14 +164,14 @@ TEST(WeighByAge, RecentDrillsOfTheHistoryCountMore) {
 
     // Keys of different ages come out one each, in order of key.
     SpanSums spans;
-    spans[0] = {{'z', 1, 0, 100}, {'a', 5, 1, 500}, {'q', 2, 0, 200}};
-    spans[1] = {{'q', 2, 0, 200}, {'a', 1, 0, 100}};
-    spans[2] = {{'a', 1, 0, 100}};
-    const std::vector<KeyPresses> weighed = WeighByAge(spans);
+    spans[0] = {{"z", 1, 0, 100}, {"a", 5, 1, 500}, {"q", 2, 0, 200}};
+    spans[1] = {{"q", 2, 0, 200}, {"a", 1, 0, 100}};
+    spans[2] = {{"a", 1, 0, 100}};
+    const std::vector<ItemPresses> weighed = WeighByAge(spans);
     ASSERT_EQ(weighed.size(), 3u);
-    EXPECT_EQ(weighed[0].key, 'a');
-    EXPECT_EQ(weighed[1].key, 'q');
-    EXPECT_EQ(weighed[2].key, 'z');
+    EXPECT_EQ(weighed[0].item, "a");
+    EXPECT_EQ(weighed[1].item, "q");
+    EXPECT_EQ(weighed[2].item, "z");
     EXPECT_DOUBLE_EQ(weighed[0].hits, 5 + 1 + 2 * 1);
     EXPECT_DOUBLE_EQ(weighed[0].misses, 1);
     EXPECT_DOUBLE_EQ(weighed[1].totalMs, 200 + 200);
@@ -164,7 +183,7 @@ TEST(WeighByAge, RecentDrillsOfTheHistoryCountMore) {
 // goes into the evidence, and the next drill is dealt from the new deck.
 struct Learner : DrillListener {
     Harness h;
-    KeyEvidence evidence;
+    Evidence evidence{ItemKind::Key};
     std::string weak;
     bool slowOnWeak = true;
     std::mt19937 random{20261218};
@@ -172,7 +191,7 @@ struct Learner : DrillListener {
 
     void drillEnded(history::DrillRecord r) override {
         evidence.addDrill(r);
-        h.engine.setKeyCards(0, WeakKeyCards(kJaPool, evidence));
+        h.engine.setCards(kJaDeck, WeakKeyCards(kJaPool, evidence));
         records.push_back(std::move(r));
     }
 
@@ -180,7 +199,7 @@ struct Learner : DrillListener {
     std::string drill(std::uint32_t seed) {
         h.engine.setDrillListener(this);
         h.clock.seed = seed;
-        h.start(kModeWeakKeys, 0, kSoundNone);
+        h.start(mode::WeakKeys, 0, kSoundNone);
         std::string asked;
         std::uint32_t spent = 0;
         std::uniform_real_distribution<double> chance(0, 1);
@@ -225,14 +244,14 @@ TEST(WeakKeysDrill, AsksMostWhatTheLearnerMissesAndLetsGoOnceLearned) {
     double last = 1;
     for (std::uint32_t d = 13; d <= 22; ++d) last = Share(l.drill(d), l.weak);
     EXPECT_LT(last, 0.20);
-    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, kModeWeakKeys);
+    for (const history::DrillRecord& r : l.records) EXPECT_EQ(r.mode, mode::WeakKeys);
 }
 
 // The questions of a drill with its seed: the all-rows drill's, or the
 // weak-keys drill's with the given deck.
-std::string Questions(int mode, const KeyCards& cards, std::uint32_t seed) {
+std::string Questions(int mode, const Cards& cards, std::uint32_t seed) {
     Harness h;
-    h.engine.setKeyCards(0, cards);
+    h.engine.setCards(kJaDeck, cards);
     h.clock.seed = seed;
     h.start(mode, 0, kSoundNone);
     std::string asked;
@@ -244,23 +263,23 @@ std::string Questions(int mode, const KeyCards& cards, std::uint32_t seed) {
 }
 
 TEST(WeakKeysDrill, AnEvenDeckAsksWhatTheAllRowsDrillAsks) {
-    KeyCards alike{};
+    Cards alike = NoKeyCards();
     for (char c : kJaPool) alike[static_cast<std::size_t>(c - 33)] = 2;
     for (std::uint32_t seed : {1u, 777u, 20261218u}) {
         const std::string all = Questions(4, {}, seed);
-        EXPECT_EQ(Questions(kModeWeakKeys, {}, seed), all);
-        EXPECT_EQ(Questions(kModeWeakKeys, alike, seed), all);
+        EXPECT_EQ(Questions(mode::WeakKeys, {}, seed), all);
+        EXPECT_EQ(Questions(mode::WeakKeys, alike, seed), all);
     }
-    KeyEvidence e;
+    Evidence e{ItemKind::Key};
     e.addDrill(Drill(kJaPool, "q", 300, 900, 1));
-    EXPECT_NE(Questions(kModeWeakKeys, WeakKeyCards(kJaPool, e), 1), Questions(4, {}, 1));
+    EXPECT_NE(Questions(mode::WeakKeys, WeakKeyCards(kJaPool, e), 1), Questions(4, {}, 1));
 }
 
 // With nothing recorded the armed screen says the drill will adapt; the note
 // goes with the start, and is never shown once there is a deck.
 TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     Harness h;
-    h.choose(kModeWeakKeys);
+    h.choose(mode::WeakKeys);
     h.ok();
     EXPECT_FALSE(h.okEnabled());
     EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
@@ -272,9 +291,9 @@ TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     h.runOut();
     EXPECT_FALSE(h.visible(el::WeakNote));
 
-    KeyEvidence e;
+    Evidence e{ItemKind::Key};
     e.addDrill(Drill(kJaPool, "q", 300, 900, 1));
-    h.engine.setKeyCards(0, WeakKeyCards(kJaPool, e));
+    h.engine.setCards(kJaDeck, WeakKeyCards(kJaPool, e));
     h.ok();
     EXPECT_FALSE(h.visible(el::WeakNote));
     h.engine.backToMenu(PracticeEngine::MenuFrom::Space);
@@ -282,13 +301,13 @@ TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     // A deck that comes once the drill is armed, or under way, takes over.
     for (bool running : {false, true}) {
         Harness late;
-        late.choose(kModeWeakKeys, 0, kSoundNone);
+        late.choose(mode::WeakKeys, 0, kSoundNone);
         late.ok();
         ASSERT_TRUE(late.visible(el::WeakNote));
         if (running) late.press(U' ');
-        KeyCards onlyQ{};
+        Cards onlyQ = NoKeyCards();
         for (char c : kJaPool) onlyQ[std::size_t(c - 33)] = c == 'q' ? 60 : 1;
-        late.engine.setKeyCards(0, onlyQ);
+        late.engine.setCards(kJaDeck, onlyQ);
         EXPECT_FALSE(late.visible(el::WeakNote));
         if (!running) late.press(U' ');
         std::string asked;
@@ -298,17 +317,17 @@ TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
         }
         EXPECT_GE(std::count(asked.begin(), asked.end(), 'q'), 12) << asked;
     }
-    h.choose(kModeWeakKeys);
+    h.choose(mode::WeakKeys);
     h.ok();
     EXPECT_FALSE(h.visible(el::WeakNote));
     // The deck is the Japanese keyboard's: the English one still has none.
     h.engine.backToMenu(PracticeEngine::MenuFrom::Space);
-    h.choose(kModeWeakKeys, 1);
+    h.choose(mode::WeakKeys, 1);
     h.ok();
     EXPECT_TRUE(h.visible(el::WeakNote));
-    for (int mode : {0, 4, kModeExam}) {
+    for (int mode : {0, 4, mode::Exam}) {
         Harness other;
-        other.engine.setKeyCards(0, {});
+        other.engine.setCards(kJaDeck, {});
         other.choose(mode);
         other.ok();
         EXPECT_FALSE(other.visible(el::WeakNote)) << mode;
