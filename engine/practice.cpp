@@ -43,13 +43,40 @@ PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Rando
 void PracticeEngine::FormCreate(const MenuChoice& start) {
     Screen& s = screen_;
     const int sw = s.screenWidth();
-    const int sh = s.screenHeight();
 
     const MenuChoice chosen = IsValidChoice(start) ? start : MenuChoice{};
     s.setItemIndex(el::ModeSelect, chosen.mode);
     s.setItemIndex(el::KeySelect, chosen.layout);
     s.setItemIndex(el::SoundSelect, chosen.sound);
 
+    placeElements();
+
+    s.setText(el::Label1, "");
+    s.setText(el::Label2, "");
+    s.setText(el::Label3, kMenuPrompt);
+    s.setLeft(el::Label3, Centred(sw, s.width(el::Label3)));
+    s.show(el::Label3);
+
+    s.hide(el::Label6);
+    s.hide(el::fuwa);
+
+    s.setText(el::Label7, "");
+    s.setText(el::Label8, "");
+    s.setText(el::Label9, "");
+    s.hide(el::Panel8);
+
+    s.setTimer(el::Timer1, false);
+    s.setTimer(el::Timer2, false);
+    s.setInterval(el::Timer1, 30);
+
+    SpacePresses = 0;
+}
+
+// Where the menu, the results and the guides go on this screen.
+void PracticeEngine::placeElements() {
+    Screen& s = screen_;
+    const int sw = s.screenWidth();
+    const int sh = s.screenHeight();
     s.setLeft(el::ModeSelect, 50);
     s.setTop(el::ModeSelect, 110);
     s.setLeft(el::KeySelect, 220);
@@ -80,26 +107,6 @@ void PracticeEngine::FormCreate(const MenuChoice& start) {
     s.setTop(el::PanelNigate, 350);
     s.setLeft(el::PanelTokui, Centred(sw, s.width(el::PanelTokui)) + 100);
     s.setTop(el::PanelTokui, 350);
-
-    s.setText(el::Label1, "");
-    s.setText(el::Label2, "");
-    s.setText(el::Label3, kMenuPrompt);
-    s.setLeft(el::Label3, Centred(sw, s.width(el::Label3)));
-    s.show(el::Label3);
-
-    s.hide(el::Label6);
-    s.hide(el::fuwa);
-
-    s.setText(el::Label7, "");
-    s.setText(el::Label8, "");
-    s.setText(el::Label9, "");
-    s.hide(el::Panel8);
-
-    s.setTimer(el::Timer1, false);
-    s.setTimer(el::Timer2, false);
-    s.setInterval(el::Timer1, 30);
-
-    SpacePresses = 0;
 }
 
 Questions& PracticeEngine::questionsFor(int mode) {

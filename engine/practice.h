@@ -113,6 +113,7 @@ public:
     history::DrillRecord makeRecord(history::EndedBy endedBy) const;
 
 private:
+    void placeElements();
     Questions& questionsFor(int mode);
     // The deck the drill chosen at OK deals from; empty cards (even) for a
     // mode that does not deal from the history.
