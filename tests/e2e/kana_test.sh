@@ -10,10 +10,9 @@ PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
+x_start
 mapfile -t KANA < <("$PROBE" kana)
 [ "${#KANA[@]}" -gt 100 ] || fail "the probe knows no kana"
-
-x_start
 app_start
 wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
 # From 中段の練習, six down is the ninth mode.
