@@ -76,7 +76,7 @@ key_sum() {  # DRILL COLUMN: a per-key column summed over the drill's keys
 retry 10 history_has 1 || fail "the drill is not in the history: $(cat "$X_WORK/export.log" "$X_WORK/history.csv")"
 grep -Eq '^drill,1,[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8},2,中段の練習,0,日本語,space,6,1,1,83.33,,,' \
   "$X_WORK/history.csv" || fail "the history holds another drill: $(cat "$X_WORK/history.csv")"
-[ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1$' "$X_WORK/history.csv" ||
+{ [ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1$' "$X_WORK/history.csv"; } ||
   fail "the history's keys do not add up to 5 hits and the miss 9: $(cat "$X_WORK/history.csv")"
 
 # A flood of 2,000 keys into a running drill: every one counted once.
@@ -91,7 +91,7 @@ wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
 retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
 retry 10 history_has 2 || fail "the flood drill is not in the history: $(cat "$X_WORK/export.log")"
-[ "$(key_sum 2 17)" = 0 ] && [ "$(key_sum 2 20)" = 2000 ] ||
+{ [ "$(key_sum 2 17)" = 0 ] && [ "$(key_sum 2 20)" = 2000 ]; } ||
   fail "the flood drill's keys do not add up to 2000 misses: $(grep '^key,2,' "$X_WORK/history.csv")"
 
 # The keyboard guide: Tab to the modes, down to 基礎練習, OK. f typed at a
@@ -133,6 +133,7 @@ if [ -n "${FUWA_LATIN_FONTS:-}" ]; then
   grep 'No Japanese font' "$X_WORK/app.log" | grep -q 'fonts-ipafont-gothic.*fonts-ipafont-mincho' ||
     fail "the message does not name the packages"
   # the line comes just before the box: Return until the box has taken it
+  # shellcheck disable=SC2086  # the colour is three words
   box_closed() { xdotool key Return; "$PROBE" wait 50 30 $LIME 1000 "$APP_PID" >/dev/null; }
   retry 30 box_closed || fail "no menu after the font message"
   [ "$(grep -c 'No Japanese font' "$X_WORK/app.log")" = 1 ] || fail "the font message came more than once"

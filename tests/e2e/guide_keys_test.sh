@@ -39,6 +39,7 @@ open_guide() {
 # back_within_a_second RETURN_XY: clicks the return button and times the menu.
 back_within_a_second() {
   local took status
+  # shellcheck disable=SC2086  # the colour is three words
   took=$("$PROBE" clickwait "$1" "$2" "${MENU[@]}" $LIME 1000 "$APP_PID") && status=0 || status=$?
   case $status in
     0) echo "the menu came back ${took} ms after the click" ;;

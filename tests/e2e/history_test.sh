@@ -10,6 +10,7 @@ trap x_cleanup EXIT
 
 # The heat map's colours: the slowest key, and a key never asked.
 HOTTEST="255 25 25" NEUTRAL="216 216 216"
+# shellcheck disable=SC2086  # the colour is three words
 count() { "$PROBE" count "$1" 0 0 1024 768 $2; }  # FILE "R G B": such pixels on the screen
 
 history_window() { WINDOW=$(xdotool search --onlyvisible --name 'ふわりん先生 ― 記録' | head -n1) && [ -n "$WINDOW" ]; }

@@ -10,10 +10,9 @@ PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
 trap x_cleanup EXIT
 
+x_start
 mapfile -t KANA < <("$PROBE" kana)
 [ "${#KANA[@]}" -gt 100 ] || fail "the probe knows no kana"
-
-x_start
 app_start
 wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
 # From 中段の練習, six down is the ninth mode.
@@ -27,7 +26,7 @@ xdotool key space
 kana() { shot "$X_WORK/target.png" &&
   probe which "$X_WORK/target.png" 212 315 600 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "${KANA[@]}" 2>/dev/null; }
 results() { [ "$(pixel "$X_WORK/target.png" 50 350)" = "$YELLOW" ]; }
-answered=0 previous= n=0
+answered=0 previous='' n=0
 deadline=$(($(now_ms) + 90000))
 while [ "$(now_ms)" -lt "$deadline" ]; do
   if t=$(kana) && [ "$t" != "$previous" ]; then
@@ -57,7 +56,7 @@ hits=$(grep "^unit,$id," "$X_WORK/history.csv" | awk -F, '{ n += $17 } END { pri
 units=$(grep -c "^unit,$id," "$X_WORK/history.csv")
 echo "in the record: $units units, $hits answered, $misses wrong keys"
 [ "$misses" = 0 ] || fail "the record has $misses wrong keys"
-[ "$hits" -ge $((answered - 1)) ] && [ "$hits" -le "$answered" ] ||
+{ [ "$hits" -ge $((answered - 1)) ] && [ "$hits" -le "$answered" ]; } ||
   fail "the record answered $hits units, the screen $answered"
 [ "$(grep -c "^key,$id," "$X_WORK/history.csv")" = 0 ] || fail "the romaji drill recorded keys"
 echo "kana drill: all checks passed"

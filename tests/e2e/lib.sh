@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end test and scripts/screenshots: a private Xvfb, the
 # program on it, screenshots and pixel checks. Source it; set PROGRAM and PROBE.
 # Everything started here is stopped by x_cleanup, which the caller traps.
@@ -33,7 +34,7 @@ x_cleanup() {
   fi
   [ -z "$BUS_PID" ] || kill "$BUS_PID" 2>/dev/null
   rm -rf "$X_WORK"
-  APP_PID= XVFB_PID= BUS_PID=
+  APP_PID='' XVFB_PID='' BUS_PID=''
   return 0
 }
 
@@ -47,7 +48,8 @@ x_start() {
     sleep 0.1
   done
   [ -s "$X_WORK/display" ] || { echo "Xvfb did not start:"; cat "$X_WORK/xvfb.log"; return 1; }
-  export DISPLAY=":$(head -n1 "$X_WORK/display")"
+  DISPLAY=":$(head -n1 "$X_WORK/display")"
+  export DISPLAY
   export XDG_RUNTIME_DIR="$X_WORK"
   # The drills played here go into a history of their own, not the user's,
   # the tune is rendered into a cache of its own, and the menu's choices are
@@ -67,6 +69,7 @@ atspi_start() {
 
 # app_start [ARGS...]: the program from its own folder, as a user starts it;
 # through the command in APP_AS first, where a script sets one (another user).
+# shellcheck disable=SC2120  # the arguments are optional
 app_start() {
   (cd "$(dirname "$PROGRAM")" && exec ${APP_AS[@]+"${APP_AS[@]}"} "$PROGRAM" "$@") >"$X_WORK/app.log" 2>&1 &
   APP_PID=$!
@@ -201,4 +204,5 @@ bar_pixels() {
   echo "$n"
 }
 
+# shellcheck disable=SC2034  # for the scripts that source this
 LIME="0 255 0" FUCHSIA="255 0 255" YELLOW="255 255 0" RED="255 0 0" AQUA="0 255 255" BLACK="0 0 0"

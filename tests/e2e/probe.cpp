@@ -205,6 +205,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The kana and their spellings need no screen, nor the start of a platform.
+    if (cmd == "spell" && argc == 4) {
+        const auto units = fuwa::romaji::Units();
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (units[u].kana != argv[2]) continue;
+            const auto spellings = fuwa::romaji::Spellings(u);
+            std::printf("%s\n",
+                        std::string(spellings[std::size_t(std::atol(argv[3])) % spellings.size()]).c_str());
+            return 0;
+        }
+        return 1;
+    }
+    if (cmd == "kana" && argc == 2) {
+        for (const fuwa::romaji::Unit& u : fuwa::romaji::Units())
+            std::printf("%s\n", std::string(u.kana).c_str());
+        return 0;
+    }
+
     QGuiApplication app(argc, argv);
     if (cmd == "grab" && argc == 3) {
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -236,22 +254,6 @@ int main(int argc, char** argv) {
         return Watch(std::atoi(argv[4]), std::atoi(argv[5]),
                      QColor(std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8])), true,
                      std::atol(argv[9]), argc == 11 ? std::atol(argv[10]) : 0, since);
-    }
-    if (cmd == "spell" && argc == 4) {
-        const auto units = fuwa::romaji::Units();
-        for (std::size_t u = 0; u < units.size(); ++u) {
-            if (units[u].kana != argv[2]) continue;
-            const auto spellings = fuwa::romaji::Spellings(u);
-            std::printf("%s\n",
-                        std::string(spellings[std::size_t(std::atol(argv[3])) % spellings.size()]).c_str());
-            return 0;
-        }
-        return 1;
-    }
-    if (cmd == "kana" && argc == 2) {
-        for (const fuwa::romaji::Unit& u : fuwa::romaji::Units())
-            std::printf("%s\n", std::string(u.kana).c_str());
-        return 0;
     }
     if (cmd == "which" && argc >= 13) {
         fuwa::InstallFontSubstitutions();

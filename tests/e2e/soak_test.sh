@@ -57,7 +57,7 @@ random_click() {
   while :; do
     rnd 1024; x=$R
     rnd 768; y=$R
-    [ "$x" -ge "$EXIT_L" ] && [ "$x" -le "$EXIT_R" ] && [ "$y" -ge "$EXIT_T" ] && [ "$y" -le "$EXIT_B" ] || break
+    { [ "$x" -ge "$EXIT_L" ] && [ "$x" -le "$EXIT_R" ] && [ "$y" -ge "$EXIT_T" ] && [ "$y" -le "$EXIT_B" ]; } || break
   done
   button=1
   rnd 10
@@ -116,7 +116,7 @@ close_about() {
 # its return button, out of a drill by space (the exam by its end). The menu
 # is the OK frame with no target box and no guide.
 to_menu() {
-  local deadline=$(( $(now_ms) + 90000 )) at
+  local deadline=$(( $(now_ms) + 90000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     app_running || fail "the program ended"
     close_about && continue
@@ -145,6 +145,7 @@ drill_to_its_end() {
   wait_pixel "${TARGET[@]}" "$FUCHSIA" || fail "OK did not arm the drill"
   xdotool key space
   begun=$(now_ms) deadline=$(( $(now_ms) + 90000 ))
+  # shellcheck disable=SC2086  # the colour is three words
   until probe wait "${RESULTS[@]}" $YELLOW 2000 "$APP_PID" >/dev/null; do
     app_running || fail "the program ended during the drill"
     [ "$(now_ms)" -lt "$deadline" ] || fail "the drill did not end within 90 s"

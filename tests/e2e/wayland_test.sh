@@ -22,7 +22,7 @@ set -euo pipefail
 PROGRAM=$1 PROBE=$2 CLIENT=$3
 . "$(dirname "$0")/lib.sh"
 
-SWAY_PID= KEYBOARD_PID= POINTER_PID= COUNTER_PID=
+SWAY_PID='' KEYBOARD_PID='' POINTER_PID='' COUNTER_PID=''
 wl_cleanup() {
   set +e
   if [ -n "$APP_PID" ]; then

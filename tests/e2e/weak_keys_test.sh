@@ -12,7 +12,7 @@ trap x_cleanup EXIT
 WEAK='qz5;,'
 # The all-rows drill's characters on the Japanese keyboard.
 ALL=(1 2 3 4 5 6 7 8 9 0 - "^" "\\" q w e r t y u i o p @ "[" a s d f g h j k l ";" : "]"
-  z x c v b n m , . /)
+  z x c v b n m "," . /)
 
 x_start
 "$PROBE" history "$XDG_DATA_HOME/fuwarin/history.sqlite3" "$WEAK" || fail "could not write the history"
@@ -57,6 +57,6 @@ id=$(grep '^drill,[0-9]*,[^,]*,7,' "$X_WORK/history.csv" | cut -d, -f2)
 read -r hits weakHits <<<"$(grep "^key,$id," "$X_WORK/history.csv" | sed 's/"[^"]*"//g' |
   awk -F, -v weak="$WEAK" '{ n += $17; if (index(weak, sprintf("%c", $16))) w += $17 } END { print n + 0, w + 0 }')"
 echo "in the record: $weakHits of $hits right keys were the weak keys"
-[ "$hits" -gt 0 ] && [ $((weakHits * 100)) -ge $((hits * 35)) ] ||
+{ [ "$hits" -gt 0 ] && [ $((weakHits * 100)) -ge $((hits * 35)) ]; } ||
   fail "the record's weak keys were $weakHits of $hits right keys"
 echo "weak keys drill: all checks passed"

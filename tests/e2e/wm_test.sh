@@ -6,7 +6,7 @@
 set -euo pipefail
 PROGRAM=$1 PROBE=$2
 . "$(dirname "$0")/lib.sh"
-WM_PID= PANEL_PID= OTHER_PID=
+WM_PID='' PANEL_PID='' OTHER_PID=''
 wm_cleanup() {
   set +e
   for pid in $OTHER_PID $PANEL_PID $WM_PID; do
@@ -59,7 +59,7 @@ for _ in $(seq 100); do
 done
 [ -n "$panel" ] || fail "the tint2 panel did not appear"
 eval "$(xdotool getwindowgeometry --shell "$panel")"
-[ "$Y" = "$PANEL_Y" ] && [ "$HEIGHT" = "$PANEL_H" ] && [ "$WIDTH" = 1024 ] ||
+{ [ "$Y" = "$PANEL_Y" ] && [ "$HEIGHT" = "$PANEL_H" ] && [ "$WIDTH" = 1024 ]; } ||
   fail "the panel stands at y $Y, ${WIDTH}x$HEIGHT, not where this test looks"
 shot wm-panel.png
 [ "$(bar_pixels wm-panel.png "$PANEL_Y" "$PANEL_H")" != "$PANEL_PIXELS" ] || fail "the panel looks like the program's bars already"

@@ -1,6 +1,7 @@
 // The romaji drill through the engine: what is shown, counted and recorded as
 // the learner types kana key by key.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -23,12 +24,14 @@ constexpr Deck kUnitDeck = DeckFor(ItemKind::Unit, 0);
 
 struct KanaHarness : Harness {
     std::size_t unit() const { return engine.kana().drill().current(); }
+    // The unit asked, as the learner sees it: the kana in the box.
+    std::size_t asked() const { return UnitOf(text(el::Label1)); }
     void type(std::string_view keys, std::uint32_t afterMs = 0) {
         clock.tick += afterMs;
         for (char c : keys) press(static_cast<unsigned char>(c));
     }
-    // The unit asked now, in its usual spelling.
-    void answer(std::uint32_t afterMs = 0) { type(romaji::Spellings(unit())[0], afterMs); }
+    // The unit in the box, in its usual spelling.
+    void answer(std::uint32_t afterMs = 0) { type(romaji::Spellings(asked())[0], afterMs); }
     // A key that continues no spelling of any unit.
     void miss() { press(U'@'); }
     int centre(Element e) const { return screen.left(e) + screen.width(e) / 2; }
@@ -238,6 +241,104 @@ TEST(KanaDrill, AnEvenDrawAsksEveryUnit) {
         h.answer();
     }
     EXPECT_EQ(seen.size(), romaji::kUnitCount);
+}
+
+TEST(KanaDrill, AnEvenDrawNeverAsksTheSameKanaTwiceInARow) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        KanaHarness h;
+        h.clock.seed = seed;
+        h.choose(mode::Kana);
+        h.ok();
+        ASSERT_TRUE(h.visible(el::WeakNote));  // nothing recorded: an even draw
+        h.press(U' ');
+        int repeats = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string before = h.text(el::Label1);
+            h.answer();
+            repeats += h.text(el::Label1) == before;
+        }
+        EXPECT_EQ(repeats, 0) << "seed " << seed;
+    }
+}
+
+// The records the drills hand on, as the history gets them.
+struct Recorder : DrillListener {
+    std::vector<history::DrillRecord> records;
+    void drillEnded(history::DrillRecord r) override { records.push_back(std::move(r)); }
+};
+
+// The unit on the screen when the drill ends, after a wrong key and no right
+// one: asked and not right, and kept in the record with its misses, so that
+// the history and the next deck know the kana the learner was stuck on.
+TEST(KanaDrill, AUnitLeftAfterAMissIsAskedAndRecorded) {
+    for (const history::EndedBy ending : {history::EndedBy::Space, history::EndedBy::Clock}) {
+        SCOPED_TRACE(ending == history::EndedBy::Space ? "ended by space" : "ended by the clock");
+        KanaHarness h;
+        Recorder recorder;
+        h.engine.setDrillListener(&recorder);
+        h.start(mode::Kana);
+        // Answered right until three units are and the one asked is another.
+        std::set<std::size_t> answered;
+        int right = 0;
+        while (answered.size() < 3 || answered.count(h.asked())) {
+            answered.insert(h.asked());
+            h.answer(500);
+            ++right;
+        }
+        const std::string stuck = h.text(el::Label1);
+        h.miss();
+        if (ending == history::EndedBy::Space)
+            h.press(U' ');
+        else
+            h.runOut();
+
+        EXPECT_EQ(h.text(el::Label7), "出題数　" + std::to_string(right + 1));
+        EXPECT_EQ(h.text(el::Label8), "正解数　" + std::to_string(right));
+        EXPECT_EQ(h.text(el::Label9), "間違数　1");
+        EXPECT_EQ(h.text(el::Label5), "正解率    " + AccuracyText(right + 1, 1) + "％");
+
+        ASSERT_EQ(recorder.records.size(), 1u);
+        const history::DrillRecord& r = recorder.records[0];
+        EXPECT_EQ(r.endedBy, ending);
+        EXPECT_EQ(r.questions, right + 1);
+        EXPECT_EQ(r.misses, 1);
+        EXPECT_NEAR(r.accuracy, 100.0 * right / (right + 1), 0.005);
+        EXPECT_EQ(r.items.size(), answered.size() + 1);
+        const auto it = std::find_if(r.items.begin(), r.items.end(),
+                                     [&](const history::ItemRecord& u) { return u.item == stuck; });
+        ASSERT_NE(it, r.items.end()) << stuck << " is not in the record";
+        EXPECT_EQ(it->hits, 0u);
+        EXPECT_EQ(it->totalMs, 0u);
+        EXPECT_EQ(it->misses, 1u);
+        EXPECT_EQ(it->wrong, (std::map<char, std::uint32_t>{{'@', 1}}));
+    }
+}
+
+// Units of the same mean time: 苦手 and 得意 show the first of them in the
+// units' order, whichever was asked first.
+TEST(KanaDrill, ATieOfMeanTimesShowsTheFirstUnit) {
+    // Each new unit takes the time of its turn here, and again whenever it comes back.
+    constexpr std::array<std::uint32_t, 6> kTimes{900, 300, 600, 900, 300, 900};
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        KanaHarness h;
+        h.clock.seed = seed;
+        h.start(mode::Kana);
+        std::map<std::size_t, std::uint32_t> times;  // by unit, in the units' order
+        while (times.size() < kTimes.size()) {
+            const std::size_t u = h.asked();
+            const std::uint32_t ms = times.emplace(u, kTimes[times.size()]).first->second;
+            h.answer(ms);
+        }
+        h.press(U' ');
+        const auto first = [&](std::uint32_t ms) {
+            return std::find_if(times.begin(), times.end(), [&](auto& t) { return t.second == ms; })->first;
+        };
+        EXPECT_TRUE(h.visible(el::Nigate));
+        EXPECT_TRUE(h.visible(el::Tokui));
+        EXPECT_EQ(h.text(el::Nigate), Kana(first(900)));
+        EXPECT_EQ(h.text(el::Tokui), Kana(first(300)));
+    }
 }
 
 // Drills of the romaji mode as the program runs them: each record goes into

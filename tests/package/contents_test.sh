@@ -39,7 +39,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Description | sed -n 2p)" != "" ] || fail "no long description"
 
 # One name per dependency and alternative, versions dropped.
-field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | sort -u >"$scratch/depends"
+field Depends | tr ',|' '\n' | sed 's/(.*//; s/ //g' | sort -u >"$scratch/depends"
 for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qx "$p" "$scratch/depends" || fail "Depends lacks $p: $(field Depends)"
 done
@@ -63,13 +63,13 @@ xargs -a "$scratch/elves" -d '\n' -n1 ldd |
 while read -r lib; do
   [ -z "$(find "$scratch/root" -name "$lib")" ] || continue  # the package's own
   path=$(awk -v lib="$lib" '$1 == lib { print $2; exit }' "$scratch/found")
-  [ -n "$path" ] && [ "$path" != not ] || fail "$lib, which the package needs, is not installed here"
+  { [ -n "$path" ] && [ "$path" != not ]; } || fail "$lib, which the package needs, is not installed here"
   # dpkg may know the file under /lib or /usr/lib: only its folder's name counts.
   owners=$(dpkg-query -S "*/$(basename "$(dirname "$path")")/$lib" 2>/dev/null | grep -v '^diversion' |
     sed 's/: [^:]*$//; s/, /\n/g' | sed 's/:.*//' | sort -u)
   [ -n "$owners" ] || fail "no package holds $path"
   grep -qxFf <(echo "$owners") "$scratch/depends" ||
-    fail "Depends lacks $(echo $owners), which holds $lib: $(field Depends)"
+    fail "Depends lacks ${owners//$'\n'/ }, which holds $lib: $(field Depends)"
 done <"$scratch/needed"
 kind=$(file -b "$scratch/root/usr/bin/fuwarin")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"

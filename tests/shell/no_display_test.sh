@@ -40,7 +40,7 @@ head -n1 "$work/history.csv" 2>/dev/null | grep -q '^kind,drill,local_time,' || 
 env -i PATH="$PATH" HOME="$work" "$PROGRAM" --export-history "$work/no/such/folder.csv" >"$work/out" 2>&1 </dev/null
 status=$?
 [ "$status" = 1 ] || fail "export into no folder: status $status, expected 1"
-[ "$(wc -l <"$work/out")" = 1 ] && grep -q 'cannot export' "$work/out" ||
+{ [ "$(wc -l <"$work/out")" = 1 ] && grep -q 'cannot export' "$work/out"; } ||
   fail "export into no folder: expected one line saying why:$(sed 's/^/\n  /' "$work/out")"
 
 # An explicit platform goes on to start the window: on the offscreen platform
@@ -64,7 +64,7 @@ for display in "" "QT_QPA_PLATFORM=offscreen"; do
   run --help
   status=$?
   [ "$status" = 0 ] || fail "--help ($where): status $status, expected 0"
-  grep -q '使い方' "$work/out" && grep -q 'Usage' "$work/out" && grep -q -- '--export-history' "$work/out" ||
+  { grep -q '使い方' "$work/out" && grep -q 'Usage' "$work/out" && grep -q -- '--export-history' "$work/out"; } ||
     fail "--help ($where): no usage in both languages:$(sed 's/^/\n  /' "$work/out" "$work/err")"
   run --version
   status=$?
@@ -74,7 +74,7 @@ for display in "" "QT_QPA_PLATFORM=offscreen"; do
   status=$?
   [ "$status" = 2 ] || fail "unknown option ($where): status $status, expected 2"
   [ -s "$work/out" ] && fail "unknown option ($where): printed on standard output"
-  [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "'--no-such-option'.*--help" "$work/err" ||
+  { [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "'--no-such-option'.*--help" "$work/err"; } ||
     fail "unknown option ($where): expected one line naming it:$(sed 's/^/\n  /' "$work/err")"
 done
 
