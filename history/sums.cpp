@@ -58,7 +58,7 @@ template <std::size_t Start, std::size_t Drills, std::size_t Since, std::size_t 
 constexpr auto kPeriodSql = JoinSql<kPeriodStart[Start], kPeriodSums, kPeriodDrills[Drills],
                                     kPeriodSince[Since], kPeriodMode[Mode], kPeriodGroups[Start]>();
 
-// Every case, the index of each piece one digit of its place.
+// Every case, at start * 8 + drills * 4 + since * 2 + mode.
 template <std::size_t... I>
 constexpr auto PeriodStatements(std::index_sequence<I...>) {
     return std::array<const char*, sizeof...(I)>{kPeriodSql<I / 8, I / 4 % 2, I / 2 % 2, I % 2>.data()...};
@@ -98,8 +98,10 @@ constexpr auto kUnitModes = [] {
                                   [](const Mode& m) { return m.items == ItemKind::Unit; })>
         modes{};
     std::size_t n = 0;
+    // The table itself: GCC's null checks under the sanitizer keep ModeOf
+    // out of constant expressions.
     for (int m = 0; m < kModeCount; ++m)
-        if (ItemsOf(m) == ItemKind::Unit) modes[n++] = m;
+        if (kModes[std::size_t(m)].items == ItemKind::Unit) modes[n++] = m;
     return modes;
 }();
 constexpr int kFirstModeParameter = 2;
