@@ -185,12 +185,10 @@ wrong_rows AS (SELECT w.key AS item, w.typed, w.count AS n
 // The drills of the modes that record units, from ?2 on: the last one written,
 // or (?1) those since a time (empty: all), on both layouts, found through the
 // index by mode.
-constexpr std::string_view kLastDrillUnitsHead = R"sql(
+constexpr std::string_view kUnitDrillsHead = R"sql(
 WITH span AS (SELECT id FROM drill WHERE mode IN ()sql";
 constexpr std::string_view kLastDrillUnitsTail = R"sql() ORDER BY id DESC LIMIT 1),
 )sql";
-constexpr std::string_view kSinceDrillsUnitsHead = R"sql(
-WITH span AS (SELECT id FROM drill WHERE mode IN ()sql";
 constexpr std::string_view kSinceDrillsUnitsTail = R"sql() AND local_time >= ?1),
 )sql";
 // Their units.
@@ -207,9 +205,9 @@ constexpr auto kAllDaysKeysSql = JoinSql<kAllDaysKeys, kSumByItem>();
 constexpr auto kSinceDaysKeysSql = JoinSql<kSinceDaysKeys, kSumByItem>();
 constexpr auto kSinceDrillsKeysSql = JoinSql<kSinceDrillsKeys, kSumByItem>();
 constexpr auto kLastDrillUnitsSql =
-    JoinSql<kLastDrillUnitsHead, kUnitModeParameters, kLastDrillUnitsTail, kUnitsOfSpan, kSumByItem>();
+    JoinSql<kUnitDrillsHead, kUnitModeParameters, kLastDrillUnitsTail, kUnitsOfSpan, kSumByItem>();
 constexpr auto kSinceDrillsUnitsSql =
-    JoinSql<kSinceDrillsUnitsHead, kUnitModeParameters, kSinceDrillsUnitsTail, kUnitsOfSpan, kSumByItem>();
+    JoinSql<kUnitDrillsHead, kUnitModeParameters, kSinceDrillsUnitsTail, kUnitsOfSpan, kSumByItem>();
 
 // The least string above every string that begins with `prefix`; none when
 // it is empty or all 0xFF bytes.

@@ -51,9 +51,9 @@ public:
     bool add(DrillRecord& record);  // sets record.id
     bool deleteAll();
 
-    // Every drill, oldest first with its items, one at a time: the
-    // file is read as it is visited, whatever its size. Stops early when
-    // `visit` returns false. Returns false (and sets the state) on failure.
+    // Every drill, oldest first with its items, one at a time: the file is
+    // read as it is visited, whatever its size. Stops early when `visit`
+    // returns false. Returns false (and sets the state) on failure.
     bool forEach(const std::function<bool(const DrillRecord&)>& visit);
 
     // Sums worked out by SQLite; empty (or zero) without a file or on
@@ -91,9 +91,9 @@ std::string KeyName(char key, std::string_view other);
 // Empty on success; otherwise one line for the user.
 // CSV, UTF-8: one line per drill, then one line per item of the drill, a key
 // or a kana unit. The first column says which ("drill", "key" or "unit"), the
-// second is the drill's id; a key or unit line leaves
-// the drill's columns empty and the other way round. A unit line has the
-// unit ("きゃ") in the key column and no key code:
+// second is the drill's id; a key or unit line leaves the drill's columns
+// empty and the other way round. A unit line has the unit ("きゃ") in the key
+// column and no key code:
 //   unit,12,,,,,,,,,,,,,きゃ,,3,2400,800.0,1,k:1
 // Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
 // ASCII "other".
