@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "elements.h"
+#include "modes.h"
 #include "store.h"
 
 namespace fuwa::history {
@@ -63,8 +64,7 @@ void Empty(std::ostream& out, int n) {
 }
 
 // The columns from hits on, which a key line and a unit line share.
-template <class Asked>
-void Counts(const Asked& a, std::ostream& out) {
+void Counts(const ItemRecord& a, std::ostream& out) {
     Field(out, Number(a.hits));
     Field(out, Number(a.totalMs));
     Field(out, a.hits ? Fixed1(a.averageMs()) : std::string());
@@ -78,13 +78,14 @@ void Counts(const Asked& a, std::ostream& out) {
     out << '\n';
 }
 
-// One drill's line, then its keys' lines and its units' lines.
+// One drill's line, then its items' lines.
 void WriteDrill(const DrillRecord& r, std::ostream& out) {
+    const Mode* mode = ModeOf(r.mode);
     out << "drill";
     Field(out, Number(r.id));
     Field(out, r.localTime);
     Field(out, Number(r.mode));
-    Field(out, NameOf(kModeItems, r.mode));
+    Field(out, mode ? mode->name : std::string_view());
     Field(out, Number(r.layout));
     Field(out, NameOf(kKeyItems, r.layout));
     Field(out, r.endedBy == EndedBy::Clock ? "clock" : "space");
@@ -96,21 +97,21 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
     Field(out, r.grade);
     Empty(out, kKeyColumns);
     out << '\n';
-    for (const KeyRecord& k : r.keys) {
-        out << "key";
+    for (const ItemRecord& i : r.items) {
+        // Told apart by the name, not the mode, which may be a newer
+        // program's: a key is one byte, a kana unit never is.
+        const bool key = i.item.size() == 1;
+        out << (key ? "key" : "unit");
         Field(out, Number(r.id));
         Empty(out, kDrillColumns);
-        Field(out, KeyName(k.key, "other"));
-        Field(out, Number(int{static_cast<unsigned char>(k.key)}));
-        Counts(k, out);
-    }
-    for (const UnitRecord& u : r.units) {
-        out << "unit";
-        Field(out, Number(r.id));
-        Empty(out, kDrillColumns);
-        Field(out, u.unit);
-        Field(out, "");  // a unit has no one code
-        Counts(u, out);
+        if (key) {
+            Field(out, KeyName(i.item[0], "other"));
+            Field(out, Number(int{static_cast<unsigned char>(i.item[0])}));
+        } else {
+            Field(out, i.item);
+            Field(out, "");  // a unit has no one code
+        }
+        Counts(i, out);
     }
 }
 

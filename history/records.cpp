@@ -1,8 +1,10 @@
-// The drills themselves: writing one with its keys (and its day's sums) or
-// its kana units, reading them all back one at a time, and deleting them.
+// The drills themselves: writing one with its items (and, for keys, its
+// day's sums), reading them all back one at a time, and deleting them.
 #include <algorithm>
 #include <utility>
 
+#include "item_tables.h"
+#include "modes.h"
 #include "store.h"
 #include "store_impl.h"
 
@@ -32,53 +34,28 @@ std::int64_t InsertDrill(const Db& db, const DrillRecord& record) {
         drill.bindNull(10);
     else
         drill.bind(10, record.grade);
-    // The romaji drill's units count as its keys, for the chart of mean
-    // reaction times that reads the drills alone.
+    // A drill's kana units count as its keys, for the chart of mean reaction
+    // times that reads the drills alone.
     std::int64_t hits = 0, totalMs = 0;
-    for (const KeyRecord& k : record.keys) hits += k.hits, totalMs += k.totalMs;
-    for (const UnitRecord& u : record.units) hits += u.hits, totalMs += u.totalMs;
+    for (const ItemRecord& i : record.items) hits += i.hits, totalMs += i.totalMs;
     drill.bind(11, hits).bind(12, totalMs);
     drill.run();
     return sqlite3_last_insert_rowid(db.h);
 }
 
-void InsertKeys(const Db& db, std::int64_t id, const std::vector<KeyRecord>& keys) {
-    Stmt key(db, "INSERT INTO drill_key (drill_id, key, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)");
-    Stmt wrong(db, "INSERT INTO drill_key_wrong (drill_id, key, typed, count) VALUES (?1, ?2, ?3, ?4)");
-    for (const KeyRecord& k : keys) {
-        const std::int64_t code = static_cast<unsigned char>(k.key);
-        key.bind(1, id)
-            .bind(2, code)
-            .bind(3, std::int64_t{k.hits})
-            .bind(4, std::int64_t{k.totalMs})
-            .bind(5, std::int64_t{k.misses});
-        key.run();
-        for (const auto& [typed, count] : k.wrong) {
-            wrong.bind(1, id)
-                .bind(2, code)
-                .bind(3, std::int64_t{static_cast<unsigned char>(typed)})
-                .bind(4, std::int64_t{count});
-            wrong.run();
-        }
-    }
-}
-
-void InsertUnits(const Db& db, std::int64_t id, const std::vector<UnitRecord>& units) {
-    Stmt unit(db,
-              "INSERT INTO drill_unit (drill_id, unit, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)");
-    Stmt wrong(db, "INSERT INTO drill_unit_wrong (drill_id, unit, typed, count) VALUES (?1, ?2, ?3, ?4)");
-    for (const UnitRecord& u : units) {
-        unit.bind(1, id)
-            .bind(2, u.unit)
-            .bind(3, std::int64_t{u.hits})
-            .bind(4, std::int64_t{u.totalMs})
-            .bind(5, std::int64_t{u.misses});
-        unit.run();
-        for (const auto& [typed, count] : u.wrong) {
-            wrong.bind(1, id)
-                .bind(2, u.unit)
-                .bind(3, std::int64_t{static_cast<unsigned char>(typed)})
-                .bind(4, std::int64_t{count});
+void InsertItems(const Db& db, std::int64_t id, const ItemTables& tables,
+                 const std::vector<ItemRecord>& items) {
+    Stmt item(db, tables.insertItem);
+    Stmt wrong(db, tables.insertWrong);
+    for (const ItemRecord& i : items) {
+        item.bind(1, id);
+        BindItem(item, 2, tables, i.item);
+        item.bind(3, std::int64_t{i.hits}).bind(4, std::int64_t{i.totalMs}).bind(5, std::int64_t{i.misses});
+        item.run();
+        for (const auto& [typed, count] : i.wrong) {
+            wrong.bind(1, id);
+            BindItem(wrong, 2, tables, i.item);
+            wrong.bind(3, std::int64_t{static_cast<unsigned char>(typed)}).bind(4, std::int64_t{count});
             wrong.run();
         }
     }
@@ -135,49 +112,45 @@ private:
     bool on_;
 };
 
-// What a file from before the units, read as it is, gives for them.
+// What a file older than a pair of tables, read as it is, gives for it.
 constexpr const char* kNoRows = "SELECT NULL WHERE 0";
 
-void ReadKeys(DrillRecord& r, InStep& keys, InStep& wrong) {
-    for (; keys.at(r.id); keys.next()) {
-        KeyRecord k;
-        k.key = static_cast<char>(keys.row().integer(1));
-        k.hits = static_cast<std::uint32_t>(keys.row().integer(2));
-        k.totalMs = static_cast<std::uint32_t>(keys.row().integer(3));
-        k.misses = static_cast<std::uint32_t>(keys.row().integer(4));
-        r.keys.push_back(std::move(k));
-    }
-    for (; wrong.at(r.id); wrong.next()) {
-        const char key = static_cast<char>(wrong.row().integer(1));
-        // Both in the order of the codes, as they were read.
-        const auto k = std::lower_bound(r.keys.begin(), r.keys.end(), key, [](const KeyRecord& x, char c) {
-            return static_cast<unsigned char>(x.key) < static_cast<unsigned char>(c);
-        });
-        if (k != r.keys.end() && k->key == key)
-            k->wrong[static_cast<char>(wrong.row().integer(2))] =
-                static_cast<std::uint32_t>(wrong.row().integer(3));
-    }
-}
+// One pair of tables read in step with the drills.
+class ItemReader {
+public:
+    ItemReader(const Db& db, int version, const ItemTables& tables)
+        : tables_(tables),
+          items_(db, version < tables.since ? kNoRows : tables.readItems),
+          wrong_(db, version < tables.since ? kNoRows : tables.readWrong) {}
 
-void ReadUnits(DrillRecord& r, InStep& units, InStep& wrong) {
-    for (; units.at(r.id); units.next()) {
-        UnitRecord u;
-        u.unit = units.row().text(1);
-        u.hits = static_cast<std::uint32_t>(units.row().integer(2));
-        u.totalMs = static_cast<std::uint32_t>(units.row().integer(3));
-        u.misses = static_cast<std::uint32_t>(units.row().integer(4));
-        r.units.push_back(std::move(u));
+    // Adds the drill's rows of this pair to its items.
+    void addTo(DrillRecord& r) {
+        const std::size_t first = r.items.size();
+        for (; items_.at(r.id); items_.next()) {
+            ItemRecord i;
+            i.item = ItemAt(items_.row(), 1, tables_);
+            i.hits = static_cast<std::uint32_t>(items_.row().integer(2));
+            i.totalMs = static_cast<std::uint32_t>(items_.row().integer(3));
+            i.misses = static_cast<std::uint32_t>(items_.row().integer(4));
+            r.items.push_back(std::move(i));
+        }
+        const auto begin = r.items.begin() + static_cast<std::ptrdiff_t>(first);
+        for (; wrong_.at(r.id); wrong_.next()) {
+            const std::string item = ItemAt(wrong_.row(), 1, tables_);
+            // Both in the order of the item column, as they were read.
+            const auto i =
+                std::lower_bound(begin, r.items.end(), item,
+                                 [](const ItemRecord& x, const std::string& t) { return x.item < t; });
+            if (i != r.items.end() && i->item == item)
+                i->wrong[static_cast<char>(wrong_.row().integer(2))] =
+                    static_cast<std::uint32_t>(wrong_.row().integer(3));
+        }
     }
-    for (; wrong.at(r.id); wrong.next()) {
-        const std::string unit = wrong.row().text(1);
-        // Both in SQLite's order of the text, which is std::string's.
-        const auto u = std::lower_bound(r.units.begin(), r.units.end(), unit,
-                                        [](const UnitRecord& x, const std::string& t) { return x.unit < t; });
-        if (u != r.units.end() && u->unit == unit)
-            u->wrong[static_cast<char>(wrong.row().integer(2))] =
-                static_cast<std::uint32_t>(wrong.row().integer(3));
-    }
-}
+
+private:
+    const ItemTables& tables_;
+    InStep items_, wrong_;
+};
 
 }  // namespace
 
@@ -186,8 +159,7 @@ bool Store::add(DrillRecord& record) {
     const bool ok = impl_->guard([&] {
         impl_->write([&](const Db& db) {
             id = InsertDrill(db, record);
-            InsertKeys(db, id, record.keys);
-            InsertUnits(db, id, record.units);
+            InsertItems(db, id, TablesOf(ItemsOf(record.mode)), record.items);
             AddToDaySums(db, id);
         });
     });
@@ -202,19 +174,15 @@ bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
         Stmt drills(db,
                     "SELECT id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, "
                     "chars_per_minute, grade FROM drill ORDER BY id");
-        InStep keys(db, "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key");
-        InStep keyWrong(
-            db, "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed");
-        InStep units(db, version < 4 ? kNoRows
-                                     : "SELECT drill_id, unit, hits, total_ms, misses FROM drill_unit "
-                                       "ORDER BY drill_id, unit");
-        InStep unitWrong(db, version < 4 ? kNoRows
-                                         : "SELECT drill_id, unit, typed, count FROM drill_unit_wrong "
-                                           "ORDER BY drill_id, unit, typed");
+        ItemReader keys(db, version, TablesOf(ItemKind::Key));
+        ItemReader units(db, version, TablesOf(ItemKind::Unit));
         while (drills.step()) {
             DrillRecord r = DrillOf(drills);
-            ReadKeys(r, keys, keyWrong);
-            ReadUnits(r, units, unitWrong);
+            // A drill has rows in one pair only, but a mode this program does
+            // not know may keep either; the keys' single bytes sort before
+            // any kana.
+            keys.addTo(r);
+            units.addTo(r);
             if (!visit(r)) break;
         }
     });

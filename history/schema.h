@@ -2,6 +2,8 @@
 // older one up to date.
 #pragma once
 
+#include <string_view>
+
 #include "sqlite.h"
 
 namespace fuwa::history {
@@ -19,7 +21,7 @@ void Upgrade(const Db& db, int from);
 
 // The drills of a first-version file as version 2 has them, for reading one
 // that cannot be brought up to date (a read-only file or folder).
-inline constexpr const char* kDrillsOfVersion1 =
+inline constexpr std::string_view kDrillsOfVersion1 =
     "(SELECT *, (SELECT coalesce(sum(hits), 0) FROM drill_key WHERE drill_id = drill.id) AS key_hits, "
     "(SELECT coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id) AS key_total_ms "
     "FROM drill) AS drill";

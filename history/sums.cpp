@@ -1,13 +1,14 @@
-// The sums SQLite works out for the history window, the weak-keys drill and
-// the romaji drill: the file at a glance, drills by period, keys and kana
-// units over a span.
+// The sums SQLite works out for the history window and for the drills dealt
+// from the history: the file at a glance, drills by period, items over a span.
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "romaji.h"
+#include "item_tables.h"
+#include "modes.h"
 #include "store.h"
 #include "store_impl.h"
 
@@ -15,30 +16,61 @@ namespace fuwa::history {
 
 namespace {
 
+// Joins the pieces into one statement at compile time, so that each case
+// reads as a fixed statement with no string built at run time.
+template <const std::string_view&... Pieces>
+constexpr auto JoinSql() {
+    std::array<char, (Pieces.size() + ... + 1)> sql{};
+    char* at = sql.data();
+    ((at = std::copy(Pieces.begin(), Pieces.end(), at)), ...);
+    return sql;
+}
+
 // Periods in local time as the drills were kept: no time zone is applied, so
 // a drill stays in the day it was made on. Days are grouped as the mode's
 // index orders them; a time that does not read gives a period of none,
-// dropped whole.
-std::string PeriodSql(const PeriodFilter& filter, int version) {
-    const bool byDay = filter.granularity != Granularity::Drill && filter.granularity != Granularity::Hour;
-    const char* start = filter.granularity == Granularity::Drill ? "strftime('%Y-%m-%d %H:%M:%S', local_time)"
-                        : filter.granularity == Granularity::Hour
-                            ? "strftime('%Y-%m-%d %H:00:00', local_time)"
-                            : "substr(local_time, 1, 10) || ' 00:00:00'";
-    const std::string by = std::string(byDay ? "substr(local_time, 1, 10)" : "start") + ", mode, layout" +
-                           (filter.granularity == Granularity::Drill ? ", id" : "");
-    std::string sql = std::string("SELECT ") + start +
-                      " AS start, mode, layout, count(*), avg(accuracy), count(chars_per_minute), "
-                      "avg(chars_per_minute), max(chars_per_minute), count(nullif(key_hits, 0)), "
-                      "avg(key_total_ms * 1.0 / nullif(key_hits, 0)), sum(key_hits), sum(key_total_ms) "
-                      "FROM " +
-                      (version < 2 ? kDrillsOfVersion1 : "drill") + " WHERE 1";
-    // Without a time, every drill: read in the table's order rather than
-    // through the time index.
-    if (!filter.since.empty()) sql += " AND local_time >= ?1";
-    if (filter.mode) sql += " AND mode = ?2";
-    return sql + " GROUP BY " + by +
-           (byDay ? " HAVING julianday(start) IS NOT NULL" : " HAVING start IS NOT NULL") + " ORDER BY " + by;
+// dropped whole. A statement is one piece of each array below, chosen by the
+// filter and the file's version.
+enum PeriodStart : std::size_t { kByDrill, kByHour, kByDay, kPeriodStarts };
+constexpr std::array<std::string_view, kPeriodStarts> kPeriodStart{
+    "SELECT strftime('%Y-%m-%d %H:%M:%S', local_time)",
+    "SELECT strftime('%Y-%m-%d %H:00:00', local_time)",
+    "SELECT substr(local_time, 1, 10) || ' 00:00:00'",
+};
+constexpr std::string_view kPeriodSums =
+    " AS start, mode, layout, count(*), avg(accuracy), count(chars_per_minute), avg(chars_per_minute), "
+    "max(chars_per_minute), count(nullif(key_hits, 0)), avg(key_total_ms * 1.0 / nullif(key_hits, 0)), "
+    "sum(key_hits), sum(key_total_ms) FROM ";
+// The drills: a first-version file read as it is works out their key totals.
+constexpr std::array<std::string_view, 2> kPeriodDrills{"drill", kDrillsOfVersion1};
+// Without a time, every drill: read in the table's order rather than
+// through the time index. ?1 the time, ?2 the mode.
+constexpr std::array<std::string_view, 2> kPeriodSince{" WHERE 1", " WHERE local_time >= ?1"};
+constexpr std::array<std::string_view, 2> kPeriodMode{"", " AND mode = ?2"};
+constexpr std::array<std::string_view, kPeriodStarts> kPeriodGroups{
+    " GROUP BY start, mode, layout, id HAVING start IS NOT NULL ORDER BY start, mode, layout, id",
+    " GROUP BY start, mode, layout HAVING start IS NOT NULL ORDER BY start, mode, layout",
+    " GROUP BY substr(local_time, 1, 10), mode, layout HAVING julianday(start) IS NOT NULL "
+    "ORDER BY substr(local_time, 1, 10), mode, layout",
+};
+
+template <std::size_t Start, std::size_t Drills, std::size_t Since, std::size_t Mode>
+constexpr auto kPeriodSql = JoinSql<kPeriodStart[Start], kPeriodSums, kPeriodDrills[Drills],
+                                    kPeriodSince[Since], kPeriodMode[Mode], kPeriodGroups[Start]>();
+
+// Every case, at start * 8 + drills * 4 + since * 2 + mode.
+template <std::size_t... I>
+constexpr auto PeriodStatements(std::index_sequence<I...>) {
+    return std::array<const char*, sizeof...(I)>{kPeriodSql<I / 8, I / 4 % 2, I / 2 % 2, I % 2>.data()...};
+}
+constexpr auto kPeriodStatements = PeriodStatements(std::make_index_sequence<kPeriodStarts * 8>());
+
+const char* PeriodStatement(const PeriodFilter& filter, int version) {
+    const std::size_t start = filter.granularity == Granularity::Drill  ? kByDrill
+                              : filter.granularity == Granularity::Hour ? kByHour
+                                                                        : kByDay;
+    return kPeriodStatements[start * 8 + (version < 2 ? 4 : 0) + (filter.since.empty() ? 0 : 2) +
+                             (filter.mode ? 1 : 0)];
 }
 
 PeriodSum PeriodOf(const Stmt& st) {
@@ -58,32 +90,74 @@ PeriodSum PeriodOf(const Stmt& st) {
     return p;
 }
 
-// A key sum is one of the spans below, which give the rows `key_rows (key,
-// hits, ms, misses)` and `wrong_rows (key, typed, n)`, then this: the rows
-// summed by key, with the most frequent wrong key of each (the first of its
-// wrong keys by count, then by code).
-constexpr std::string_view kSumByKey = R"sql(
-sums AS (SELECT key, sum(hits) AS hits, sum(ms) AS ms, sum(misses) AS misses FROM key_rows GROUP BY key),
-wrong AS (SELECT key, typed, sum(n) AS n FROM wrong_rows GROUP BY key, typed),
-ranked AS (SELECT key, typed, n, row_number() OVER (PARTITION BY key ORDER BY n DESC, typed) AS place
+// The modes whose drills record kana units, in the table's order. The
+// statements take them as parameters, one each from ?2 on, so that their
+// text holds no mode.
+constexpr auto kUnitModes = [] {
+    std::array<int, std::count_if(kModes.begin(), kModes.end(),
+                                  [](const Mode& m) { return m.items == ItemKind::Unit; })>
+        modes{};
+    std::size_t n = 0;
+    // The table itself: GCC's null checks under the sanitizer keep ModeOf
+    // out of constant expressions.
+    for (int m = 0; m < kModeCount; ++m)
+        if (kModes[std::size_t(m)].items == ItemKind::Unit) modes[n++] = m;
+    return modes;
+}();
+constexpr int kFirstModeParameter = 2;
+
+// "?2, ?3, ..." for the unit modes.
+constexpr auto kUnitModeList = [] {
+    struct {
+        std::array<char, 64> text{};
+        std::size_t size = 0;
+    } list;
+    for (std::size_t i = 0; i < kUnitModes.size(); ++i) {
+        if (i) list.text[list.size++] = ',', list.text[list.size++] = ' ';
+        list.text[list.size++] = '?';
+        const int n = kFirstModeParameter + static_cast<int>(i);
+        if (n >= 10) list.text[list.size++] = static_cast<char>('0' + n / 10);
+        list.text[list.size++] = static_cast<char>('0' + n % 10);
+    }
+    return list;
+}();
+static_assert(kFirstModeParameter + kUnitModes.size() < 100 &&
+              kUnitModeList.size < kUnitModeList.text.size());
+constexpr std::string_view kUnitModeParameters{kUnitModeList.text.data(), kUnitModeList.size};
+
+void BindUnitModes(Stmt& st) {
+    for (std::size_t i = 0; i < kUnitModes.size(); ++i)
+        st.bind(kFirstModeParameter + static_cast<int>(i), std::int64_t{kUnitModes[i]});
+}
+
+// An item sum is one of the spans below, which give the rows `item_rows
+// (item, hits, ms, misses)` and `wrong_rows (item, typed, n)`, then this: the
+// rows summed by item, with the most frequent wrong key of each (the first of
+// its wrong keys by count, then by code).
+constexpr std::string_view kSumByItem = R"sql(
+sums AS (SELECT item, sum(hits) AS hits, sum(ms) AS ms, sum(misses) AS misses FROM item_rows GROUP BY item),
+wrong AS (SELECT item, typed, sum(n) AS n FROM wrong_rows GROUP BY item, typed),
+ranked AS (SELECT item, typed, n, row_number() OVER (PARTITION BY item ORDER BY n DESC, typed) AS place
   FROM wrong)
-SELECT sums.key, hits, ms, misses, ranked.typed, ranked.n FROM sums
-  LEFT JOIN ranked ON ranked.key = sums.key AND ranked.place = 1 ORDER BY sums.key
+SELECT sums.item, hits, ms, misses, ranked.typed, ranked.n FROM sums
+  LEFT JOIN ranked ON ranked.item = sums.item AND ranked.place = 1 ORDER BY sums.item
 )sql";
 
-// ?1 layout: the last drill written on it, its keys by their primary keys;
-// ?2 the romaji drill, which has no keys to show.
-constexpr std::string_view kLastDrillKeys = R"sql(
-WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND mode <> ?2 ORDER BY id DESC LIMIT 1),
-key_rows AS (SELECT k.key, k.hits, k.total_ms AS ms, k.misses
+// ?1 layout: the last drill written on it that records keys, its keys by
+// their primary keys; ?2 on the modes that record units instead.
+constexpr std::string_view kLastDrillKeysHead = R"sql(
+WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND mode NOT IN ()sql";
+constexpr std::string_view kLastDrillKeysTail = R"sql() ORDER BY id DESC LIMIT 1),
+item_rows AS (SELECT k.key AS item, k.hits, k.total_ms AS ms, k.misses
   FROM span JOIN drill_key AS k ON k.drill_id = span.id),
-wrong_rows AS (SELECT w.key, w.typed, w.count AS n FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
+wrong_rows AS (SELECT w.key AS item, w.typed, w.count AS n
+  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
 )sql";
 
 // ?1 layout: every day of it, from the day tables.
 constexpr std::string_view kAllDaysKeys = R"sql(
-WITH key_rows AS (SELECT key, hits, total_ms AS ms, misses FROM day_key WHERE layout = ?1),
-wrong_rows AS (SELECT key, typed, count AS n FROM day_key_wrong WHERE layout = ?1),
+WITH item_rows AS (SELECT key AS item, hits, total_ms AS ms, misses FROM day_key WHERE layout = ?1),
+wrong_rows AS (SELECT key AS item, typed, count AS n FROM day_key_wrong WHERE layout = ?1),
 )sql";
 
 // ?1 layout, since ?2, which falls on day ?3 (its first ten characters),
@@ -92,9 +166,9 @@ wrong_rows AS (SELECT key, typed, count AS n FROM day_key_wrong WHERE layout = ?
 constexpr std::string_view kSinceDaysKeys = R"sql(
 WITH span AS (SELECT id FROM drill
   WHERE layout = ?1 AND local_time >= ?2 AND local_time < ?4 AND substr(local_time, 1, 10) = ?3),
-key_rows AS (SELECT key, hits, total_ms AS ms, misses FROM day_key WHERE layout = ?1 AND day > ?3
+item_rows AS (SELECT key AS item, hits, total_ms AS ms, misses FROM day_key WHERE layout = ?1 AND day > ?3
   UNION ALL SELECT k.key, k.hits, k.total_ms, k.misses FROM span JOIN drill_key AS k ON k.drill_id = span.id),
-wrong_rows AS (SELECT key, typed, count AS n FROM day_key_wrong WHERE layout = ?1 AND day > ?3
+wrong_rows AS (SELECT key AS item, typed, count AS n FROM day_key_wrong WHERE layout = ?1 AND day > ?3
   UNION ALL SELECT w.key, w.typed, w.count FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
 )sql";
 
@@ -102,25 +176,38 @@ wrong_rows AS (SELECT key, typed, count AS n FROM day_key_wrong WHERE layout = ?
 // a file that could not be upgraded and so has no day tables.
 constexpr std::string_view kSinceDrillsKeys = R"sql(
 WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2),
-key_rows AS (SELECT k.key, k.hits, k.total_ms AS ms, k.misses
+item_rows AS (SELECT k.key AS item, k.hits, k.total_ms AS ms, k.misses
   FROM span JOIN drill_key AS k ON k.drill_id = span.id),
-wrong_rows AS (SELECT w.key, w.typed, w.count AS n FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
+wrong_rows AS (SELECT w.key AS item, w.typed, w.count AS n
+  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
 )sql";
 
-// Joins the pieces into one statement at compile time, so that each span
-// reads as a fixed statement with no string built at run time.
-template <const std::string_view&... Pieces>
-constexpr auto JoinSql() {
-    std::array<char, (Pieces.size() + ... + 1)> sql{};
-    char* at = sql.data();
-    ((at = std::copy(Pieces.begin(), Pieces.end(), at)), ...);
-    return sql;
-}
+// The drills of the modes that record units, from ?2 on: the last one written,
+// or (?1) those since a time (empty: all), on both layouts, found through the
+// index by mode.
+constexpr std::string_view kUnitDrillsHead = R"sql(
+WITH span AS (SELECT id FROM drill WHERE mode IN ()sql";
+constexpr std::string_view kLastDrillUnitsTail = R"sql() ORDER BY id DESC LIMIT 1),
+)sql";
+constexpr std::string_view kSinceDrillsUnitsTail = R"sql() AND local_time >= ?1),
+)sql";
+// Their units.
+constexpr std::string_view kUnitsOfSpan = R"sql(
+item_rows AS (SELECT u.unit AS item, u.hits, u.total_ms AS ms, u.misses
+  FROM span JOIN drill_unit AS u ON u.drill_id = span.id),
+wrong_rows AS (SELECT w.unit AS item, w.typed, w.count AS n
+  FROM span JOIN drill_unit_wrong AS w ON w.drill_id = span.id),
+)sql";
 
-constexpr auto kLastDrillSql = JoinSql<kLastDrillKeys, kSumByKey>();
-constexpr auto kAllDaysSql = JoinSql<kAllDaysKeys, kSumByKey>();
-constexpr auto kSinceDaysSql = JoinSql<kSinceDaysKeys, kSumByKey>();
-constexpr auto kSinceDrillsSql = JoinSql<kSinceDrillsKeys, kSumByKey>();
+constexpr auto kLastDrillKeysSql =
+    JoinSql<kLastDrillKeysHead, kUnitModeParameters, kLastDrillKeysTail, kSumByItem>();
+constexpr auto kAllDaysKeysSql = JoinSql<kAllDaysKeys, kSumByItem>();
+constexpr auto kSinceDaysKeysSql = JoinSql<kSinceDaysKeys, kSumByItem>();
+constexpr auto kSinceDrillsKeysSql = JoinSql<kSinceDrillsKeys, kSumByItem>();
+constexpr auto kLastDrillUnitsSql =
+    JoinSql<kUnitDrillsHead, kUnitModeParameters, kLastDrillUnitsTail, kUnitsOfSpan, kSumByItem>();
+constexpr auto kSinceDrillsUnitsSql =
+    JoinSql<kUnitDrillsHead, kUnitModeParameters, kSinceDrillsUnitsTail, kUnitsOfSpan, kSumByItem>();
 
 // The least string above every string that begins with `prefix`; none when
 // it is empty or all 0xFF bytes.
@@ -138,59 +225,60 @@ std::string DayOf(const Db& db, const std::string& since) {
     return cut.step() ? cut.text(0) : std::string();
 }
 
-KeySum KeySumOf(const Stmt& st) {
-    KeySum k;
-    k.key = static_cast<char>(st.integer(0));
-    k.hits = static_cast<std::uint64_t>(st.integer(1));
-    k.totalMs = static_cast<std::uint64_t>(st.integer(2));
-    k.misses = static_cast<std::uint64_t>(st.integer(3));
-    if (!st.isNull(4) && st.integer(5) > 0) {
-        k.mostWrong = static_cast<char>(st.integer(4));
-        k.mostWrongCount = static_cast<std::uint64_t>(st.integer(5));
+void AddSums(Stmt& st, const ItemTables& tables, std::vector<ItemSum>& out) {
+    while (st.step()) {
+        ItemSum s;
+        s.item = ItemAt(st, 0, tables);
+        s.hits = static_cast<std::uint64_t>(st.integer(1));
+        s.totalMs = static_cast<std::uint64_t>(st.integer(2));
+        s.misses = static_cast<std::uint64_t>(st.integer(3));
+        if (!st.isNull(4) && st.integer(5) > 0) {
+            s.mostWrong = static_cast<char>(st.integer(4));
+            s.mostWrongCount = static_cast<std::uint64_t>(st.integer(5));
+        }
+        out.push_back(std::move(s));
     }
-    return k;
-}
-
-void AddKeySums(Stmt& st, std::vector<KeySum>& out) {
-    while (st.step()) out.push_back(KeySumOf(st));
 }
 
 // The span's keys in a file of `version`: the day tables where the file has
 // them (from version 3), and that day's drills when the span starts within
 // a day; the drills themselves otherwise.
-void ReadKeys(const Db& db, int version, const KeySpan& span, std::vector<KeySum>& out) {
+void ReadKeys(const Db& db, int version, const ItemSpan& span, std::vector<ItemSum>& out) {
+    const ItemTables& keys = TablesOf(ItemKind::Key);
     const std::int64_t layout = span.layout;
     if (span.lastDrillOnly) {
-        Stmt st(db, kLastDrillSql.data());
-        st.bind(1, layout).bind(2, std::int64_t{kModeKana});
-        return AddKeySums(st, out);
+        Stmt st(db, kLastDrillKeysSql.data());
+        st.bind(1, layout);
+        BindUnitModes(st);
+        return AddSums(st, keys, out);
     }
     if (version >= 3 && span.since.empty()) {
-        Stmt st(db, kAllDaysSql.data());
+        Stmt st(db, kAllDaysKeysSql.data());
         st.bind(1, layout);
-        return AddKeySums(st, out);
+        return AddSums(st, keys, out);
     }
     if (version >= 3) {
         const std::string day = DayOf(db, span.since);
         if (const std::optional<std::string> dayEnd = PrefixEnd(day)) {
-            Stmt st(db, kSinceDaysSql.data());
+            Stmt st(db, kSinceDaysKeysSql.data());
             st.bind(1, layout).bind(2, span.since).bind(3, day).bind(4, *dayEnd);
-            return AddKeySums(st, out);
+            return AddSums(st, keys, out);
         }
     }
-    Stmt st(db, kSinceDrillsSql.data());
+    Stmt st(db, kSinceDrillsKeysSql.data());
     st.bind(1, layout).bind(2, span.since);
-    AddKeySums(st, out);
+    AddSums(st, keys, out);
 }
 
-// ?1 since (empty: all), ?2 the romaji drill's mode: the units of those
-// drills on both layouts, the drills found through the index by mode.
-constexpr const char* kUnitSums = R"sql(
-SELECT u.unit, sum(u.hits), sum(u.total_ms), sum(u.misses)
-  FROM drill JOIN drill_unit AS u ON u.drill_id = drill.id
-  WHERE drill.mode = ?2 AND drill.local_time >= ?1
-  GROUP BY u.unit ORDER BY u.unit
-)sql";
+// The span's units, none in a file from before them.
+void ReadUnits(const Db& db, int version, const ItemSpan& span, std::vector<ItemSum>& out) {
+    const ItemTables& units = TablesOf(ItemKind::Unit);
+    if (version < units.since) return;
+    Stmt st(db, span.lastDrillOnly ? kLastDrillUnitsSql.data() : kSinceDrillsUnitsSql.data());
+    if (!span.lastDrillOnly) st.bind(1, span.since);
+    BindUnitModes(st);
+    AddSums(st, units, out);
+}
 
 }  // namespace
 
@@ -224,7 +312,7 @@ Overview Store::overview() {
 std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
     std::vector<PeriodSum> out;
     const bool ok = impl_->read([&](const Db& db, int version) {
-        Stmt st(db, PeriodSql(filter, version).c_str());
+        Stmt st(db, PeriodStatement(filter, version));
         if (!filter.since.empty()) st.bind(1, filter.since);
         if (filter.mode) st.bind(2, std::int64_t{*filter.mode});
         while (st.step()) out.push_back(PeriodOf(st));
@@ -233,24 +321,13 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
     return out;
 }
 
-std::vector<KeySum> Store::keys(const KeySpan& span) {
-    std::vector<KeySum> out;
-    const bool ok = impl_->read([&](const Db& db, int version) { ReadKeys(db, version, span, out); });
-    if (!ok) out.clear();
-    return out;
-}
-
-std::vector<UnitSum> Store::units(const UnitSpan& span) {
-    std::vector<UnitSum> out;
+std::vector<ItemSum> Store::sums(const ItemSpan& span) {
+    std::vector<ItemSum> out;
     const bool ok = impl_->read([&](const Db& db, int version) {
-        if (version < 4) return;  // read as it is: from before the units
-        Stmt st(db, kUnitSums);
-        st.bind(1, span.since);
-        st.bind(2, std::int64_t{kModeKana});
-        while (st.step())
-            out.push_back({st.text(0), static_cast<std::uint64_t>(st.integer(1)),
-                           static_cast<std::uint64_t>(st.integer(2)),
-                           static_cast<std::uint64_t>(st.integer(3))});
+        if (span.kind == ItemKind::Key)
+            ReadKeys(db, version, span, out);
+        else
+            ReadUnits(db, version, span, out);
     });
     if (!ok) out.clear();
     return out;

@@ -22,14 +22,14 @@ HeatMap::HeatMap(int layout, QWidget* parent)
     setMouseTracking(true);
 }
 
-void HeatMap::setKeys(std::vector<KeySum> keys) {
+void HeatMap::setKeys(std::vector<ItemSum> keys) {
     keys_ = std::move(keys);
     update();
 }
 
-const KeySum* HeatMap::totalsOf(char key) const {
-    for (const KeySum& k : keys_)
-        if (k.key == key) return &k;
+const ItemSum* HeatMap::totalsOf(char key) const {
+    for (const ItemSum& k : keys_)
+        if (k.key() == key) return &k;
     return nullptr;
 }
 
@@ -42,14 +42,14 @@ QColor HeatMap::heatColour(double heat) {
 }
 
 QColor HeatMap::colourOf(char key) const {
-    const KeySum* t = totalsOf(key);
+    const ItemSum* t = totalsOf(key);
     if (t == nullptr) return neutralColour();
     const std::optional<double> heat = Heat(*t, keys_);
     return heat ? heatColour(*heat) : neutralColour();
 }
 
 QString HeatMap::toolTipOf(char key) const {
-    const KeySum* t = totalsOf(key);
+    const ItemSum* t = totalsOf(key);
     if (t == nullptr) return {};
     QString text = QStringLiteral("「%1」\n").arg(QChar(key));
     if (t->hits) text += QStringLiteral("平均 %1 ミリ秒（%2 回）\n").arg(qRound(t->averageMs())).arg(t->hits);

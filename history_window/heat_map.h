@@ -18,7 +18,7 @@ class HeatMap : public QWidget {
 public:
     explicit HeatMap(int layout, QWidget* parent = nullptr);
 
-    void setKeys(std::vector<KeySum> keys);
+    void setKeys(std::vector<ItemSum> keys);
 
     int layout() const { return layout_; }
     // The colour a key's square is painted; neutral for a key never asked.
@@ -43,14 +43,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    const KeySum* totalsOf(char key) const;
+    const ItemSum* totalsOf(char key) const;
     QRectF frameRect(const KeyPlace& k) const;
     double scale() const;
 
     int layout_;
     std::vector<KeyPlace> places_;
     KeyboardExtent extent_;
-    std::vector<KeySum> keys_;
+    std::vector<ItemSum> keys_;
 };
 
 }  // namespace fuwa::history

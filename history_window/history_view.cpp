@@ -25,7 +25,7 @@
 
 #include "elements.h"
 #include "heat_map.h"
-#include "practice.h"
+#include "modes.h"
 #include "store.h"
 #include "summary.h"
 
@@ -33,8 +33,18 @@ namespace fuwa::history {
 
 namespace {
 
-// The four rows, all rows and the weak keys, each a line of the practice charts.
-constexpr std::array kPracticeModes{0, 1, 2, 3, 4, kModeWeakKeys, kModeKana};
+// Every practice drill, a line each of the practice charts, in the menu's
+// order: the exam has its own chart, and the guide asks nothing.
+constexpr bool IsPracticeDrill(const Mode& m) {
+    return m.counting == Counting::Practice && m.asks != Asks::Nothing;
+}
+constexpr auto kPracticeModes = [] {
+    std::array<int, std::count_if(kModes.begin(), kModes.end(), IsPracticeDrill)> modes{};
+    std::size_t n = 0;
+    for (int m = 0; m < kModeCount; ++m)
+        if (IsPracticeDrill(kModes[std::size_t(m)])) modes[n++] = m;
+    return modes;
+}();
 
 // Where a mode's line is in kPracticeModes; none for the exam and the guide.
 std::optional<std::size_t> PracticeLine(int mode) {
@@ -279,7 +289,7 @@ void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, do
     for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
         if (lines[i].isEmpty()) continue;
         SortByTime(lines[i]);
-        AddLine(chart, Q(kModeItems[std::size_t(kPracticeModes[i])]), lines[i], time, value);
+        AddLine(chart, Q(kModes[std::size_t(kPracticeModes[i])].name), lines[i], time, value);
     }
 }
 
@@ -469,9 +479,7 @@ void HistoryView::setStore(Store* store, const QDateTime& now) {
         summary_->setText(QStringLiteral("記録 %1 件（最後は %2 の「%3」）")
                               .arg(drills_)
                               .arg(Q(all.lastWrittenTime))
-                              .arg(all.lastMode >= 0 && all.lastMode < int(kModeItems.size())
-                                       ? Q(kModeItems[std::size_t(all.lastMode)])
-                                       : QString()));
+                              .arg(ModeOf(all.lastMode) ? Q(ModeOf(all.lastMode)->name) : QString()));
         // The heat map opens on the keyboard last used.
         QSignalBlocker quiet(layout_);
         setLayout(all.lastLayout);
@@ -486,7 +494,7 @@ void HistoryView::fillExam() {
     Clear(exam_);
     const std::string from = since(PeriodOf(examPeriod_));
     const Shown shown =
-        store_ ? Fetch(*store_, daysSince(from, kModeExam), from, [](int mode) { return mode == kModeExam; })
+        store_ ? Fetch(*store_, daysSince(from, mode::Exam), from, [](int m) { return m == mode::Exam; })
                : Shown{};
     QList<QPointF> means, bests;
     int most = 0;
@@ -556,19 +564,22 @@ void HistoryView::fillPractice() {
 void HistoryView::fillKeys() {
     const int layout = layout_->currentIndex();
     const Period period = PeriodOf(period_);
-    std::vector<KeySum> keys;
-    if (store_) keys = store_->keys({layout, period == LastDrill, since(period)});
-    const std::vector<KeySum> slow = SlowestKeys(keys, kSlowestShown);
+    std::vector<ItemSum> keys;
+    if (store_)
+        keys = store_->sums(period == LastDrill ? ItemSpan::LastDrillKeys(layout)
+                                                : ItemSpan::Keys(layout, since(period)));
+    const std::vector<ItemSum> slow = SlowestKeys(keys, kSlowestShown);
     heatMap(layout)->setKeys(std::move(keys));
 
     slowest_->setRowCount(int(slow.size()));
     for (std::size_t i = 0; i < slow.size(); ++i) {
-        const KeySum& k = slow[i];
+        const ItemSum& k = slow[i];
         // The drill that asks most what is slow, then the rows that hold the key.
-        QStringList drills{QStringLiteral("「%1」").arg(Q(kModeItems[kModeWeakKeys]))};
-        for (std::string_view d : RowDrillsFor(k.key, layout)) drills << QStringLiteral("「%1」").arg(Q(d));
+        QStringList drills{
+            QStringLiteral("「%1」").arg(Q(kModes[std::size_t(DealingMode(ItemKind::Key))].name))};
+        for (std::string_view d : RowDrillsFor(k.key(), layout)) drills << QStringLiteral("「%1」").arg(Q(d));
         const int row = int(i);
-        slowest_->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(QChar(k.key))));
+        slowest_->setItem(row, 0, new QTableWidgetItem(QStringLiteral("%1").arg(QChar(k.key()))));
         slowest_->setItem(row, 1,
                           new QTableWidgetItem(QStringLiteral("%1 ミリ秒").arg(qRound(k.averageMs()))));
         slowest_->setItem(

@@ -52,10 +52,8 @@ public:
     QChart* accuracyChart() { return filled(PracticeTab), accuracy_; }
     QChart* reactionChart() { return filled(PracticeTab), reaction_; }
     HeatMap* heatMap(int layout) { return filled(KeysTab), layout == 0 ? heatJa_ : heatEn_; }
-    QComboBox* periodBox() const { return period_; }
     QComboBox* layoutBox() const { return layout_; }
     QComboBox* examPeriodBox() const { return examPeriod_; }
-    QComboBox* practicePeriodBox() const { return practicePeriod_; }
     QTableWidget* slowestTable() { return filled(KeysTab), slowest_; }
 
 private:

@@ -7,8 +7,9 @@
 #include <map>
 #include <utility>
 
-#include "elements.h"
-#include "practice.h"
+#include "modes.h"
+#include "pools.h"
+#include "results.h"
 
 namespace fuwa::history {
 
@@ -74,6 +75,13 @@ void Merge(PeriodSum& into, const PeriodSum& more) {
     into.totalMs += more.totalMs;
 }
 
+// A drill of one row of the keyboard.
+constexpr bool IsRowDrill(const Mode& m) {
+    return m.counting == Counting::Practice && !m.fromHistory &&
+           (m.keys == KeyRows::Number || m.keys == KeyRows::Upper || m.keys == KeyRows::Home ||
+            m.keys == KeyRows::Lower);
+}
+
 }  // namespace
 
 Granularity GranularityFor(std::int64_t spanSeconds, std::int64_t drills) {
@@ -114,10 +122,10 @@ std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity g
     return regrouped;
 }
 
-std::optional<double> Heat(const KeySum& key, const std::vector<KeySum>& all) {
+std::optional<double> Heat(const ItemSum& key, const std::vector<ItemSum>& all) {
     if (key.hits == 0) return std::nullopt;
     double lo = key.averageMs(), hi = lo;
-    for (const KeySum& k : all) {
+    for (const ItemSum& k : all) {
         if (k.hits == 0) continue;
         lo = std::min(lo, k.averageMs());
         hi = std::max(hi, k.averageMs());
@@ -126,22 +134,23 @@ std::optional<double> Heat(const KeySum& key, const std::vector<KeySum>& all) {
     return (key.averageMs() - lo) / (hi - lo);
 }
 
-std::vector<KeySum> SlowestKeys(const std::vector<KeySum>& keys, std::size_t count) {
-    std::vector<KeySum> hit;
-    for (const KeySum& k : keys)
+std::vector<ItemSum> SlowestKeys(const std::vector<ItemSum>& keys, std::size_t count) {
+    std::vector<ItemSum> hit;
+    for (const ItemSum& k : keys)
         if (k.hits) hit.push_back(k);
     std::stable_sort(hit.begin(), hit.end(),
-                     [](const KeySum& a, const KeySum& b) { return a.averageMs() > b.averageMs(); });
+                     [](const ItemSum& a, const ItemSum& b) { return a.averageMs() > b.averageMs(); });
     if (hit.size() > count) hit.resize(count);
     return hit;
 }
 
 std::vector<std::string_view> RowDrillsFor(char key, int layout) {
-    constexpr int kRowModes = 4, kAllRows = 4;
     std::vector<std::string_view> drills;
-    for (int mode = 0; mode < kRowModes; ++mode)
-        if (PoolFor(mode, layout).find(key) != std::string_view::npos) drills.push_back(kModeItems[mode]);
-    if (drills.empty()) drills.push_back(kModeItems[kAllRows]);
+    for (int mode = 0; mode < kModeCount; ++mode)
+        if (IsRowDrill(kModes[std::size_t(mode)]) &&
+            PoolFor(mode, layout).find(key) != std::string_view::npos)
+            drills.push_back(kModes[std::size_t(mode)].name);
+    if (drills.empty()) drills.push_back(kModes[mode::AllRows].name);
     return drills;
 }
 

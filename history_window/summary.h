@@ -30,10 +30,10 @@ std::vector<PeriodSum> Regroup(const std::vector<PeriodSum>& sums, Granularity g
 // Where a key's average lies between the fastest and the slowest of the
 // keys given: 0 fastest, 1 slowest; 0.5 when all are alike. Keys without a
 // hit have none (they are drawn neutral).
-std::optional<double> Heat(const KeySum& key, const std::vector<KeySum>& all);
+std::optional<double> Heat(const ItemSum& key, const std::vector<ItemSum>& all);
 
 // The slowest keys with a hit, slowest first (lower code first on a tie).
-std::vector<KeySum> SlowestKeys(const std::vector<KeySum>& keys, std::size_t count);
+std::vector<ItemSum> SlowestKeys(const std::vector<ItemSum>& keys, std::size_t count);
 
 // The menu's row drills (as the menu names them) whose characters hold the
 // key on the layout; the all-rows drill when no row drill does.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "modes.h"
 #include "store.h"
 
 namespace fuwa::bench {
@@ -22,13 +23,16 @@ history::DrillRecord YearsDrill(int n) {
     tm.tm_min = slot % 3 * 20;
     tm.tm_isdst = -1;
     r.localTime = history::LocalTime(std::mktime(&tm), history::kLocalTimeFormat);
-    r.mode = n % 6;
+    // The row drills, all rows and the exam in turn.
+    constexpr int kTurns[] = {mode::NumberRow, mode::UpperRow, mode::HomeRow,
+                              mode::LowerRow,  mode::AllRows,  mode::Exam};
+    r.mode = kTurns[n % 6];
     r.layout = n / 7 % 2;
     r.questions = 60;
     r.misses = 8;
     r.spaces = 1;
     r.accuracy = 88.0 + n % 10;
-    if (r.mode == 5) {
+    if (r.mode == mode::Exam) {
         r.charsPerMinute = 80 + n % 40;
         r.grade = "三級";
     }
@@ -39,15 +43,15 @@ history::DrillRecord YearsDrill(int n) {
     }
     std::sort(keys.begin(), keys.end());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        history::KeyRecord k;
-        k.key = keys[i];
+        history::ItemRecord k;
+        k.item = std::string(1, keys[i]);
         k.hits = 3;
         k.totalMs = 3 * (300 + static_cast<std::uint32_t>((n + static_cast<int>(i)) % 200));
         if (i % 5 < 2) {
             k.misses = 1;
             k.wrong[keys[(i + 1) % keys.size()]] = 1;
         }
-        r.keys.push_back(k);
+        r.items.push_back(k);
     }
     return r;
 }

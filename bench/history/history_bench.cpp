@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "modes.h"
 #include "store.h"
 #include "years.h"
 
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using fuwa::bench::Clock;
 using fuwa::bench::Ms;
+using fuwa::history::ItemSpan;
 
 double MsSince(Clock::time_point t) { return Ms(Clock::now() - t); }
 
@@ -57,10 +59,12 @@ int Years(const fs::path& folder) {
         const std::string since = "2025-12-01 00:00:00";
         const double overview = TimedMs([&] { store.overview(); });
         const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}}); });
-        const double exams = TimedMs([&] { store.periods({fuwa::history::Granularity::Drill, "", 5}); });
-        const double keysAll = TimedMs([&] { store.keys({0, false, ""}); });
-        const double keysMonth = TimedMs([&] { store.keys({0, false, since}); });
-        const double keysLast = TimedMs([&] { store.keys({0, true, ""}); });
+        const double exams = TimedMs([&] {
+            store.periods({fuwa::history::Granularity::Drill, "", fuwa::mode::Exam});
+        });
+        const double keysAll = TimedMs([&] { store.sums(ItemSpan::Keys(0)); });
+        const double keysMonth = TimedMs([&] { store.sums(ItemSpan::Keys(0, since)); });
+        const double keysLast = TimedMs([&] { store.sums(ItemSpan::LastDrillKeys(0)); });
         std::printf(
             "sums over %5d drills: overview %.1f ms, by day %.1f ms, exams by drill %.1f ms, keys of a "
             "layout: "

@@ -46,7 +46,10 @@
 #include <string>
 
 #include "fonts.h"
-#include "practice.h"
+#include "modes.h"
+#include "pools.h"
+#include "results.h"
+#include "romaji.h"
 #include "store.h"
 
 namespace {
@@ -167,36 +170,36 @@ int main(int argc, char** argv) {
         const std::time_t now = std::time(nullptr);
         // A learner who gets better: faster, fewer misses, more characters
         // in the exam; a few drills of each kind in turn.
-        constexpr int kModes[] = {4, fuwa::kModeExam, fuwa::kModeWeakKeys, 2};
+        namespace mode = fuwa::mode;
+        constexpr int kTurns[] = {mode::AllRows, mode::Exam, mode::WeakKeys, mode::HomeRow};
         for (int n = drills; n > 0; --n) {
             const double learnt = drills > 1 ? 1.0 - double(n - 1) / double(drills - 1) : 1.0;
             fuwa::history::DrillRecord r;
             r.localTime = fuwa::history::LocalTime(now - std::time_t{n} * minutes * 60,
                                                    fuwa::history::kLocalTimeFormat);
-            r.mode = argc == 6 ? kModes[n % 4] : 4;
+            r.mode = argc == 6 ? kTurns[n % 4] : mode::AllRows;
             r.questions = 150;
             r.misses = int(8 - 6 * learnt) + n % 3;
             r.accuracy = 100.0 * (r.questions - r.misses) / r.questions;
-            if (r.mode == fuwa::kModeExam) {
+            if (r.mode == mode::Exam) {
                 r.charsPerMinute = int(35 + 50 * learnt) + (n * 7) % 11;
                 r.grade = fuwa::GradeFor(*r.charsPerMinute - 1);
             }
-            for (char c : fuwa::PoolFor(4, 0)) {
+            for (char c : fuwa::PoolFor(mode::AllRows, 0)) {
                 // The pool holds one key twice.
-                if (std::any_of(r.keys.begin(), r.keys.end(), [c](const auto& k) { return k.key == c; }))
+                if (std::any_of(r.items.begin(), r.items.end(), [c](const auto& k) { return k.key() == c; }))
                     continue;
                 const bool poor = weak.find(c) != std::string::npos;
-                fuwa::history::KeyRecord k;
-                k.key = c;
+                fuwa::history::ItemRecord k;
+                k.item = std::string(1, c);
                 k.hits = 3;
                 k.totalMs = 3 * std::uint32_t((poor ? 900 : 300) - 100 * learnt + (c * 13 + n) % 60);
                 k.misses = poor ? 1 : 0;
                 if (poor) k.wrong['x'] = 1;
-                r.keys.push_back(k);
+                r.items.push_back(k);
             }
-            std::sort(r.keys.begin(), r.keys.end(), [](const auto& a, const auto& b) {
-                return static_cast<unsigned char>(a.key) < static_cast<unsigned char>(b.key);
-            });
+            std::sort(r.items.begin(), r.items.end(),
+                      [](const auto& a, const auto& b) { return a.item < b.item; });
             if (!store.add(r)) {
                 std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
                 return 1;

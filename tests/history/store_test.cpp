@@ -31,14 +31,19 @@
 #include <utility>
 #include <vector>
 
+#include "modes.h"
 #include "old_history.h"
-#include "romaji.h"
+#include "records.h"
 #include "store.h"
 
 namespace fuwa::history {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Drill;
+using test::Exam;
+using test::Item;
+using test::Key;
 using test::MakeOldFile;
 
 }  // namespace
@@ -79,29 +84,29 @@ protected:
 // A drill whose every field depends on n, so that any record can be checked.
 DrillRecord Sample(int n) {
     DrillRecord r;
+    // The row drills, all rows and the exam in turn.
+    constexpr int kTurns[] = {mode::NumberRow, mode::UpperRow, mode::HomeRow,
+                              mode::LowerRow,  mode::AllRows,  mode::Exam};
     r.localTime = "2026-12-17 08:" + std::to_string(10 + n % 50) + ":00";
-    r.mode = n % 6;
+    r.mode = kTurns[n % 6];
     r.layout = n % 2;
     r.endedBy = n % 3 ? EndedBy::Clock : EndedBy::Space;
     r.questions = 100 + n;
     r.misses = n % 7;
     r.spaces = 1;
     r.accuracy = 93.33 + n % 5;
-    if (r.mode == 5) {
+    if (r.mode == mode::Exam) {
         r.charsPerMinute = 60 + n;
         r.grade = "三級";
     }
     // Every printable key, with the awkward ones for SQL and CSV among them.
     for (int code = 33; code <= 126; code += 1 + n % 3) {
-        KeyRecord k;
-        k.key = static_cast<char>(code);
-        k.hits = static_cast<std::uint32_t>(code + n);
-        k.totalMs = k.hits * 250u + 7u;
-        if (code % 4 == 0) {
-            k.wrong = {{'"', 1}, {',', 2}, {'\r', 1}, {kOtherKey, 3}};
-            k.misses = 7;
-        }
-        r.keys.push_back(k);
+        const auto hits = static_cast<std::uint32_t>(code + n);
+        if (code % 4 == 0)
+            r.items.push_back(Key(static_cast<char>(code), hits, hits * 250u + 7u, 7,
+                                  {{'"', 1}, {',', 2}, {'\r', 1}, {kOtherKey, 3}}));
+        else
+            r.items.push_back(Key(static_cast<char>(code), hits, hits * 250u + 7u));
     }
     return r;
 }
@@ -110,20 +115,16 @@ DrillRecord Sample(int n) {
 // characters in place of keys, with wrong keys beyond ASCII among them.
 DrillRecord RomajiSample(int n) {
     DrillRecord r = Sample(n);
-    r.mode = 8;
-    r.keys.clear();
+    r.mode = mode::Kana;
+    r.items.clear();
     std::vector<std::string> kana = {"ん", "きゃ", "あ", "っか", "か", "ちゃ", "しゅ", "を"};
     std::sort(kana.begin(), kana.end());
     for (std::size_t i = 0; i < kana.size(); i += 1 + n % 2) {
-        UnitRecord u;
-        u.unit = kana[i];
-        u.hits = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(n) + 1;
-        u.totalMs = u.hits * 400u + 3u;
-        if (i % 3 == 0) {
-            u.wrong = {{'k', 1}, {kOtherKey, 2}, {'"', 1}};
-            u.misses = 4;
-        }
-        r.units.push_back(u);
+        const auto hits = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(n) + 1;
+        if (i % 3 == 0)
+            r.items.push_back(Item(kana[i], hits, hits * 400u + 3u, 4, {{'k', 1}, {kOtherKey, 2}, {'"', 1}}));
+        else
+            r.items.push_back(Item(kana[i], hits, hits * 400u + 3u));
     }
     return r;
 }
@@ -139,21 +140,13 @@ void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
     EXPECT_EQ(got.accuracy, want.accuracy);
     EXPECT_EQ(got.charsPerMinute, want.charsPerMinute);
     EXPECT_EQ(got.grade, want.grade);
-    ASSERT_EQ(got.keys.size(), want.keys.size());
-    for (std::size_t i = 0; i < got.keys.size(); ++i) {
-        EXPECT_EQ(got.keys[i].key, want.keys[i].key);
-        EXPECT_EQ(got.keys[i].hits, want.keys[i].hits);
-        EXPECT_EQ(got.keys[i].totalMs, want.keys[i].totalMs);
-        EXPECT_EQ(got.keys[i].misses, want.keys[i].misses);
-        EXPECT_EQ(got.keys[i].wrong, want.keys[i].wrong);
-    }
-    ASSERT_EQ(got.units.size(), want.units.size());
-    for (std::size_t i = 0; i < got.units.size(); ++i) {
-        EXPECT_EQ(got.units[i].unit, want.units[i].unit);
-        EXPECT_EQ(got.units[i].hits, want.units[i].hits);
-        EXPECT_EQ(got.units[i].totalMs, want.units[i].totalMs);
-        EXPECT_EQ(got.units[i].misses, want.units[i].misses);
-        EXPECT_EQ(got.units[i].wrong, want.units[i].wrong);
+    ASSERT_EQ(got.items.size(), want.items.size());
+    for (std::size_t i = 0; i < got.items.size(); ++i) {
+        EXPECT_EQ(got.items[i].item, want.items[i].item);
+        EXPECT_EQ(got.items[i].hits, want.items[i].hits);
+        EXPECT_EQ(got.items[i].totalMs, want.items[i].totalMs);
+        EXPECT_EQ(got.items[i].misses, want.items[i].misses);
+        EXPECT_EQ(got.items[i].wrong, want.items[i].wrong);
     }
 }
 
@@ -295,9 +288,9 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(store.periods({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
-    EXPECT_TRUE(store.keys({}).empty());
+    EXPECT_TRUE(store.sums({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
-    EXPECT_TRUE(store.units({}).empty());
+    EXPECT_TRUE(store.sums(ItemSpan::Units()).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
 }
@@ -564,7 +557,7 @@ TEST_F(StoreTest, AKillDuringAWriteLosesNothingWrittenBefore) {
 TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     DrillRecord exam;
     exam.localTime = "2026-12-17 09:05:00";
-    exam.mode = 5;
+    exam.mode = mode::Exam;
     exam.layout = 0;
     exam.endedBy = EndedBy::Clock;
     exam.questions = 95;
@@ -573,20 +566,10 @@ TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     exam.accuracy = 96.84;
     exam.charsPerMinute = 92;
     exam.grade = "一級";
-    KeyRecord comma;
-    comma.key = ',';
-    comma.hits = 3;
-    comma.totalMs = 1000;
-    comma.misses = 4;
-    comma.wrong = {{'\r', 1}, {'"', 2}, {kOtherKey, 1}};
-    KeyRecord quote;
-    quote.key = '"';
-    quote.misses = 1;
-    quote.wrong = {{':', 1}};
-    exam.keys = {quote, comma};
+    exam.items = {Key('"', 0, 0, 1, {{':', 1}}), Key(',', 3, 1000, 4, {{'\r', 1}, {'"', 2}, {kOtherKey, 1}})};
     DrillRecord practice;
     practice.localTime = "2026-12-17 09:07:30";
-    practice.mode = 2;
+    practice.mode = mode::HomeRow;
     practice.layout = 1;
     practice.questions = 12;
     practice.misses = 2;
@@ -666,8 +649,9 @@ std::string DaySums(const std::vector<DrillRecord>& all) {
         for (int chars = 0; end < r.localTime.size(); ++end)
             if ((static_cast<unsigned char>(r.localTime[end]) & 0xC0) != 0x80 && chars++ == 10) break;
         Day& day = days[{r.layout, r.localTime.substr(0, end)}];
-        for (const KeyRecord& k : r.keys) {
-            const int code = static_cast<unsigned char>(k.key);
+        if (ItemsOf(r.mode) != ItemKind::Key) continue;
+        for (const ItemRecord& k : r.items) {
+            const int code = static_cast<unsigned char>(k.key());
             day.asked[code] = true;
             day.keys[code][0] += k.hits;
             day.keys[code][1] += k.totalMs;
@@ -690,11 +674,11 @@ std::string DaySums(const std::vector<DrillRecord>& all) {
     return keys + "--\n" + wrong;
 }
 
-std::string Line(const std::vector<KeySum>& keys) {
+std::string Line(const std::vector<ItemSum>& sums) {
     std::string out;
-    for (const KeySum& k : keys) {
+    for (const ItemSum& k : sums) {
         if (!out.empty()) out += "; ";
-        out += std::string(1, k.key) + " " + std::to_string(k.hits) + "/" + std::to_string(k.totalMs) + "/" +
+        out += k.item + " " + std::to_string(k.hits) + "/" + std::to_string(k.totalMs) + "/" +
                std::to_string(k.misses);
         if (k.mostWrongCount)
             out += " " + (k.mostWrong == kOtherKey ? std::string("other") : std::string(1, k.mostWrong)) +
@@ -705,53 +689,54 @@ std::string Line(const std::vector<KeySum>& keys) {
 
 struct SpanCase {
     const char* name;
-    KeySpan span;
+    ItemSpan span;
 };
 
 // Spans whose edges fall on and between the drills of SpanFixture() below.
 std::vector<SpanCase> SpanCases() {
     return {
-        {"all", {0, false, ""}},
-        {"since mid-day", {0, false, "2026-03-02 09:00:00"}},
-        {"since two drills' very time", {0, false, "2026-03-02 09:30:00"}},
-        {"since a second later", {0, false, "2026-03-02 09:30:01"}},
-        {"since the start of a day, as a day alone", {0, false, "2026-03-02"}},
-        {"since a month, as a month alone", {0, false, "2026-03"}},
-        {"since the last moment of a day", {0, false, "2026-03-01 23:59:59"}},
-        {"since after the last drill that reads as a time", {0, false, "2026-12-31 23:59:59"}},
-        {"since after every drill", {0, false, "~"}},
-        {"since inside a time that does not read", {0, false, "not a"}},
-        {"since mid-day, written in Japanese", {0, false, "2026年03月02日 08時30分"}},
-        {"the last drill", {0, true, ""}},
-        {"the other layout", {1, false, ""}},
-        {"the other layout, since mid-day", {1, false, "2026-03-02 09:30:00"}},
-        {"the other layout's last drill", {1, true, ""}},
-        {"a layout never used", {2, false, ""}},
+        {"all", ItemSpan::Keys(0)},
+        {"since mid-day", ItemSpan::Keys(0, "2026-03-02 09:00:00")},
+        {"since two drills' very time", ItemSpan::Keys(0, "2026-03-02 09:30:00")},
+        {"since a second later", ItemSpan::Keys(0, "2026-03-02 09:30:01")},
+        {"since the start of a day, as a day alone", ItemSpan::Keys(0, "2026-03-02")},
+        {"since a month, as a month alone", ItemSpan::Keys(0, "2026-03")},
+        {"since the last moment of a day", ItemSpan::Keys(0, "2026-03-01 23:59:59")},
+        {"since after the last drill that reads as a time", ItemSpan::Keys(0, "2026-12-31 23:59:59")},
+        {"since after every drill", ItemSpan::Keys(0, "~")},
+        {"since inside a time that does not read", ItemSpan::Keys(0, "not a")},
+        {"since mid-day, written in Japanese", ItemSpan::Keys(0, "2026年03月02日 08時30分")},
+        {"the last drill", ItemSpan::LastDrillKeys(0)},
+        {"the other layout", ItemSpan::Keys(1)},
+        {"the other layout, since mid-day", ItemSpan::Keys(1, "2026-03-02 09:30:00")},
+        {"the other layout's last drill", ItemSpan::LastDrillKeys(1)},
+        {"a layout never used", ItemSpan::Keys(2)},
     };
 }
 
-// What keys() should give, worked out from the drills themselves: those of
-// the layout whose time is no earlier than `since`, or the last written with
-// keys to show.
-std::vector<KeySum> WorkedOut(const std::vector<DrillRecord>& all, const KeySpan& span) {
+// What the key sums should be, worked out from the drills themselves: those
+// of the layout whose time is no earlier than `since`, or the last written
+// that records keys.
+std::vector<ItemSum> WorkedOut(const std::vector<DrillRecord>& all, const ItemSpan& span) {
     std::vector<const DrillRecord*> taken;
     for (const DrillRecord& r : all)
-        if (r.layout == span.layout && (span.lastDrillOnly ? r.mode != kModeKana : r.localTime >= span.since))
+        if (r.layout == span.layout && ItemsOf(r.mode) == ItemKind::Key &&
+            (span.lastDrillOnly || r.localTime >= span.since))
             taken.push_back(&r);
     if (span.lastDrillOnly && taken.size() > 1) taken.erase(taken.begin(), taken.end() - 1);
-    std::map<unsigned char, KeySum> sums;
+    std::map<unsigned char, ItemSum> sums;
     std::map<unsigned char, std::map<unsigned char, std::uint64_t>> wrong;
     for (const DrillRecord* r : taken)
-        for (const KeyRecord& k : r->keys) {
-            KeySum& sum = sums[static_cast<unsigned char>(k.key)];
-            sum.key = k.key;
+        for (const ItemRecord& k : r->items) {
+            ItemSum& sum = sums[static_cast<unsigned char>(k.key())];
+            sum.item = k.item;
             sum.hits += k.hits;
             sum.totalMs += k.totalMs;
             sum.misses += k.misses;
             for (const auto& [typed, count] : k.wrong)
-                wrong[static_cast<unsigned char>(k.key)][static_cast<unsigned char>(typed)] += count;
+                wrong[static_cast<unsigned char>(k.key())][static_cast<unsigned char>(typed)] += count;
         }
-    std::vector<KeySum> out;
+    std::vector<ItemSum> out;
     for (auto& [code, sum] : sums) {
         // In the order of the codes, so that the first of a tie stays.
         for (const auto& [typed, count] : wrong[code])
@@ -770,12 +755,13 @@ void ExpectKeySums(Store& store, const std::vector<DrillRecord>& all) {
     std::vector<SpanCase> cases = SpanCases();
     for (const DrillRecord& r : all)
         for (int layout : {0, 1}) {
-            cases.push_back({"since a drill's time", {layout, false, r.localTime}});
-            cases.push_back({"since a drill's first ten bytes", {layout, false, r.localTime.substr(0, 10)}});
+            cases.push_back({"since a drill's time", ItemSpan::Keys(layout, r.localTime)});
+            cases.push_back(
+                {"since a drill's first ten bytes", ItemSpan::Keys(layout, r.localTime.substr(0, 10))});
         }
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + std::to_string(c.span.layout) + ", " + c.span.since + ")");
-        EXPECT_EQ(Line(store.keys(c.span)), Line(WorkedOut(all, c.span)));
+        EXPECT_EQ(Line(store.sums(c.span)), Line(WorkedOut(all, c.span)));
         EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
     }
 }
@@ -784,7 +770,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
     std::vector<DrillRecord> records;
     for (int n = 0; n < 12; ++n) records.push_back(Sample(n));
     records.push_back(Sample(12));
-    records.back().keys.clear();
+    records.back().items.clear();
     const std::string want = csvOf(records);
 
     // What a file made by this program holds.
@@ -805,8 +791,8 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
         {"reading every drill", [](Store& s) { return ReadAll(s).size() == 13; }},
         {"the overview", [](Store& s) { return s.overview().drills == 13; }},
         {"a period sum", [](Store& s) { return !s.periods({}).empty(); }},
-        {"a key sum", [](Store& s) { return !s.keys({}).empty(); }},
-        {"a unit sum, of none yet", [](Store& s) { return s.units({}).empty(); }},
+        {"a key sum", [](Store& s) { return !s.sums(ItemSpan::Keys(0)).empty(); }},
+        {"a unit sum, of none yet", [](Store& s) { return s.sums(ItemSpan::Units()).empty(); }},
         {"the recording switch", [](Store& s) { return s.recording(); }},
         {"writing a drill",
          [](Store& s) {
@@ -816,7 +802,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
         {"writing a romaji drill",
          [](Store& s) {
              DrillRecord r = RomajiSample(13);
-             return s.add(r) && r.id == 14 && s.units({}).size() == r.units.size();
+             return s.add(r) && r.id == 14 && s.sums(ItemSpan::Units()).size() == r.items.size();
          }},
     };
     for (int version : {1, 2, 3})
@@ -936,44 +922,21 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
     }
 }
 
-KeyRecord K(char key, std::uint32_t hits, std::uint32_t ms, std::uint32_t misses = 0,
-            std::map<char, std::uint32_t> wrong = {}) {
-    KeyRecord k;
-    k.key = key;
-    k.hits = hits;
-    k.totalMs = ms;
-    k.misses = misses;
-    k.wrong = std::move(wrong);
-    return k;
-}
-
-DrillRecord D(const char* time, int mode, int layout, double accuracy, std::optional<int> cpm,
-              std::vector<KeyRecord> keys) {
-    DrillRecord r;
-    r.localTime = time;
-    r.mode = mode;
-    r.layout = layout;
-    r.questions = 20;
-    r.accuracy = accuracy;
-    r.charsPerMinute = cpm;
-    if (cpm) r.grade = "三級";
-    r.keys = std::move(keys);
-    return r;
-}
-
 // Drills whose sums are worked out by hand below.
 std::vector<DrillRecord> SumsFixture() {
     return {
-        D("2026-03-02 09:15:00", 0, 0, 90, {}, {K('a', 4, 800, 1, {{'s', 1}}), K('f', 2, 600)}),
-        D("2026-03-02 09:45:00", 0, 0, 100, {}, {K('a', 2, 200, 2, {{'q', 1}, {'s', 1}})}),
-        D("2026-03-02 10:05:00", 5, 0, 95, 80, {K('j', 5, 1500)}),
-        D("2026-03-08 23:59:59", 5, 0, 97, 120, {K('j', 5, 1000, 1, {{'k', 1}})}),
-        D("2026-03-09 00:00:00", 1, 1, 80, {}, {K('a', 10, 3000, 4, {{kOtherKey, 4}})}),
-        D("2026-04-01 12:00:00", 0, 0, 50, {}, {}),
-        D("not a time", 0, 0, 70, {}, {K('f', 1, 900)}),
-        D("2026-04-01 12:00:00", 0, 0, 70, {}, {K('f', 1, 500)}),
+        Drill("2026-03-02 09:15:00", mode::NumberRow, 0, {Key('a', 4, 800, 1, {{'s', 1}}), Key('f', 2, 600)},
+              90),
+        Drill("2026-03-02 09:45:00", mode::NumberRow, 0, {Key('a', 2, 200, 2, {{'q', 1}, {'s', 1}})}, 100),
+        Exam(Drill("2026-03-02 10:05:00", mode::Exam, 0, {Key('j', 5, 1500)}, 95), 80, "三級"),
+        Exam(Drill("2026-03-08 23:59:59", mode::Exam, 0, {Key('j', 5, 1000, 1, {{'k', 1}})}, 97), 120,
+             "三級"),
+        Drill("2026-03-09 00:00:00", mode::UpperRow, 1, {Key('a', 10, 3000, 4, {{kOtherKey, 4}})}, 80),
+        Drill("2026-04-01 12:00:00", mode::NumberRow, 0, {}, 50),
+        Drill("not a time", mode::NumberRow, 0, {Key('f', 1, 900)}, 70),
+        Drill("2026-04-01 12:00:00", mode::NumberRow, 0, {Key('f', 1, 500)}, 70),
         // Written last, though earliest in time.
-        D("2026-01-15 08:00:00", 2, 1, 60, {}, {K('d', 1, 100, 1, {{'f', 1}})}),
+        Drill("2026-01-15 08:00:00", mode::HomeRow, 1, {Key('d', 1, 100, 1, {{'f', 1}})}, 60),
     };
 }
 
@@ -982,21 +945,25 @@ std::vector<DrillRecord> SumsFixture() {
 // Japanese, one empty), and the last drill written earliest in time.
 std::vector<DrillRecord> SpanFixture() {
     return {
-        D("2026-03-01 23:59:59", 0, 0, 90, {}, {K('a', 3, 900, 1, {{'s', 1}}), K('f', 2, 400)}),
-        D("2026-03-02 08:00:00", 0, 0, 80, {},
-          {K('a', 2, 500, 3, {{'q', 2}, {kOtherKey, 1}}), K('j', 4, 800)}),
-        D("2026-03-02 09:30:00", 1, 0, 85, {},
-          {K('a', 1, 300, 2, {{'s', 2}}), K('f', 1, 200, 1, {{'g', 1}})}),
-        D("2026-03-02 09:30:00", 2, 1, 75, {}, {K('k', 5, 1500, 2, {{'l', 2}})}),
-        D("2026-03-02 09:30:00", 2, 0, 95, {}, {K('a', 1, 100), K('j', 3, 600, 1, {{'h', 1}})}),
-        D("2026-03-02 17:45:10", 3, 0, 70, {}, {K('a', 2, 700, 2, {{'q', 2}})}),
-        D("2026-03-03 00:00:00", 4, 0, 99, {}, {K('f', 6, 1200, 1, {{kOtherKey, 1}})}),
-        D("2026-03-05 12:00:00", 0, 1, 88, {}, {K('d', 2, 300), K('k', 1, 400, 1, {{'j', 1}})}),
-        D("not a time", 0, 0, 60, {}, {K('f', 1, 900, 1, {{'d', 1}})}),
-        D("2026年03月02日 09時00分", 0, 0, 65, {}, {K('a', 1, 250, 1, {{'z', 1}})}),
-        D("", 0, 0, 55, {}, {K('j', 1, 350)}),
-        D("2026", 0, 1, 50, {}, {K('d', 1, 150, 1, {{'e', 1}})}),
-        D("2026-02-01 10:00:00", 1, 0, 77, {}, {K('a', 4, 800, 1, {{'s', 1}}), K('j', 2, 500)}),
+        Drill("2026-03-01 23:59:59", mode::NumberRow, 0, {Key('a', 3, 900, 1, {{'s', 1}}), Key('f', 2, 400)},
+              90),
+        Drill("2026-03-02 08:00:00", mode::NumberRow, 0,
+              {Key('a', 2, 500, 3, {{'q', 2}, {kOtherKey, 1}}), Key('j', 4, 800)}, 80),
+        Drill("2026-03-02 09:30:00", mode::UpperRow, 0,
+              {Key('a', 1, 300, 2, {{'s', 2}}), Key('f', 1, 200, 1, {{'g', 1}})}, 85),
+        Drill("2026-03-02 09:30:00", mode::HomeRow, 1, {Key('k', 5, 1500, 2, {{'l', 2}})}, 75),
+        Drill("2026-03-02 09:30:00", mode::HomeRow, 0, {Key('a', 1, 100), Key('j', 3, 600, 1, {{'h', 1}})},
+              95),
+        Drill("2026-03-02 17:45:10", mode::LowerRow, 0, {Key('a', 2, 700, 2, {{'q', 2}})}, 70),
+        Drill("2026-03-03 00:00:00", mode::AllRows, 0, {Key('f', 6, 1200, 1, {{kOtherKey, 1}})}, 99),
+        Drill("2026-03-05 12:00:00", mode::NumberRow, 1, {Key('d', 2, 300), Key('k', 1, 400, 1, {{'j', 1}})},
+              88),
+        Drill("not a time", mode::NumberRow, 0, {Key('f', 1, 900, 1, {{'d', 1}})}, 60),
+        Drill("2026年03月02日 09時00分", mode::NumberRow, 0, {Key('a', 1, 250, 1, {{'z', 1}})}, 65),
+        Drill("", mode::NumberRow, 0, {Key('j', 1, 350)}, 55),
+        Drill("2026", mode::NumberRow, 1, {Key('d', 1, 150, 1, {{'e', 1}})}, 50),
+        Drill("2026-02-01 10:00:00", mode::UpperRow, 0, {Key('a', 4, 800, 1, {{'s', 1}}), Key('j', 2, 500)},
+              77),
     };
 }
 
@@ -1027,7 +994,7 @@ std::vector<PeriodCase> PeriodCases() {
           "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
           "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
         {"by day, the exam",
-         {Granularity::Day, "", 5},
+         {Granularity::Day, "", mode::Exam},
          {"2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
           "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000"}},
         {"by hour, since a time",
@@ -1038,7 +1005,7 @@ std::vector<PeriodCase> PeriodCases() {
           "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
           "2026-04-01 12:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
         {"by drill: two at the same second stay apart",
-         {Granularity::Drill, "", 0},
+         {Granularity::Drill, "", mode::NumberRow},
          {"2026-03-02 09:15:00 m0 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms233.33 6/1400",
           "2026-03-02 09:45:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
           "2026-04-01 12:00:00 m0 l0 n1 acc50.00 ex0 cpm0.0 best0 t0 ms0.00 0/0",
@@ -1049,24 +1016,22 @@ std::vector<PeriodCase> PeriodCases() {
 
 struct KeyCase {
     const char* name;
-    KeySpan span;
+    ItemSpan span;
     std::string want;
 };
 
 std::vector<KeyCase> KeyCases() {
     return {
-        {"all on a layout; the count before the code",
-         {0, false, ""},
+        {"all on a layout; the count before the code", ItemSpan::Keys(0),
          "a 6/1000/3 s:2; f 4/2000/0; j 10/2500/1 k:1"},
-        {"since a time; a tie goes to the lower code",
-         {0, false, "2026-03-02 09:30:00"},
+        {"since a time; a tie goes to the lower code", ItemSpan::Keys(0, "2026-03-02 09:30:00"),
          "a 2/200/2 q:1; f 2/1400/0; j 10/2500/1 k:1"},
-        {"the last drill on a layout", {0, true, ""}, "f 1/500/0"},
-        {"all on the other layout", {1, false, ""}, "a 10/3000/4 other:4; d 1/100/1 f:1"},
-        {"the last written, not the latest", {1, true, ""}, "d 1/100/1 f:1"},
-        {"the boundary is in", {1, false, "2026-03-09 00:00:00"}, "a 10/3000/4 other:4"},
-        {"nothing since", {1, false, "2026-03-09 00:00:01"}, ""},
-        {"a layout never used", {2, false, ""}, ""},
+        {"the last drill on a layout", ItemSpan::LastDrillKeys(0), "f 1/500/0"},
+        {"all on the other layout", ItemSpan::Keys(1), "a 10/3000/4 other:4; d 1/100/1 f:1"},
+        {"the last written, not the latest", ItemSpan::LastDrillKeys(1), "d 1/100/1 f:1"},
+        {"the boundary is in", ItemSpan::Keys(1, "2026-03-09 00:00:00"), "a 10/3000/4 other:4"},
+        {"nothing since", ItemSpan::Keys(1, "2026-03-09 00:00:01"), ""},
+        {"a layout never used", ItemSpan::Keys(2), ""},
     };
 }
 
@@ -1078,8 +1043,8 @@ std::string Answers(Store& store) {
            " " + o.lastWrittenTime + "\n";
     for (const PeriodCase& c : PeriodCases())
         for (const PeriodSum& p : store.periods(c.filter)) out += Line(p) + "\n";
-    for (const KeyCase& c : KeyCases()) out += Line(store.keys(c.span)) + "\n";
-    for (const SpanCase& c : SpanCases()) out += Line(store.keys(c.span)) + "\n";
+    for (const KeyCase& c : KeyCases()) out += Line(store.sums(c.span)) + "\n";
+    for (const SpanCase& c : SpanCases()) out += Line(store.sums(c.span)) + "\n";
     return out;
 }
 
@@ -1087,7 +1052,7 @@ TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
     Store store(file);
     EXPECT_EQ(store.overview().drills, 0);
     EXPECT_TRUE(store.periods({}).empty());
-    EXPECT_TRUE(store.keys({}).empty());
+    EXPECT_TRUE(store.sums(ItemSpan::Keys(0)).empty());
     EXPECT_EQ(store.state(), StoreState::Ok);
     EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
 
@@ -1111,7 +1076,7 @@ TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
     }
     for (const KeyCase& c : KeyCases()) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Line(store.keys(c.span)), c.want);
+        EXPECT_EQ(Line(store.sums(c.span)), c.want);
         EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
     }
 }
@@ -1153,15 +1118,17 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
 TEST_F(StoreTest, KeysOfALayoutAreSummedAcrossItsDrills) {
     Store store(file);
     for (DrillRecord r : {
-             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 4, 2000, 1, {{'s', 1}}), K('f', 2, 600)}),
-             D("2026-01-02 10:00:00", 2, 1, 95, {}, {K('a', 10, 1000)}),  // the other layout
-             D("2026-01-03 10:00:00", 2, 0, 95, {}, {K('a', 6, 6000, 3, {{'q', 2}, {'s', 1}})}),
+             Drill("2026-01-01 10:00:00", mode::HomeRow, 0,
+                   {Key('a', 4, 2000, 1, {{'s', 1}}), Key('f', 2, 600)}, 95),
+             Drill("2026-01-02 10:00:00", mode::HomeRow, 1, {Key('a', 10, 1000)}, 95),  // the other layout
+             Drill("2026-01-03 10:00:00", mode::HomeRow, 0, {Key('a', 6, 6000, 3, {{'q', 2}, {'s', 1}})}, 95),
          })
         ASSERT_TRUE(store.add(r)) << store.message();
-    const std::vector<KeySum> keys = store.keys({0, false, ""});
+    const std::vector<ItemSum> keys = store.sums(ItemSpan::Keys(0));
     ASSERT_EQ(keys.size(), 2u);
-    const KeySum& a = keys[0];
-    EXPECT_EQ(a.key, 'a');
+    const ItemSum& a = keys[0];
+    EXPECT_EQ(a.item, "a");
+    EXPECT_EQ(a.key(), 'a');
     EXPECT_EQ(a.hits, 10u);
     EXPECT_DOUBLE_EQ(a.averageMs(), (4 * 500 + 6 * 1000) / 10.0);
     EXPECT_EQ(a.misses, 4u);
@@ -1169,29 +1136,29 @@ TEST_F(StoreTest, KeysOfALayoutAreSummedAcrossItsDrills) {
     // 's' twice and 'q' twice: the lower code wins the tie.
     EXPECT_EQ(a.mostWrong, 'q');
     EXPECT_EQ(a.mostWrongCount, 2u);
-    EXPECT_EQ(keys[1].key, 'f');
+    EXPECT_EQ(keys[1].item, "f");
     EXPECT_EQ(keys[1].mostWrongCount, 0u);
 }
 
 TEST_F(StoreTest, KeySpansPickTheirDrills) {
     Store store(file);
-    EXPECT_TRUE(store.keys({0, true, ""}).empty());
+    EXPECT_TRUE(store.sums(ItemSpan::LastDrillKeys(0)).empty());
     for (DrillRecord r : {
-             D("2026-01-01 10:00:00", 2, 0, 95, {}, {K('a', 1, 100)}),
-             D("2026-01-20 10:00:00", 2, 0, 95, {}, {K('s', 1, 100)}),
-             D("2026-01-21 10:00:00", 2, 1, 95, {}, {K('d', 1, 100)}),
+             Drill("2026-01-01 10:00:00", mode::HomeRow, 0, {Key('a', 1, 100)}, 95),
+             Drill("2026-01-20 10:00:00", mode::HomeRow, 0, {Key('s', 1, 100)}, 95),
+             Drill("2026-01-21 10:00:00", mode::HomeRow, 1, {Key('d', 1, 100)}, 95),
          })
         ASSERT_TRUE(store.add(r)) << store.message();
-    auto keysOf = [&](const KeySpan& span) {
+    auto keysOf = [&](const ItemSpan& span) {
         std::string got;
-        for (const KeySum& k : store.keys(span)) got += k.key;
+        for (const ItemSum& k : store.sums(span)) got += k.item;
         return got;
     };
-    EXPECT_EQ(keysOf({0, false, ""}), "as");
-    EXPECT_EQ(keysOf({0, false, "2026-01-10 00:00:00"}), "s");
-    EXPECT_EQ(keysOf({0, false, "2026-01-20 10:00:00"}), "s");  // the boundary is in
-    EXPECT_EQ(keysOf({0, true, ""}), "s");                      // the last on this layout
-    EXPECT_EQ(keysOf({1, true, ""}), "d");
+    EXPECT_EQ(keysOf(ItemSpan::Keys(0)), "as");
+    EXPECT_EQ(keysOf(ItemSpan::Keys(0, "2026-01-10 00:00:00")), "s");
+    EXPECT_EQ(keysOf(ItemSpan::Keys(0, "2026-01-20 10:00:00")), "s");  // the boundary is in
+    EXPECT_EQ(keysOf(ItemSpan::LastDrillKeys(0)), "s");                // the last on this layout
+    EXPECT_EQ(keysOf(ItemSpan::LastDrillKeys(1)), "d");
 }
 
 // An older file in a folder that cannot be written stays as it is, and
@@ -1223,7 +1190,7 @@ TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
             if (write(pipeFds[1], got.data(), got.size()) != static_cast<ssize_t>(got.size())) return 2;
             if (store.state() != StoreState::Ok) return 1;
             // No units before them, rather than a failure for want of their tables.
-            return store.units({}).empty() && store.state() == StoreState::Ok ? 0 : 3;
+            return store.sums(ItemSpan::Units()).empty() && store.state() == StoreState::Ok ? 0 : 3;
         });
         close(pipeFds[1]);
         const std::string got = ReadToEnd(pipeFds[0]);
@@ -1242,7 +1209,7 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         Store store(file);
         for (int n = 0; n < 30; ++n) {
             DrillRecord r = Sample(n);
-            if (n == 7) r.keys.clear();
+            if (n == 7) r.items.clear();
             ASSERT_TRUE(store.add(r));
             written.push_back(r);
         }
@@ -1300,41 +1267,15 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
     }
 }
 
-UnitRecord U(const char* unit, std::uint32_t hits, std::uint32_t ms, std::uint32_t misses = 0,
-             std::map<char, std::uint32_t> wrong = {}) {
-    UnitRecord u;
-    u.unit = unit;
-    u.hits = hits;
-    u.totalMs = ms;
-    u.misses = misses;
-    u.wrong = std::move(wrong);
-    return u;
-}
-
-DrillRecord Romaji(const char* time, int layout, std::vector<UnitRecord> units) {
-    DrillRecord r = D(time, 8, layout, 90, {}, {});
-    r.units = std::move(units);
-    return r;
-}
-
-std::string Line(const std::vector<UnitSum>& units) {
-    std::string out;
-    for (const UnitSum& u : units) {
-        if (!out.empty()) out += "; ";
-        out += u.unit + " " + std::to_string(u.hits) + "/" + std::to_string(u.totalMs) + "/" +
-               std::to_string(u.misses);
-    }
-    return out;
-}
-
 TEST_F(StoreTest, ARomajiDrillKeepsItsUnitsApartFromTheKeysAndTimesLikeTheOthers) {
     Store store(file);
     const std::vector<DrillRecord> written = {
-        D("2026-06-01 09:00:00", 2, 0, 95, {}, {K('a', 2, 600, 1, {{'s', 1}})}),
-        Romaji("2026-06-01 09:05:00", 0,
-               {U("か", 3, 1500, 1, {{'k', 1}}), U("きゃ", 2, 2000, 3, {{'y', 1}, {kOtherKey, 2}}),
-                U("っか", 1, 900), U("ん", 2, 700, 1, {{'\r', 1}})}),
-        D("2026-06-01 09:10:00", 2, 0, 95, {}, {K('a', 1, 200)}),
+        Drill("2026-06-01 09:00:00", mode::HomeRow, 0, {Key('a', 2, 600, 1, {{'s', 1}})}, 95),
+        Drill("2026-06-01 09:05:00", mode::Kana, 0,
+              {Item("か", 3, 1500, 1, {{'k', 1}}), Item("きゃ", 2, 2000, 3, {{'y', 1}, {kOtherKey, 2}}),
+               Item("っか", 1, 900), Item("ん", 2, 700, 1, {{'\r', 1}})},
+              90),
+        Drill("2026-06-01 09:10:00", mode::HomeRow, 0, {Key('a', 1, 200)}, 95),
     };
     for (DrillRecord r : written) ASSERT_TRUE(store.add(r)) << store.message();
     const std::vector<DrillRecord> read = ReadAll(store);
@@ -1346,101 +1287,157 @@ TEST_F(StoreTest, ARomajiDrillKeepsItsUnitsApartFromTheKeysAndTimesLikeTheOthers
 
     // Its units' hits and time are the drill's, so that the chart of mean
     // reaction times draws it as it draws the keyboard drills.
-    EXPECT_EQ(SqlText(file, "SELECT key_hits || ' ' || key_total_ms FROM drill WHERE mode = 8"), "8 5100");
+    const std::string kana = std::to_string(mode::Kana);
+    EXPECT_EQ(
+        SqlText(file, ("SELECT key_hits || ' ' || key_total_ms FROM drill WHERE mode = " + kana).c_str()),
+        "8 5100");
     EXPECT_EQ(SqlText(file, kStaleTotals), "0");
     std::vector<std::string> drawn;
-    for (const PeriodSum& p : store.periods({Granularity::Drill, "", 8})) drawn.push_back(Line(p));
+    for (const PeriodSum& p : store.periods({Granularity::Drill, "", mode::Kana})) drawn.push_back(Line(p));
     EXPECT_EQ(drawn, std::vector<std::string>{
                          "2026-06-01 09:05:00 m8 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms637.50 8/5100"});
     // The keyboard's sums never see it.
     EXPECT_EQ(
-        SqlText(file, "SELECT count(*) FROM drill_key JOIN drill ON drill.id = drill_id WHERE mode = 8"),
+        SqlText(file,
+                ("SELECT count(*) FROM drill_key JOIN drill ON drill.id = drill_id WHERE mode = " + kana)
+                    .c_str()),
         "0");
-    EXPECT_EQ(Line(store.keys({0, false, ""})), "a 3/800/1 s:1");
-    EXPECT_EQ(Line(store.keys({0, false, "2026-06-01 09:05:00"})), "a 1/200/0");
+    EXPECT_EQ(Line(store.sums(ItemSpan::Keys(0))), "a 3/800/1 s:1");
+    EXPECT_EQ(Line(store.sums(ItemSpan::Keys(0, "2026-06-01 09:05:00"))), "a 1/200/0");
     EXPECT_EQ(DaySums(file), DaySums(read));
-    // The keyboard's last drill is the last one that had keys.
-    DrillRecord last = Romaji("2026-06-01 09:15:00", 0, {U("か", 1, 500)});
+    // The keyboard's last drill is the last one that had keys, and the other
+    // way round.
+    DrillRecord last = Drill("2026-06-01 09:15:00", mode::Kana, 0, {Item("か", 1, 500)}, 90);
     ASSERT_TRUE(store.add(last));
-    EXPECT_EQ(Line(store.keys({0, true, ""})), "a 1/200/0");
+    EXPECT_EQ(Line(store.sums(ItemSpan::LastDrillKeys(0))), "a 1/200/0");
+    DrillRecord keys = Drill("2026-06-01 09:20:00", mode::HomeRow, 0, {Key('s', 1, 300)});
+    ASSERT_TRUE(store.add(keys));
+    EXPECT_EQ(Line(store.sums(ItemSpan::LastDrillUnits())), "か 1/500/0");
 }
 
 // Romaji drills on both layouts, the last written earliest in time, and a
-// drill of another mode that carries units all the same.
+// drill of another mode.
 std::vector<DrillRecord> UnitFixture() {
-    DrillRecord other = D("2026-05-01 12:30:00", 2, 0, 95, {}, {K('a', 1, 100)});
-    other.units = {U("か", 100, 100, 100)};
     return {
-        Romaji("2026-05-01 08:00:00", 0,
-               {U("か", 3, 1500, 1, {{'j', 1}}), U("きゃ", 2, 2000, 2, {{'y', 1}, {kOtherKey, 1}})}),
-        Romaji("2026-05-01 12:30:00", 1, {U("か", 1, 400), U("っか", 2, 3000, 1, {{'k', 1}})}),
-        other,
-        Romaji("2026-05-02 09:00:00", 0, {U("きゃ", 1, 700), U("ん", 4, 1200, 3, {{'n', 3}})}),
-        Romaji("2026-04-30 23:00:00", 1, {U("か", 2, 600)}),
+        Drill("2026-05-01 08:00:00", mode::Kana, 0,
+              {Item("か", 3, 1500, 1, {{'j', 1}}), Item("きゃ", 2, 2000, 2, {{'y', 1}, {kOtherKey, 1}})}, 90),
+        Drill("2026-05-01 12:30:00", mode::Kana, 1,
+              {Item("か", 1, 400), Item("っか", 2, 3000, 1, {{'k', 1}})}, 90),
+        Drill("2026-05-01 12:30:00", mode::HomeRow, 0, {Key('a', 1, 100)}, 95),
+        Drill("2026-05-02 09:00:00", mode::Kana, 0,
+              {Item("きゃ", 1, 700), Item("ん", 4, 1200, 3, {{'n', 3}})}, 90),
+        Drill("2026-04-30 23:00:00", mode::Kana, 1, {Item("か", 2, 600)}, 90),
     };
 }
 
 TEST_F(StoreTest, UnitSumsAreThoseOfTheRomajiDrillsSinceATimeOnEitherLayout) {
     Store store(file);
-    EXPECT_TRUE(store.units({}).empty());
+    EXPECT_TRUE(store.sums(ItemSpan::Units()).empty());
+    EXPECT_TRUE(store.sums(ItemSpan::LastDrillUnits()).empty());
     EXPECT_EQ(store.state(), StoreState::Ok);
     EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
-    for (DrillRecord r : UnitFixture()) ASSERT_TRUE(store.add(r)) << store.message();
+    // A drill of a mode that records keys is given unit rows all the same, as
+    // a damaged file might hold: no unit sum may count them.
+    auto add = [&](DrillRecord r) {
+        ASSERT_TRUE(store.add(r)) << store.message();
+        if (ItemsOf(r.mode) != ItemKind::Key) return;
+        const std::string id = std::to_string(r.id);
+        Sql(file, "INSERT INTO drill_unit VALUES (" + id + ", 'か', 100, 100, 100); " +
+                      "INSERT INTO drill_unit_wrong VALUES (" + id + ", 'か', 113, 100)");
+    };
+    for (const DrillRecord& r : UnitFixture()) add(r);
 
     const struct {
         const char* name;
-        UnitSpan span;
+        ItemSpan span;
         std::string want;
     } cases[] = {
-        {"all", {""}, "か 6/2500/1; きゃ 3/2700/2; っか 2/3000/1; ん 4/1200/3"},
-        {"since a day, as a day alone",
-         {"2026-05-01"},
-         "か 4/1900/1; きゃ 3/2700/2; っか 2/3000/1; ん 4/1200/3"},
-        {"since mid-day", {"2026-05-01 12:00:00"}, "か 1/400/0; きゃ 1/700/0; っか 2/3000/1; ん 4/1200/3"},
-        {"since a drill's very time",
-         {"2026-05-01 12:30:00"},
-         "か 1/400/0; きゃ 1/700/0; っか 2/3000/1; ん 4/1200/3"},
-        {"since a second later", {"2026-05-01 12:30:01"}, "きゃ 1/700/0; ん 4/1200/3"},
-        {"since after the last drill", {"2026-05-02 09:00:01"}, ""},
+        {"all", ItemSpan::Units(),
+         "か 6/2500/1 j:1; きゃ 3/2700/2 other:1; っか 2/3000/1 k:1; ん 4/1200/3 n:3"},
+        {"since a day, as a day alone", ItemSpan::Units("2026-05-01"),
+         "か 4/1900/1 j:1; きゃ 3/2700/2 other:1; っか 2/3000/1 k:1; ん 4/1200/3 n:3"},
+        {"since mid-day", ItemSpan::Units("2026-05-01 12:00:00"),
+         "か 1/400/0; きゃ 1/700/0; っか 2/3000/1 k:1; ん 4/1200/3 n:3"},
+        {"since a drill's very time", ItemSpan::Units("2026-05-01 12:30:00"),
+         "か 1/400/0; きゃ 1/700/0; っか 2/3000/1 k:1; ん 4/1200/3 n:3"},
+        {"since a second later", ItemSpan::Units("2026-05-01 12:30:01"), "きゃ 1/700/0; ん 4/1200/3 n:3"},
+        {"since after the last drill", ItemSpan::Units("2026-05-02 09:00:01"), ""},
+        {"the last written, not the latest", ItemSpan::LastDrillUnits(), "か 2/600/0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Line(store.units(c.span)), c.want);
+        EXPECT_EQ(Line(store.sums(c.span)), c.want);
         EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
     }
 
     // Deleted, then written again: only what was written since counts.
     ASSERT_TRUE(store.deleteAll());
-    EXPECT_EQ(Line(store.units({})), "");
+    EXPECT_EQ(Line(store.sums(ItemSpan::Units())), "");
     EXPECT_EQ(
         SqlText(file, "SELECT (SELECT count(*) FROM drill_unit) + (SELECT count(*) FROM drill_unit_wrong)"),
         "0");
-    for (std::size_t i : {2u, 3u}) {
-        DrillRecord r = UnitFixture()[i];
-        ASSERT_TRUE(store.add(r)) << store.message();
-    }
-    EXPECT_EQ(Line(store.units({})), "きゃ 1/700/0; ん 4/1200/3");
+    for (std::size_t i : {2u, 3u}) add(UnitFixture()[i]);
+    EXPECT_EQ(Line(store.sums(ItemSpan::Units())), "きゃ 1/700/0; ん 4/1200/3 n:3");
+    EXPECT_EQ(Line(store.sums(ItemSpan::LastDrillUnits())), "きゃ 1/700/0; ん 4/1200/3 n:3");
 }
 
 TEST_F(StoreTest, CsvHasAUnitLinePerKanaUnitAfterItsDrill) {
     const std::string csv = csvOf({
-        Romaji("2026-06-01 10:00:00", 1,
-               {U("か", 0, 0, 2, {{'k', 2}}), U("きゃ", 2, 1601, 3, {{'y', 1}, {kOtherKey, 1}, {'\r', 1}})}),
-        D("2026-06-01 10:05:00", 2, 0, 95, {}, {K('a', 1, 250)}),
+        Drill("2026-06-01 10:00:00", mode::Kana, 1,
+              {Item("か", 0, 0, 2, {{'k', 2}}),
+               Item("きゃ", 2, 1601, 3, {{'y', 1}, {kOtherKey, 1}, {'\r', 1}})},
+              90),
+        Drill("2026-06-01 10:05:00", mode::HomeRow, 0, {Key('a', 1, 250)}, 95),
     });
     std::vector<std::string> lines;
     std::istringstream in(csv);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u) << csv;
     // The mode's name, whatever the menu calls it, left out.
-    EXPECT_EQ(std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*,8),[^,]*,"), "$1,…,"),
-              "drill,1,2026-06-01 10:00:00,8,…,1,英語,space,20,0,0,90,,,,,,,,,");
+    EXPECT_EQ(
+        std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*," + std::to_string(mode::Kana) + "),[^,]*,"),
+                           "$1,…,"),
+        "drill,1,2026-06-01 10:00:00,8,…,1,英語,space,2,5,0,90,,,,,,,,,");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{
                   "unit,1,,,,,,,,,,,,,か,,0,0,,2,k:2",
                   "unit,1,,,,,,,,,,,,,きゃ,,2,1601,800.5,3,other:1 U+000D:1 y:1",
-                  "drill,2,2026-06-01 10:05:00,2,中段の練習,0,日本語,space,20,0,0,95,,,,,,,,,",
+                  "drill,2,2026-06-01 10:05:00,2,中段の練習,0,日本語,space,1,0,0,95,,,,,,,,,",
                   "key,2,,,,,,,,,,,,,a,97,1,250,250.0,0,",
+              }));
+}
+
+// A drill of a mode this program does not know, as a newer one may write, is
+// read and exported with whichever items it kept.
+TEST_F(StoreTest, ADrillOfAModeNotKnownHereIsReadWithTheItemsItKept) {
+    Store store(file);
+    DrillRecord first = Drill("2026-07-01 10:00:00", mode::HomeRow, 0, {Key('a', 1, 300)});
+    ASSERT_TRUE(store.add(first)) << store.message();
+    const std::string newer = std::to_string(kModeCount);
+    Sql(file,
+        "INSERT INTO drill (id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy) "
+        "VALUES (2, '2026-07-01 10:05:00', " +
+            newer + ", 1, 'space', 3, 1, 0, 75.0), (3, '2026-07-01 10:06:00', " + newer +
+            ", 0, 'space', 1, 0, 0, 100.0); "
+            "INSERT INTO drill_unit VALUES (2, 'きゃ', 2, 1500, 1), (2, 'ん', 1, 400, 0); "
+            "INSERT INTO drill_unit_wrong VALUES (2, 'きゃ', 107, 1); "
+            "INSERT INTO drill_key VALUES (3, 98, 1, 250, 0)");
+    const std::vector<DrillRecord> read = ReadAll(store);
+    ASSERT_EQ(read.size(), 3u) << store.message();
+    ExpectSame(read[1], Drill("2026-07-01 10:05:00", kModeCount, 1,
+                              {Item("きゃ", 2, 1500, 1, {{'k', 1}}), Item("ん", 1, 400)}, 75.0));
+    ExpectSame(read[2], Drill("2026-07-01 10:06:00", kModeCount, 0, {Key('b', 1, 250)}, 100.0));
+
+    std::vector<std::string> lines;
+    std::istringstream in(exported(store));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
+              (std::vector<std::string>{
+                  "drill,2,2026-07-01 10:05:00," + newer + ",,1,英語,space,3,1,0,75,,,,,,,,,",
+                  "unit,2,,,,,,,,,,,,,きゃ,,2,1500,750.0,1,k:1",
+                  "unit,2,,,,,,,,,,,,,ん,,1,400,400.0,0,",
+                  "drill,3,2026-07-01 10:06:00," + newer + ",,0,日本語,space,1,0,0,100,,,,,,,,,",
+                  "key,3,,,,,,,,,,,,,b,98,1,250,250.0,0,",
               }));
 }
 

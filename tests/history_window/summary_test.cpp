@@ -2,39 +2,41 @@
 #include <gtest/gtest.h>
 
 #include "key_layout.h"
-#include "practice.h"
+#include "modes.h"
+#include "pools.h"
+#include "results.h"
 #include "summary.h"
 
 namespace fuwa::history {
 namespace {
 
 // A key as the store sums it: `hits` presses of `averageMs` each.
-KeySum Sum(char key, std::uint64_t hits, std::uint64_t averageMs, std::uint64_t misses = 0) {
-    return {key, hits, hits * averageMs, misses, 0, 0};
+ItemSum Sum(char key, std::uint64_t hits, std::uint64_t averageMs, std::uint64_t misses = 0) {
+    return {std::string(1, key), hits, hits * averageMs, misses, 0, 0};
 }
 
-const KeySum* Find(const std::vector<KeySum>& keys, char key) {
-    for (const KeySum& k : keys)
-        if (k.key == key) return &k;
+const ItemSum* Find(const std::vector<ItemSum>& keys, char key) {
+    for (const ItemSum& k : keys)
+        if (k.key() == key) return &k;
     return nullptr;
 }
 
 TEST(HistorySummary, HeatRunsFromFastestToSlowest) {
-    const std::vector<KeySum> keys{Sum('a', 2, 200), Sum('b', 2, 600), Sum('c', 2, 400), Sum('d', 0, 0, 3)};
+    const std::vector<ItemSum> keys{Sum('a', 2, 200), Sum('b', 2, 600), Sum('c', 2, 400), Sum('d', 0, 0, 3)};
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'a'), keys), 0.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'b'), keys), 1.0);
     EXPECT_DOUBLE_EQ(*Heat(*Find(keys, 'c'), keys), 0.5);
     EXPECT_FALSE(Heat(*Find(keys, 'd'), keys).has_value());  // asked, never hit
 
-    const std::vector<KeySum> alike{Sum('a', 2, 300), Sum('b', 1, 300)};
+    const std::vector<ItemSum> alike{Sum('a', 2, 300), Sum('b', 1, 300)};
     EXPECT_DOUBLE_EQ(*Heat(alike[0], alike), 0.5);
 }
 
 TEST(HistorySummary, SlowestKeysSlowestFirstWithoutUnhitKeys) {
-    const std::vector<KeySum> keys{Sum('a', 1, 100), Sum('b', 1, 700), Sum('c', 1, 300), Sum('d', 1, 700),
-                                   Sum('e', 1, 500), Sum('f', 1, 200), Sum('g', 0, 0, 5)};
+    const std::vector<ItemSum> keys{Sum('a', 1, 100), Sum('b', 1, 700), Sum('c', 1, 300), Sum('d', 1, 700),
+                                    Sum('e', 1, 500), Sum('f', 1, 200), Sum('g', 0, 0, 5)};
     std::string got;
-    for (const KeySum& k : SlowestKeys(keys, 5)) got += k.key;
+    for (const ItemSum& k : SlowestKeys(keys, 5)) got += k.key();
     EXPECT_EQ(got, "bdecf");
     EXPECT_EQ(SlowestKeys(keys, 2).size(), 2u);
 }
@@ -210,7 +212,7 @@ TEST(HistorySummary, KeyboardsComeFromTheGuide) {
         std::string typed;
         for (const KeyPlace& k : keys) typed += k.key;
         // Every character a drill asks has a key on its board.
-        for (int mode = 0; mode <= 4; ++mode)
+        for (int mode = 0; mode < kModeCount; ++mode)
             for (char c : PoolFor(mode, layout))
                 EXPECT_NE(typed.find(c), std::string::npos) << c << " on " << layout;
         const KeyboardExtent size = KeyboardSize(layout);

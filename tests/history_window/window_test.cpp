@@ -30,13 +30,14 @@
 #include "key_layout.h"
 #include "old_history.h"
 #include "records.h"
-#include "romaji.h"
 #include "store.h"
 
 using namespace fuwa::history;
 using test::Drill;
 using test::Exam;
+using test::Item;
 using test::Key;
+namespace mode = fuwa::mode;
 
 namespace {
 
@@ -109,6 +110,9 @@ double ValueAt(QLineSeries* line, const char* localTime) {
     return std::nan("");
 }
 
+// The row drills and all rows, taking turns with the exam as every sixth.
+constexpr int kRowDrills[] = {mode::NumberRow, mode::UpperRow, mode::HomeRow, mode::LowerRow, mode::AllRows};
+
 // Drills that matter to a test, then `count` exams and upper-row drills a
 // day apart from `from` on, there to make the history long and busy.
 std::vector<DrillRecord> WithFillers(std::vector<DrillRecord> records, QDate from, int count) {
@@ -117,7 +121,7 @@ std::vector<DrillRecord> WithFillers(std::vector<DrillRecord> records, QDate fro
                                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                      .toStdString();
         records.push_back(Exam(when, 50, "x"));
-        records.push_back(Drill(when, 1, 0, {Key('s', 1, 500)}, 60.0));
+        records.push_back(Drill(when, mode::UpperRow, 0, {Key('s', 1, 500)}, 60.0));
     }
     return records;
 }
@@ -185,8 +189,8 @@ void HistoryWindowTest::oneExam() {
 }
 
 void HistoryWindowTest::onePracticeDrill() {
-    OnFile file(
-        {Drill(Now().toStdString(), 1, 1, {Key('q', 3, 800, 2, {{'w', 2}}), Key('p', 5, 400)}, 80.0)});
+    OnFile file({Drill(Now().toStdString(), mode::UpperRow, 1,
+                       {Key('q', 3, 2400, 2, {{'w', 2}}), Key('p', 5, 2000)}, 80.0)});
     HistoryView view;
     view.setStore(&file.store);
     QVERIFY(!ChartShown(view.examChart(), &view));
@@ -211,8 +215,9 @@ void HistoryWindowTest::onePracticeDrill() {
 
 // The weak-keys drill is a practice drill: a line of its own in both charts.
 void HistoryWindowTest::weakKeysDrillIsAPracticeLine() {
-    OnFile file({Drill(Now().toStdString(), 4, 0, {Key('a', 4, 1200)}, 90.0),
-                 Drill(Now().toStdString(), 7, 0, {Key('a', 2, 500), Key('s', 2, 700)}, 75.0)});
+    OnFile file(
+        {Drill(Now().toStdString(), mode::AllRows, 0, {Key('a', 4, 4800)}, 90.0),
+         Drill(Now().toStdString(), mode::WeakKeys, 0, {Key('a', 2, 1000), Key('s', 2, 1400)}, 75.0)});
     HistoryView view;
     view.setStore(&file.store);
     QCOMPARE(view.accuracyChart()->series().size(), 2);
@@ -228,15 +233,9 @@ void HistoryWindowTest::weakKeysDrillIsAPracticeLine() {
 // The romaji drill too, its units timed as keys are; the keyboard tab keeps
 // to keys, its last drill the last that had any.
 void HistoryWindowTest::romajiDrillIsAPracticeLineWithNoKeys() {
-    DrillRecord romaji = Drill(Now().toStdString(), fuwa::kModeKana, 0, {}, 75.0);
-    for (const char* kana : {"か", "きゃ"}) {
-        UnitRecord u;
-        u.unit = kana;
-        u.hits = 2;
-        u.totalMs = u.unit.size() == 3 ? 1000 : 1400;
-        romaji.units.push_back(u);
-    }
-    OnFile file({Drill(Now(1).toStdString(), 2, 0, {Key('a', 4, 1200)}, 90.0), romaji});
+    const DrillRecord romaji =
+        Drill(Now().toStdString(), mode::Kana, 0, {Item("か", 2, 1000), Item("きゃ", 2, 1400)}, 75.0);
+    OnFile file({Drill(Now(1).toStdString(), mode::HomeRow, 0, {Key('a', 4, 4800)}, 90.0), romaji});
     HistoryView view;
     view.setStore(&file.store);
     QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("ローマ字かな練習"));
@@ -259,7 +258,8 @@ void HistoryWindowTest::thousandRecords() {
             records.push_back(Exam(when, 30 + i % 70, "x", i % 2));
         else
             records.push_back(
-                Drill(when, i % 6, i % 2, {Key('a', 10, 300 + i % 200), Key('s', 5, 500, 1, {{'d', 1}})}));
+                Drill(when, kRowDrills[i % 6], i % 2,
+                      {Key('a', 10, 10 * std::uint32_t(300 + i % 200)), Key('s', 5, 2500, 1, {{'d', 1}})}));
     }
     OnFile file(records);
     HistoryView view;
@@ -302,12 +302,12 @@ void HistoryWindowTest::thousandRecords() {
 // keyboards together, and puts the point at the week's first moment.
 void HistoryWindowTest::weeksBeginOnMonday() {
     // 2 March 2026 is a Monday.
-    OnFile file(WithFillers(
-        {Exam("2026-03-02 10:05:00", 80, "x"), Exam("2026-03-08 23:59:59", 120, "x", 1),
-         Exam("2026-03-09 00:00:00", 60, "x"), Drill("2026-03-02 09:15:00", 1, 0, {Key('a', 4, 200)}, 90.0),
-         Drill("2026-03-08 22:00:00", 1, 1, {Key('a', 2, 400)}, 70.0),
-         Drill("2026-03-09 00:00:00", 1, 0, {Key('a', 1, 100)}, 50.0)},
-        QDate(2026, 5, 4), 61));
+    OnFile file(WithFillers({Exam("2026-03-02 10:05:00", 80, "x"), Exam("2026-03-08 23:59:59", 120, "x", 1),
+                             Exam("2026-03-09 00:00:00", 60, "x"),
+                             Drill("2026-03-02 09:15:00", mode::UpperRow, 0, {Key('a', 4, 800)}, 90.0),
+                             Drill("2026-03-08 22:00:00", mode::UpperRow, 1, {Key('a', 2, 800)}, 70.0),
+                             Drill("2026-03-09 00:00:00", mode::UpperRow, 0, {Key('a', 1, 100)}, 50.0)},
+                            QDate(2026, 5, 4), 61));
     HistoryView view;
     view.setStore(&file.store);
     view.tabs()->setCurrentIndex(0);
@@ -350,8 +350,8 @@ void HistoryWindowTest::monthsBeginOnTheFirst() {
 
 void HistoryWindowTest::heatMapColours() {
     OnFile file(
-        {Drill(Now().toStdString(), 4, 0,
-               {Key('a', 4, 300), Key('f', 4, 900, 1, {{'g', 1}}), Key('j', 4, 600), Key('\\', 2, 450)})});
+        {Drill(Now().toStdString(), mode::AllRows, 0,
+               {Key('a', 4, 1200), Key('f', 4, 3600, 1, {{'g', 1}}), Key('j', 4, 2400), Key('\\', 2, 900)})});
     HistoryView view;
     view.setStore(&file.store);
     view.resize(1000, 760);
@@ -381,9 +381,9 @@ void HistoryWindowTest::heatMapColours() {
 // A wrong key is named as the export names it, in the window's words: one
 // that does not print by its code point, one beyond ASCII as "other".
 void HistoryWindowTest::heatMapNamesEveryWrongKey() {
-    OnFile file({Drill(Now().toStdString(), 4, 0,
-                       {Key('a', 4, 300, 4, {{kOtherKey, 3}, {'b', 1}}), Key('s', 2, 500, 2, {{'\r', 2}}),
-                        Key('d', 2, 500, 1, {{'f', 1}})})});
+    OnFile file({Drill(Now().toStdString(), mode::AllRows, 0,
+                       {Key('a', 4, 1200, 4, {{kOtherKey, 3}, {'b', 1}}), Key('s', 2, 1000, 2, {{'\r', 2}}),
+                        Key('d', 2, 1000, 1, {{'f', 1}})})});
     HistoryView view;
     view.setStore(&file.store);
     view.setLayout(0);
@@ -400,11 +400,11 @@ void HistoryWindowTest::heatMapNamesEveryWrongKey() {
 
 void HistoryWindowTest::heatMapPeriods() {
     OnFile file({
-        Drill(Now(40).toStdString(), 2, 0, {Key('a', 2, 900)}),
-        Drill(Now(20).toStdString(), 2, 0, {Key('s', 2, 900)}),
-        Drill(Now(3).toStdString(), 2, 0, {Key('d', 2, 900)}),
-        Drill(Now(1).toStdString(), 2, 0, {Key('f', 2, 900)}),
-        Drill(Now(0).toStdString(), 2, 1, {Key('g', 2, 900)}),
+        Drill(Now(40).toStdString(), mode::HomeRow, 0, {Key('a', 2, 1800)}),
+        Drill(Now(20).toStdString(), mode::HomeRow, 0, {Key('s', 2, 1800)}),
+        Drill(Now(3).toStdString(), mode::HomeRow, 0, {Key('d', 2, 1800)}),
+        Drill(Now(1).toStdString(), mode::HomeRow, 0, {Key('f', 2, 1800)}),
+        Drill(Now(0).toStdString(), mode::HomeRow, 1, {Key('g', 2, 1800)}),
     });
     HistoryView view;
     view.setStore(&file.store);
@@ -461,8 +461,8 @@ void HistoryWindowTest::timeLabels() {
 
 void HistoryWindowTest::twoDrillsOnOneDay() {
     OnFile file({Exam("2026-12-17 09:00:00", 40, "五級"), Exam("2026-12-17 21:30:00", 44, "五級"),
-                 Drill("2026-12-17 10:00:00", 2, 0, {Key('a', 3, 400)}),
-                 Drill("2026-12-17 10:20:00", 2, 0, {Key('a', 3, 300)})});
+                 Drill("2026-12-17 10:00:00", mode::HomeRow, 0, {Key('a', 3, 1200)}),
+                 Drill("2026-12-17 10:20:00", mode::HomeRow, 0, {Key('a', 3, 900)})});
     HistoryView view;
     view.setStore(&file.store, QDateTime(QDate(2026, 12, 18), QTime(8, 0)));
     for (QChart* chart : {view.examChart(), view.accuracyChart()}) {
@@ -481,7 +481,7 @@ void HistoryWindowTest::titlesNotCut() {
         const std::string when =
             start.addDays(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         records.push_back(i % 6 == 5 ? Exam(when, 40 + i % 50, "x")
-                                     : Drill(when, i % 6, 0, {Key('a', 5, 400)}));
+                                     : Drill(when, kRowDrills[i % 6], 0, {Key('a', 5, 2000)}));
     }
     OnFile file(records);
     HistoryWindow window(file.store);
@@ -521,7 +521,7 @@ void HistoryWindowTest::windowOnTheFile() {
         QVERIFY(empty.recordingBox()->isChecked());
     }
     DrillRecord exam = Exam("2026-03-01 09:00:00", 64, "三級");
-    DrillRecord drill = Drill("2026-03-01 09:05:00", 2, 0, {Key('a', 3, 400)});
+    DrillRecord drill = Drill("2026-03-01 09:05:00", mode::HomeRow, 0, {Key('a', 3, 1200)});
     QVERIFY(store.add(exam));
     QVERIFY(store.add(drill));
 
@@ -558,8 +558,9 @@ void HistoryWindowTest::windowOnTheFile() {
 void HistoryWindowTest::olderFileUpgradedInSight() {
     QTemporaryDir dir;
     const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "history.sqlite3";
-    const std::vector<DrillRecord> records{Exam("2026-03-01 09:00:00", 64, "三級"),
-                                           Drill("2026-03-01 09:05:00", 2, 1, {Key('a', 3, 400)})};
+    const std::vector<DrillRecord> records{
+        Exam("2026-03-01 09:00:00", 64, "三級"),
+        Drill("2026-03-01 09:05:00", mode::HomeRow, 1, {Key('a', 3, 1200)})};
     QCOMPARE(QString::fromStdString(test::MakeOldFile(file, records, 1)), QString());
     Store store(file);
     QVERIFY(store.needsUpgrade());
@@ -634,7 +635,7 @@ void HistoryWindowTest::damagedFile() {
     }
     QCOMPARE(kept, 1);
     // And the new file works.
-    DrillRecord drill = Drill("2026-03-01 09:05:00", 0, 0, {Key('1', 3, 400)});
+    DrillRecord drill = Drill("2026-03-01 09:05:00", mode::NumberRow, 0, {Key('1', 3, 1200)});
     QVERIFY(store.add(drill));
     window.reload();
     QCOMPARE(window.view()->drills(), 1);

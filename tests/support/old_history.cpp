@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "modes.h"
+
 namespace fuwa::history::test {
 
 namespace {
@@ -116,17 +118,20 @@ void Insert(sqlite3* db, sqlite3_stmt* drill, sqlite3_stmt* key, sqlite3_stmt* w
         sqlite3_bind_null(drill, 10);
     else
         sqlite3_bind_text(drill, 10, r.grade.c_str(), -1, SQLITE_TRANSIENT);
+    // No such version kept kana units.
+    const std::vector<ItemRecord> none;
+    const std::vector<ItemRecord>& keys = ItemsOf(r.mode) == ItemKind::Key ? r.items : none;
     if (version >= 2) {
         sqlite3_int64 hits = 0, totalMs = 0;
-        for (const KeyRecord& k : r.keys) hits += k.hits, totalMs += k.totalMs;
+        for (const ItemRecord& k : keys) hits += k.hits, totalMs += k.totalMs;
         sqlite3_bind_int64(drill, 11, hits);
         sqlite3_bind_int64(drill, 12, totalMs);
     }
     Check(db, sqlite3_step(drill), SQLITE_DONE);
     sqlite3_reset(drill);
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-    for (const KeyRecord& k : r.keys) {
-        const int code = static_cast<unsigned char>(k.key);
+    for (const ItemRecord& k : keys) {
+        const int code = static_cast<unsigned char>(k.key());
         sqlite3_bind_int64(key, 1, id);
         sqlite3_bind_int(key, 2, code);
         sqlite3_bind_int64(key, 3, k.hits);

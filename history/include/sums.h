@@ -1,11 +1,14 @@
-// What the store sums up for the history window (and for drills that weigh
-// keys or kana units by the history), so that the records themselves stay
-// in the file. Plain data: no Qt, no SQLite.
+// What the store sums up for the history window (and for the drills that
+// weigh their items by the history), so that the records themselves stay in
+// the file. Plain data: no Qt, no SQLite.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "items.h"
 
 namespace fuwa::history {
 
@@ -54,17 +57,27 @@ struct PeriodSum {
     std::uint64_t hits = 0, totalMs = 0;
 };
 
-// Which drills a key sum takes: those on one layout since a local time
-// (empty: all), or only the last drill written on that layout.
-struct KeySpan {
-    int layout = 0;
+// Which drills an item sum takes: those since a local time (empty: all), or
+// only the last drill written that records the kind. Keys are summed on one
+// layout; kana units on both, as romaji is typed the same on either.
+struct ItemSpan {
+    ItemKind kind = ItemKind::Key;
+    int layout = 0;  // keys only
     bool lastDrillOnly = false;
     std::string since;
+
+    static ItemSpan Keys(int layout, std::string since = {}) {
+        return {ItemKind::Key, layout, false, std::move(since)};
+    }
+    static ItemSpan LastDrillKeys(int layout) { return {ItemKind::Key, layout, true, {}}; }
+    static ItemSpan Units(std::string since = {}) { return {ItemKind::Unit, 0, false, std::move(since)}; }
+    static ItemSpan LastDrillUnits() { return {ItemKind::Unit, 0, true, {}}; }
 };
 
-// One key over a span of drills.
-struct KeySum {
-    char key = 0;
+// One item over a span of drills, named as the record names it: a key by its
+// one character, a kana unit by its UTF-8.
+struct ItemSum {
+    std::string item;
     std::uint64_t hits = 0;
     std::uint64_t totalMs = 0;
     std::uint64_t misses = 0;
@@ -74,22 +87,10 @@ struct KeySum {
     std::uint64_t mostWrongCount = 0;
 
     double averageMs() const { return hits ? double(totalMs) / double(hits) : 0.0; }
-    // Wrong presses among all presses while the key was asked.
+    // Wrong presses among all presses while the item was asked.
     double missRate() const { return hits + misses ? double(misses) / double(hits + misses) : 0.0; }
-};
-
-// Which romaji drills a unit sum takes: those since a local time (empty:
-// all), on either layout, as romaji is typed the same on both.
-struct UnitSpan {
-    std::string since;
-};
-
-// One kana unit over a span of romaji drills.
-struct UnitSum {
-    std::string unit;
-    std::uint64_t hits = 0;
-    std::uint64_t totalMs = 0;
-    std::uint64_t misses = 0;
+    // A key's character; 0 for a unit.
+    char key() const { return item.size() == 1 ? item[0] : '\0'; }
 };
 
 }  // namespace fuwa::history

@@ -51,9 +51,9 @@ public:
     bool add(DrillRecord& record);  // sets record.id
     bool deleteAll();
 
-    // Every drill, oldest first with its keys and units, one at a time: the
-    // file is read as it is visited, whatever its size. Stops early when
-    // `visit` returns false. Returns false (and sets the state) on failure.
+    // Every drill, oldest first with its items, one at a time: the file is
+    // read as it is visited, whatever its size. Stops early when `visit`
+    // returns false. Returns false (and sets the state) on failure.
     bool forEach(const std::function<bool(const DrillRecord&)>& visit);
 
     // Sums worked out by SQLite; empty (or zero) without a file or on
@@ -62,10 +62,9 @@ public:
     // By period, then mode, then layout (then written order, by drill); by
     // drill, hour or day (a coarser granularity is summed by day).
     std::vector<PeriodSum> periods(const PeriodFilter& filter);
-    // By key code.
-    std::vector<KeySum> keys(const KeySpan& span);
-    // By unit, in the order of its UTF-8 bytes.
-    std::vector<UnitSum> units(const UnitSpan& span);
+    // The span's items of its kind, in the order of their names' bytes (a
+    // key's code, a unit's UTF-8).
+    std::vector<ItemSum> sums(const ItemSpan& span);
 
     // Recording on or off, kept in the same file (on when there is no file).
     bool recording();
@@ -90,11 +89,11 @@ std::string KeyName(char key, std::string_view other);
 
 // Every record of `store` as CSV into `csvPath` ("-": standard output).
 // Empty on success; otherwise one line for the user.
-// CSV, UTF-8: one line per drill, then one line per key of each drill, then
-// one per kana unit of a romaji drill. The first column says which ("drill",
-// "key" or "unit"), the second is the drill's id; a key or unit line leaves
-// the drill's columns empty and the other way round. A unit line has the
-// unit ("きゃ") in the key column and no key code:
+// CSV, UTF-8: one line per drill, then one line per item of the drill, a key
+// or a kana unit. The first column says which ("drill", "key" or "unit"), the
+// second is the drill's id; a key or unit line leaves the drill's columns
+// empty and the other way round. A unit line has the unit ("きゃ") in the key
+// column and no key code:
 //   unit,12,,,,,,,,,,,,,きゃ,,3,2400,800.0,1,k:1
 // Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
 // ASCII "other".
