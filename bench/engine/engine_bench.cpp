@@ -43,7 +43,7 @@ struct Program {
         engine.ActOKExecute();
         engine.FormKeyPress(U' ');
     }
-    char32_t right() const { return engine.CurrentKey; }
+    char32_t right() const { return engine.keys().CurrentKey; }
 };
 
 void BM_KeyPressCorrect(benchmark::State& state) {
@@ -113,7 +113,7 @@ BENCHMARK(BM_EndBySpaceWithRecord);
 
 // The 60th clock tick of an exam: the end by the clock and the grade.
 void BM_ExamEndByClock(benchmark::State& state) {
-    Program p(fuwa::kModeExam);
+    Program p(fuwa::mode::Exam);
     for (auto _ : state) {
         state.PauseTiming();
         p.arm();

@@ -22,7 +22,7 @@ protected:
 
     // Mode 6 and OK, as the menu does it.
     void open(const KeyGuide& g) {
-        screen.select(el::ModeSelect, kModeGuide);
+        screen.select(el::ModeSelect, mode::Guide);
         screen.select(el::KeySelect, &g == &JapaneseGuide ? 0 : 1);
         engine.ActOKExecute();
     }

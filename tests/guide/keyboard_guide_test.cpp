@@ -316,7 +316,7 @@ TEST_F(FeedbackTest, HeldKeyNeitherNestsNorOwesPauses) {
     PracticeEngine engine2{screen, clock, counting, random};
     KeyboardGuide guide2{screen, engine2};
     engine2.setKeyFeedback(&guide2);
-    screen.select(el::ModeSelect, kModeGuide);
+    screen.select(el::ModeSelect, mode::Guide);
     screen.select(el::KeySelect, 0);
     engine2.ActOKExecute();
     screen.recording = false;
