@@ -28,6 +28,11 @@ std::filesystem::path UserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache")
 
 std::filesystem::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 
+std::filesystem::path MenuMemoryFile() {
+    const std::filesystem::path dir = UserConfigDir();
+    return dir.empty() ? dir : dir / "fuwarin.conf";
+}
+
 void ForgetOldSplashPicture(const std::filesystem::path& cacheDir) {
     if (cacheDir.empty()) return;
     std::error_code ec;

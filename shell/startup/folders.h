@@ -17,6 +17,10 @@ std::filesystem::path UserCacheDir();
 // else ~/.config/fuwarin; empty without a home.
 std::filesystem::path UserConfigDir();
 
+// $XDG_CONFIG_HOME/fuwarin/fuwarin.conf, else ~/.config/fuwarin/...; empty
+// without a home.
+std::filesystem::path MenuMemoryFile();
+
 // Earlier versions kept a picture of the splash in the cache folder; it is
 // no longer read, so it goes without a word.
 void ForgetOldSplashPicture(const std::filesystem::path& cacheDir);

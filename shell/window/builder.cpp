@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "application.h"
+#include "error_box.h"
 #include "fonts.h"
 #include "mascot.h"
 #include "qt_screen.h"
