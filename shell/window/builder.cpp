@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "accessibility.h"
 #include "error_box.h"
 #include "fonts.h"
 #include "mascot.h"
