@@ -1,42 +1,65 @@
 #include "folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace fuwa {
 
-std::filesystem::path ProgramDir() {
+namespace fs = std::filesystem;
+
+fs::path ProgramDir() {
     std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
 namespace {
 
-// The XDG rules: only an absolute path counts, else the default under HOME.
-std::filesystem::path XdgDir(const char* variable, const char* underHome) {
-    const char* xdg = std::getenv(variable);
-    if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "fuwarin";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / underHome / "fuwarin";
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// A session started without HOME (by cron, by `env -i`) still has a home in
+// the user database.
+fs::path HomeDir() {
+    if (const char* home = std::getenv("HOME"); IsAbsolute(home)) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        IsAbsolute(found->pw_dir))
+        return found->pw_dir;
     return {};
 }
 
-}  // namespace
-
-std::filesystem::path UserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
-
-std::filesystem::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
-
-std::filesystem::path MenuMemoryFile() {
-    const std::filesystem::path dir = UserConfigDir();
-    return dir.empty() ? dir : dir / "fuwarin.conf";
+// The XDG rules: only an absolute path counts, else the default under the home.
+fs::path XdgDir(const char* variable, const char* underHome) {
+    if (const char* xdg = std::getenv(variable); IsAbsolute(xdg)) return fs::path(xdg) / "fuwarin";
+    const fs::path home = HomeDir();
+    return home.empty() ? home : home / underHome / "fuwarin";
 }
 
-void ForgetOldSplashPicture(const std::filesystem::path& cacheDir) {
+fs::path FileIn(const fs::path& dir, const char* name) { return dir.empty() ? dir : dir / name; }
+
+}  // namespace
+
+fs::path UserDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+
+fs::path UserCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+
+fs::path UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+
+fs::path HistoryFile() { return FileIn(UserDataDir(), "history.sqlite3"); }
+
+fs::path MenuMemoryFile() { return FileIn(UserConfigDir(), "fuwarin.conf"); }
+
+void ForgetOldSplashPicture(const fs::path& cacheDir) {
     if (cacheDir.empty()) return;
     std::error_code ec;
-    std::filesystem::remove(cacheDir / "splash.picture", ec);
+    fs::remove(cacheDir / "splash.picture", ec);
 }
 
 }  // namespace fuwa

@@ -1,4 +1,5 @@
-// Where the program and what it keeps live on disk.
+// Where the program and what it keeps live on disk: the one place that reads
+// HOME and the XDG base directory variables.
 #pragma once
 
 #include <filesystem>
@@ -9,16 +10,21 @@ namespace fuwa {
 // export runs before there is an application).
 std::filesystem::path ProgramDir();
 
-// Where the program keeps what it can make again (the rendered tune):
-// $XDG_CACHE_HOME/fuwarin, else ~/.cache/fuwarin; empty without a home.
+// The program's folders by the XDG rules: $XDG_DATA_HOME/fuwarin,
+// $XDG_CACHE_HOME/fuwarin and $XDG_CONFIG_HOME/fuwarin when the variable is an
+// absolute path, else ~/.local/share/fuwarin, ~/.cache/fuwarin and
+// ~/.config/fuwarin. The home folder is HOME when that is an absolute path,
+// else the one the user database gives; without either, the folder is empty:
+// nothing is kept there.
+std::filesystem::path UserDataDir();
+// What the program can make again (the rendered tune).
 std::filesystem::path UserCacheDir();
-
-// Where the program keeps the user's settings: $XDG_CONFIG_HOME/fuwarin,
-// else ~/.config/fuwarin; empty without a home.
+// The user's settings.
 std::filesystem::path UserConfigDir();
 
-// $XDG_CONFIG_HOME/fuwarin/fuwarin.conf, else ~/.config/fuwarin/...; empty
-// without a home.
+// The history of finished drills, in the data folder; empty when that is.
+std::filesystem::path HistoryFile();
+// The menu's choices, in the configuration folder; empty when that is.
 std::filesystem::path MenuMemoryFile();
 
 // Earlier versions kept a picture of the splash in the cache folder; it is

@@ -90,22 +90,14 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config_.toUtf8());
     }
 
-    // Where the file is: under XDG_CONFIG_HOME when that is absolute, else
-    // under HOME's .config.
-    void folder() {
+    // The file is where the folders say (folders_test); an empty path, for
+    // a user without a home, keeps nothing.
+    void file() {
         QCOMPARE(MenuMemoryFile(), Path(config_ + QStringLiteral("/fuwarin/fuwarin.conf")));
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toUtf8());
-        for (const char* xdg : {"", "relative/config"}) {
-            qputenv("XDG_CONFIG_HOME", xdg);
-            QCOMPARE(MenuMemoryFile(), Path(dir_.path() + QStringLiteral("/.config/fuwarin/fuwarin.conf")));
-        }
-        qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(UserConfigDir(), Path(dir_.path() + QStringLiteral("/.config/fuwarin")));
-        qunsetenv("HOME");
-        QVERIFY(MenuMemoryFile().empty());
-        qputenv("HOME", home);
-        QVERIFY(MenuMemory({}).read() == MenuChoice{});
+        MenuMemory none({});
+        QVERIFY(none.read() == MenuChoice{});
+        none.choiceMade({mode::UpperRow, 1, kSoundNone});
+        QVERIFY(none.read() == MenuChoice{});
     }
 
     // A first start opens on the design's choices; OK by click or F1 writes
