@@ -105,9 +105,9 @@ private slots:
     void writtenAndReadBack_data() {
         QTest::addColumn<bool>("byF1");
         QTest::addColumn<MenuChoice>("chosen");
-        QTest::newRow("英語 KEY 上段, F1") << true << MenuChoice{1, 1, kSoundKeys};
-        QTest::newRow("基礎練習 英語 なし, OK") << false << MenuChoice{kModeGuide, 1, kSoundNone};
-        QTest::newRow("苦手キー 日本語 KEY+BGM, F1") << true << MenuChoice{kModeWeakKeys, 0, kSoundAll};
+        QTest::newRow("英語 KEY 上段, F1") << true << MenuChoice{mode::UpperRow, 1, kSoundKeys};
+        QTest::newRow("基礎練習 英語 なし, OK") << false << MenuChoice{mode::Guide, 1, kSoundNone};
+        QTest::newRow("苦手キー 日本語 KEY+BGM, F1") << true << MenuChoice{mode::WeakKeys, 0, kSoundAll};
     }
     void writtenAndReadBack() {
         QFETCH(bool, byF1);
@@ -148,7 +148,9 @@ private slots:
         const QByteArray good = "[menu]\nmode=1\nkeyboard=1\nsound=2\n";
         QTest::newRow("good") << good << 0;
         QTest::newRow("a folder in its place") << QByteArray() << 1;
-        QTest::newRow("mode 9") << QByteArray("[menu]\nmode=9\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("a mode beyond the last")
+            << "[menu]\nmode=" + QByteArray::number(kModeCount) + "\nkeyboard=1\nsound=2\n"
+            << 1;
         QTest::newRow("mode -1") << QByteArray("[menu]\nmode=-1\nkeyboard=1\nsound=2\n") << 1;
         QTest::newRow("keyboard 2") << QByteArray("[menu]\nmode=1\nkeyboard=2\nsound=2\n") << 1;
         QTest::newRow("sound 3") << QByteArray("[menu]\nmode=1\nkeyboard=1\nsound=3\n") << 1;
@@ -172,7 +174,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(contents);
         }
-        const MenuChoice want = lines == 0 ? MenuChoice{1, 1, kSoundNone} : MenuChoice{};
+        const MenuChoice want = lines == 0 ? MenuChoice{mode::UpperRow, 1, kSoundNone} : MenuChoice{};
         StderrCapture err;
         MenuMemory memory(file);
         Harness h;

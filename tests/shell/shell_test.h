@@ -96,7 +96,7 @@ struct Harness {
 // (the key at the asked character's place first, then the asked key), ended
 // by the clock; its results say the keyboard seems to be the other one.
 inline void PlayOnUsKeyboard(Harness& h) {
-    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(4);
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::AllRows);
     h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(0);
     h.key(Qt::Key_F1);
     h.key(' ');
