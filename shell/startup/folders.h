@@ -6,8 +6,8 @@
 
 namespace fuwa {
 
-// The folder of the running program, without asking Qt (the history's
-// export runs before there is an application).
+// The folder of the running program: sounds that lie beside it are played
+// instead of the installed ones.
 std::filesystem::path ProgramDir();
 
 // The program's folders by the XDG rules: $XDG_DATA_HOME/fuwarin,
