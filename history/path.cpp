@@ -1,31 +1,10 @@
-// Where the history file lives, and moving a damaged one aside.
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
+// Moving a damaged history file aside.
 #include "store.h"
 #include "store_impl.h"
 
 namespace fuwa::history {
 
 namespace fs = std::filesystem;
-
-fs::path Store::defaultPath() {
-    fs::path base;
-    // The XDG rules: only an absolute XDG_DATA_HOME counts.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] == '\0') {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : "/tmp";
-        }
-        base = fs::path(home) / ".local" / "share";
-    }
-    return base / "fuwarin" / "history.sqlite3";
-}
 
 namespace {
 

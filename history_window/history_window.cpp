@@ -165,8 +165,8 @@ void HistoryWindow::askDelete() {
     if (answer == QMessageBox::Yes) deleteAll();
 }
 
-int RunHistoryWindow() {
-    Store store(Store::defaultPath());
+int RunHistoryWindow(const std::filesystem::path& file) {
+    Store store(file);
     HistoryWindow window(store);
     // A normal window: most of the screen at first, the user's to resize.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -62,9 +62,9 @@ private:
     QThread* upgrading_ = nullptr;
 };
 
-// `fuwarin --history`: the window over the user's history file, on the
-// application that exists already, until it is closed; the event loop's
+// `fuwarin --history`: the window over the user's history file `file`, on
+// the application that exists already, until it is closed; the event loop's
 // exit code.
-int RunHistoryWindow();
+int RunHistoryWindow(const std::filesystem::path& file);
 
 }  // namespace fuwa::history

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "modes.h"
 #include "program_bench.h"
 #include "pulse_click.h"
 
@@ -58,8 +59,8 @@ void Bench::guideRun(Column& c, ClickRecorder& recorder) {
     l.env.emplace_back("PULSE_SERVER", pulse_);
     startProgram(l, Watch::Program);
     SleepMs(500);
-    // mode 6 from the default 2: the mode group has the focus
-    for (int i = 0; i < 4; ++i) {
+    // the guide from the menu's first choice: the mode group has the focus
+    for (int i = fuwa::kModeStart; i < fuwa::mode::Guide; ++i) {
         keys_->tap(XK_Down);
         SleepMs(100);
     }

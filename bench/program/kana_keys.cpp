@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 
+#include "modes.h"
 #include "program_bench.h"
 
 namespace program_bench {
@@ -48,7 +49,8 @@ void Bench::kanaRun(Column& c) {
     // that the other runs still open on the home row.
     const std::string config = work_ + "/config-kana";
     std::filesystem::create_directories(config + "/fuwarin");
-    std::ofstream(config + "/fuwarin/fuwarin.conf") << "[menu]\nmode=8\nkeyboard=0\nsound=0\n";
+    std::ofstream(config + "/fuwarin/fuwarin.conf")
+        << "[menu]\nmode=" << fuwa::mode::Kana << "\nkeyboard=0\nsound=0\n";
     Launch l = launchFor(c.path, opt_.audio);
     for (auto& [name, value] : l.env)
         if (name == "XDG_CONFIG_HOME") value = config;

@@ -3,11 +3,11 @@
 
 #include <QGuiApplication>
 
-#include "main_window.h"
-
 #include <cstdio>
 
 #include "figures.h"
+#include "main_window.h"
+#include "program.h"
 
 namespace fuwa::bench {
 
@@ -17,7 +17,7 @@ inline void PrintPlatform() { std::printf("platform: %s\n", qPrintable(QGuiAppli
 inline void ShowQuickly(TFuwaForm1& form) {
     StartupOptions quick;
     quick.splashStepMs = 0;
-    form.FormCreate(quick);
+    StartUp(form, quick);
     form.showOnScreen();
 }
 

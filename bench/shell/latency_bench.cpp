@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     ms.reserve(kPresses);
     for (int i = 0; i < kPresses && form.engine().Running; ++i) {
-        const char c = static_cast<char>(form.engine().CurrentKey);
+        const char c = static_cast<char>(form.engine().keys().CurrentKey);
         seen.painted = false;
         const auto t0 = Clock::now();
         QTest::sendKeyEvent(QTest::Press, window, Qt::Key_unknown, QString(QLatin1Char(c)), Qt::NoModifier);

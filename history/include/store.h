@@ -27,9 +27,6 @@ enum class StoreState {
 
 class Store {
 public:
-    // $XDG_DATA_HOME/fuwarin/history.sqlite3, else ~/.local/share/fuwarin/...
-    static std::filesystem::path defaultPath();
-
     explicit Store(std::filesystem::path path);
     ~Store();
     Store(const Store&) = delete;

@@ -59,7 +59,7 @@ private:
     std::function<void()> f_;
 };
 
-struct Guide {
+struct OnGuide {
     Harness h;
 
     QWidget* form() const { return h.form.get(); }
@@ -67,9 +67,9 @@ struct Guide {
     QPoint at(Element e, QPoint local = {1, 1}) const { return h.w(e)->mapTo(form(), local); }
     QPoint centreOf(Element e) const { return at(e, h.w(e)->rect().center()); }
 
-    // Mode 6 with the layout of this guide, and OK.
+    // The guide mode with the layout of this guide, and OK.
     void open(const KeyGuide& g) {
-        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(kModeGuide);
+        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Guide);
         h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(IsJapanese(g) ? 0 : 1);
         QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
         QVERIFY(h.shown(g.panel));
@@ -172,7 +172,7 @@ private slots:
     // Start-up centres both guides; each key's frame sits in its row at
     // 60-pixel pitch, the inner square in it, the caption on the square.
     void geometry() {
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         QCOMPARE(g.h.w(el::KeyPanel)->geometry(), QRect(112, 219, 800, 330));
         QCOMPARE(g.h.w(el::EKeyPanel)->geometry(), QRect(87, 219, 850, 330));
@@ -217,12 +217,12 @@ private slots:
         }
     }
 
-    // Mode 6 shows the guide of the chosen layout with its instructions, and
+    // The guide mode shows the guide of the chosen layout with its instructions, and
     // hides the menu's groups and buttons.
-    void modeSixShowsTheGuideOfTheLayout_data() { AddGuideRows(); }
-    void modeSixShowsTheGuideOfTheLayout() {
+    void guideModeShowsTheGuideOfTheLayout_data() { AddGuideRows(); }
+    void guideModeShowsTheGuideOfTheLayout() {
         QFETCH(const KeyGuide*, guide);
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(*guide);
         const Element other = IsJapanese(*guide) ? el::EKeyPanel : el::KeyPanel;
@@ -245,7 +245,7 @@ private slots:
     // character, the buttons' hints, and nothing over a frame's edge, a row,
     // the gaps or the note.
     void tooltips() {
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(JapaneseGuide);
         const QString home = QStringLiteral("左人差し指【ホームポジション】");
@@ -301,7 +301,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QList<QByteArray>, lit);
         QFETCH(QColor, back);
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(*guide);
         if (shifted) g.click(guide->shiftButton);
@@ -336,7 +336,7 @@ private slots:
     // A second key pending when the first flash lets events run joins that
     // flash: both squares are red together, then both go back after one pause.
     void keyDuringAFlash() {
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(JapaneseGuide);
         QCoreApplication::processEvents();
@@ -362,7 +362,7 @@ private slots:
     void shiftButton_data() { AddGuideRows(); }
     void shiftButton() {
         QFETCH(const KeyGuide*, guide);
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(*guide);
         const bool ja = IsJapanese(*guide);
@@ -403,7 +403,7 @@ private slots:
     void notePressAndRelease_data() { AddGuideRows(); }
     void notePressAndRelease() {
         QFETCH(const KeyGuide*, guide);
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(*guide);
         FuwaLabel* note = g.label(guide->note);
@@ -473,7 +473,7 @@ private slots:
     void returnButton_data() { AddGuideRows(); }
     void returnButton() {
         QFETCH(const KeyGuide*, guide);
-        Guide g;
+        OnGuide g;
         QVERIFY(g.h.start());
         g.open(*guide);
         g.click(guide->shiftButton);

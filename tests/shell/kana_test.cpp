@@ -28,7 +28,7 @@ private slots:
     void everyUnitFitsItsBox() {
         Harness h;
         QVERIFY(h.start());
-        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(kModeKana);
+        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Kana);
         h.key(Qt::Key_F1);
         QVERIFY(h.shown(el::WeakNote));
         QCOMPARE(h.text(el::WeakNote), ToQString(kWeakUnitsNote));
@@ -41,7 +41,7 @@ private slots:
         std::vector<bool> seen(romaji::kUnitCount, false);
         bool widened = false;
         for (int i = 0; i < 4000 && std::count(seen.begin(), seen.end(), false) > 0; ++i) {
-            const std::size_t unit = h.engine().CurrentUnit;
+            const std::size_t unit = h.engine().kana().drill().current();
             seen[unit] = true;
             const QString kana = h.text(el::Label1);
             QCOMPARE(kana, ToQString(romaji::Units()[unit].kana));
@@ -71,11 +71,12 @@ private slots:
     void aMissShowsWhatIsLeft() {
         Harness h;
         QVERIFY(h.start());
-        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(kModeKana);
+        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Kana);
         h.key(Qt::Key_F1);
         h.key(' ');
-        while (h.text(el::Label1).size() < 2) Type(h, romaji::Spellings(h.engine().CurrentUnit)[0]);
-        const std::string_view spelling = romaji::Spellings(h.engine().CurrentUnit)[0];
+        while (h.text(el::Label1).size() < 2)
+            Type(h, romaji::Spellings(h.engine().kana().drill().current())[0]);
+        const std::string_view spelling = romaji::Spellings(h.engine().kana().drill().current())[0];
         h.key(spelling[0]);
         h.key('@');
         QVERIFY(h.shown(el::Romaji));

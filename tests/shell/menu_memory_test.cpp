@@ -90,22 +90,14 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config_.toUtf8());
     }
 
-    // Where the file is: under XDG_CONFIG_HOME when that is absolute, else
-    // under HOME's .config.
-    void folder() {
+    // The file is where the folders say (folders_test); an empty path, for
+    // a user without a home, keeps nothing.
+    void file() {
         QCOMPARE(MenuMemoryFile(), Path(config_ + QStringLiteral("/fuwarin/fuwarin.conf")));
-        const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", dir_.path().toUtf8());
-        for (const char* xdg : {"", "relative/config"}) {
-            qputenv("XDG_CONFIG_HOME", xdg);
-            QCOMPARE(MenuMemoryFile(), Path(dir_.path() + QStringLiteral("/.config/fuwarin/fuwarin.conf")));
-        }
-        qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(UserConfigDir(), Path(dir_.path() + QStringLiteral("/.config/fuwarin")));
-        qunsetenv("HOME");
-        QVERIFY(MenuMemoryFile().empty());
-        qputenv("HOME", home);
-        QVERIFY(MenuMemory({}).read() == MenuChoice{});
+        MenuMemory none({});
+        QVERIFY(none.read() == MenuChoice{});
+        none.choiceMade({mode::UpperRow, 1, kSoundNone});
+        QVERIFY(none.read() == MenuChoice{});
     }
 
     // A first start opens on the design's choices; OK by click or F1 writes
@@ -113,9 +105,9 @@ private slots:
     void writtenAndReadBack_data() {
         QTest::addColumn<bool>("byF1");
         QTest::addColumn<MenuChoice>("chosen");
-        QTest::newRow("英語 KEY 上段, F1") << true << MenuChoice{1, 1, kSoundKeys};
-        QTest::newRow("基礎練習 英語 なし, OK") << false << MenuChoice{kModeGuide, 1, kSoundNone};
-        QTest::newRow("苦手キー 日本語 KEY+BGM, F1") << true << MenuChoice{kModeWeakKeys, 0, kSoundAll};
+        QTest::newRow("英語 KEY 上段, F1") << true << MenuChoice{mode::UpperRow, 1, kSoundKeys};
+        QTest::newRow("基礎練習 英語 なし, OK") << false << MenuChoice{mode::Guide, 1, kSoundNone};
+        QTest::newRow("苦手キー 日本語 KEY+BGM, F1") << true << MenuChoice{mode::WeakKeys, 0, kSoundAll};
     }
     void writtenAndReadBack() {
         QFETCH(bool, byF1);
@@ -156,7 +148,9 @@ private slots:
         const QByteArray good = "[menu]\nmode=1\nkeyboard=1\nsound=2\n";
         QTest::newRow("good") << good << 0;
         QTest::newRow("a folder in its place") << QByteArray() << 1;
-        QTest::newRow("mode 9") << QByteArray("[menu]\nmode=9\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("a mode beyond the last")
+            << "[menu]\nmode=" + QByteArray::number(kModeCount) + "\nkeyboard=1\nsound=2\n"
+            << 1;
         QTest::newRow("mode -1") << QByteArray("[menu]\nmode=-1\nkeyboard=1\nsound=2\n") << 1;
         QTest::newRow("keyboard 2") << QByteArray("[menu]\nmode=1\nkeyboard=2\nsound=2\n") << 1;
         QTest::newRow("sound 3") << QByteArray("[menu]\nmode=1\nkeyboard=1\nsound=3\n") << 1;
@@ -180,7 +174,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(contents);
         }
-        const MenuChoice want = lines == 0 ? MenuChoice{1, 1, kSoundNone} : MenuChoice{};
+        const MenuChoice want = lines == 0 ? MenuChoice{mode::UpperRow, 1, kSoundNone} : MenuChoice{};
         StderrCapture err;
         MenuMemory memory(file);
         Harness h;

@@ -1,52 +1,75 @@
-// The recorder hands the weak-keys drill its decks: from the last 30 days of
-// the history file, then from each drill of this run that is recorded; even
+// The recorder hands the drills that deal from the history their decks (the
+// keys of each keyboard, the kana units): from the last 30 days of the
+// history file, then from each drill of this run that is recorded; even
 // decks while nothing is recorded.
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <optional>
-#include <set>
+#include <string>
 
 #include "history_recorder.h"
+#include "modes.h"
 
 namespace fuwa {
 namespace {
 
-history::DrillRecord Drill(int layout, char slow, const std::string& when = {}) {
+// A drill of `mode` on `layout` over its whole deck, `slow` answered slowly
+// and missed.
+history::DrillRecord Drill(int mode, int layout, std::string_view slow, const std::string& when = {}) {
     history::DrillRecord r;
     r.localTime = when.empty() ? history::LocalTimeNow(history::kLocalTimeFormat) : when;
-    r.mode = 4;
+    r.mode = mode;
     r.layout = layout;
     r.questions = 100;
-    const std::string_view pool = PoolFor(4, layout);
-    for (char c : std::set<char>(pool.begin(), pool.end())) {
-        history::KeyRecord k;
-        k.key = c;
-        k.hits = 2;
-        k.totalMs = c == slow ? 2 * 1200 : 2 * 300;
-        k.misses = c == slow ? 2 : 0;
-        r.keys.push_back(k);
+    const Deck deck = DeckFor(ItemsOf(mode), layout);
+    for (ItemId id : DeckItems(deck)) {
+        history::ItemRecord item;
+        item.item = ItemName(deck.kind, id);
+        item.hits = 2;
+        item.totalMs = item.item == slow ? 2 * 1200 : 2 * 300;
+        item.misses = item.item == slow ? 2 : 0;
+        r.items.push_back(item);
     }
+    std::sort(r.items.begin(), r.items.end(), [](const auto& a, const auto& b) { return a.item < b.item; });
     return r;
 }
 
-std::uint16_t CardsOf(const KeyCards& cards, char key) { return cards[std::size_t(key - 33)]; }
+// A mode that records the deck's kind, and an item of the deck besides its
+// slow one.
+struct DeckDrill {
+    int mode;
+    int layout;
+    std::string slow, other;
+};
+const std::array<DeckDrill, kDecks.size()> kDeckDrills{{
+    {mode::AllRows, 0, "q", "a"},
+    {mode::WeakKeys, 1, "s", "a"},
+    {mode::Kana, 0, "きゃ", "あ"},
+}};
 
 // The recorder of a run, with the decks it told of.
 struct Run {
     HistoryRecorder recorder;
-    std::array<std::optional<KeyCards>, 2> cards;
+    std::array<std::optional<Cards>, kDecks.size()> cards;
     int told = 0;
-    explicit Run(bool read = true) {
-        recorder.onCards = [this](int layout, const KeyCards& c) {
-            cards[std::size_t(layout)] = c;
+    explicit Run(const std::filesystem::path& file, bool read = true) : recorder(file) {
+        recorder.onCards = [this](const Deck& deck, const Cards& c) {
+            cards[DeckIndex(deck)] = c;
             ++told;
         };
-        if (read) recorder.readWeakKeys();
+        if (read) recorder.readDecks();
     }
-    bool even(int layout) const {
-        return IsEven(*cards[std::size_t(layout)], PoolFor(kModeWeakKeys, layout));
+    bool even(std::size_t deck) const { return IsEven(*cards[deck], DeckItems(kDecks[deck])); }
+    std::uint16_t cardsOf(std::size_t deck, std::string_view item) const {
+        return (*cards[deck])[*ItemIdOf(kDecks[deck].kind, item)];
+    }
+    // The slow item of the deck's drills has well over twice another's cards.
+    bool weighs(std::size_t deck) const {
+        const DeckDrill& d = kDeckDrills[deck];
+        return cardsOf(deck, d.slow) > 2 * cardsOf(deck, d.other);
     }
 };
 
@@ -55,53 +78,72 @@ struct Run {
 class RecorderTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    std::filesystem::path file() const { return history::Store::defaultPath(); }
+    std::filesystem::path file_;
+
+    static history::DrillRecord DrillOn(std::size_t deck, const std::string& when = {}) {
+        const DeckDrill& d = kDeckDrills[deck];
+        return Drill(d.mode, d.layout, d.slow, when);
+    }
 
 private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        qputenv("XDG_DATA_HOME", dir_.path().toUtf8() + "/" + QTest::currentTestFunction());
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (const char* tag = QTest::currentDataTag()) name += u'-' + QString::number(qHash(QByteArray(tag)));
+        file_ = (dir_.path() + u'/' + name + QStringLiteral("/history.sqlite3")).toStdString();
     }
 
+    // Each deck learns from the file's drills of its own kind and layout, and
+    // then from this run's: a drill of one deck leaves the others even.
+    void theFileAndThisRunMakeTheDeck_data() {
+        QTest::addColumn<int>("inFile");
+        QTest::addColumn<int>("thisRun");
+        QTest::newRow("JIS keys, then US keys") << 0 << 1;
+        QTest::newRow("US keys, then kana units") << 1 << 2;
+        QTest::newRow("kana units, then JIS keys") << 2 << 0;
+    }
     void theFileAndThisRunMakeTheDeck() {
+        QFETCH(int, inFile);
+        QFETCH(int, thisRun);
+        const auto file = std::size_t(inFile), run = std::size_t(thisRun);
         {
-            history::Store store(file());
+            history::Store store(file_);
             for (int i = 0; i < 5; ++i) {
-                history::DrillRecord r = Drill(0, 'q');
+                history::DrillRecord r = DrillOn(file);
                 QVERIFY(store.add(r));
             }
             // Older than 30 days: not taken.
-            history::DrillRecord old = Drill(1, 'a', "2020-01-01 10:00:00");
+            history::DrillRecord old = DrillOn(run, "2020-01-01 10:00:00");
             QVERIFY(store.add(old));
         }
-        Run run;
-        QTRY_COMPARE_WITH_TIMEOUT(run.told, 2, 10000);
-        QVERIFY(!run.even(0));
-        QVERIFY(CardsOf(*run.cards[0], 'q') > 2 * CardsOf(*run.cards[0], 'a'));
-        QVERIFY(run.even(1));
+        Run r(file_);
+        QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()), 10000);
+        for (std::size_t d = 0; d < kDecks.size(); ++d) QCOMPARE(r.even(d), d != file);
+        QVERIFY(r.weighs(file));
 
-        run.recorder.drillEnded(Drill(1, 's'));
-        QTRY_COMPARE_WITH_TIMEOUT(run.told, 3, 10000);
-        QVERIFY(!run.even(1));
-        QVERIFY(CardsOf(*run.cards[1], 's') > 2 * CardsOf(*run.cards[1], 'a'));
+        r.recorder.drillEnded(DrillOn(run));
+        QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()) + 1, 10000);
+        for (std::size_t d = 0; d < kDecks.size(); ++d) QCOMPARE(r.even(d), d != file && d != run);
+        QVERIFY(r.weighs(run));
         // And the drill is written.
-        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file()).overview().drills, std::int64_t{7}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file_).overview().drills, std::int64_t{7}, 10000);
     }
 
-    // Without the weak-keys drill chosen, the file is read when the first
-    // drill ends, and its sums count as older than that drill.
+    // Without such a drill chosen, the file is read when the first drill
+    // ends, and its sums count as older than that drill.
     void theFirstDrillAsksForTheFile() {
         {
-            history::Store store(file());
-            history::DrillRecord r = Drill(0, 'q');
+            history::Store store(file_);
+            history::DrillRecord r = DrillOn(0);
             QVERIFY(store.add(r));
         }
-        Run run(false);
-        run.recorder.drillEnded(Drill(1, 's'));
-        QTRY_COMPARE_WITH_TIMEOUT(run.told, 3, 10000);
-        QVERIFY(CardsOf(*run.cards[0], 'q') > 2 * CardsOf(*run.cards[0], 'a'));
-        QVERIFY(CardsOf(*run.cards[1], 's') > 2 * CardsOf(*run.cards[1], 'a'));
-        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file()).overview().drills, std::int64_t{2}, 10000);
+        Run r(file_, false);
+        r.recorder.drillEnded(DrillOn(2));
+        QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()) + 1, 10000);
+        QVERIFY(r.weighs(0));
+        QVERIFY(r.weighs(2));
+        QVERIFY(r.even(1));
+        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file_).overview().drills, std::int64_t{2}, 10000);
     }
 
     // Nothing recorded, nothing learnt: a first start learns from its first
@@ -114,23 +156,23 @@ private slots:
     void evenWhileNothingIsRecorded() {
         QFETCH(bool, recording);
         if (!recording) {
-            history::Store store(file());
-            history::DrillRecord r = Drill(0, 'q');
+            history::Store store(file_);
+            history::DrillRecord r = DrillOn(0);
             QVERIFY(store.add(r));
             QVERIFY(store.setRecording(false));
         }
-        Run run;
-        QTRY_COMPARE_WITH_TIMEOUT(run.told, 2, 10000);
-        QVERIFY(run.even(0) && run.even(1));
-        run.recorder.drillEnded(Drill(0, 'd'));
+        Run r(file_);
+        QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()), 10000);
+        for (std::size_t d = 0; d < kDecks.size(); ++d) QVERIFY(r.even(d));
+        r.recorder.drillEnded(DrillOn(0));
         if (recording) {
-            QTRY_COMPARE_WITH_TIMEOUT(run.told, 3, 10000);
-            QVERIFY(!run.even(0));
+            QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()) + 1, 10000);
+            QVERIFY(!r.even(0));
         } else {
             // The hand-off after the results' paint has run, and learnt nothing.
             QCoreApplication::sendPostedEvents();
-            QCOMPARE(run.told, 2);
-            QVERIFY(run.even(0));
+            QCOMPARE(r.told, int(kDecks.size()));
+            QVERIFY(r.even(0));
         }
     }
 };

@@ -18,6 +18,7 @@
 #include "fake_clock.h"
 #include "main_window.h"
 #include "platform.h"
+#include "program.h"
 #include "widgets.h"
 
 namespace fuwa::test {
@@ -48,10 +49,11 @@ struct ErrorCatcher {
 struct Harness {
     FakeClock clock{5000, 20240601};
     CountingSound sound;
+    OpenMusicFn openMusic;
     std::unique_ptr<TFuwaForm1> form;
 
-    explicit Harness(OpenMusicFn openMusic = {}) {
-        form = std::make_unique<TFuwaForm1>(clock, sound, std::move(openMusic));
+    explicit Harness(OpenMusicFn music = {}) : openMusic(std::move(music)) {
+        form = std::make_unique<TFuwaForm1>(clock, sound);
         form->screen().setManualTimers(true);
     }
 
@@ -59,7 +61,7 @@ struct Harness {
     // active, as the program leaves it.
     bool start(StartupOptions options = {}) {
         options.splashStepMs = 0;
-        form->FormCreate(options);
+        StartUp(*form, options, openMusic);
         form->showOnScreen();
         return QTest::qWaitForWindowActive(form.get(), 30000);
     }
@@ -94,7 +96,7 @@ struct Harness {
 // (the key at the asked character's place first, then the asked key), ended
 // by the clock; its results say the keyboard seems to be the other one.
 inline void PlayOnUsKeyboard(Harness& h) {
-    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(4);
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::AllRows);
     h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(0);
     h.key(Qt::Key_F1);
     h.key(' ');

@@ -23,7 +23,7 @@ QImage Shown(QWidget& form, QRect r) { return form.grab(r).toImage().convertToFo
 QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
 
 void OpenGuide(Harness& h, const KeyGuide& g) {
-    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(kModeGuide);
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Guide);
     h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(g.panel == el::KeyPanel ? 0 : 1);
     QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,7 +24,9 @@ namespace fuwa {
 
 class HistoryRecorder final : public DrillListener {
 public:
-    HistoryRecorder() = default;
+    // Keeps the drills in `file`, opened on the writer's thread when the
+    // first drill or the decks need it.
+    explicit HistoryRecorder(std::filesystem::path file);
     // Writes what is still waiting, then stops.
     ~HistoryRecorder() override;
     HistoryRecorder(const HistoryRecorder&) = delete;
@@ -33,34 +36,31 @@ public:
     // results are painted.
     void drillEnded(history::DrillRecord record) override;
 
-    // The weak-keys and romaji drills' decks: reads the last 30 days' sums
-    // on the writer's thread (once; the first drill to end asks for it too,
-    // ahead of its own write), and tells `onCards` of each layout's deck and
-    // `onUnitCards` of the units' then and after every drill recorded.
-    void readWeakKeys();
-    std::function<void(int layout, const KeyCards& cards)> onCards;
-    std::function<void(const UnitCards& cards)> onUnitCards;
+    // The decks the history deals (kDecks): reads the sums of kAgeSpans on
+    // the writer's thread (once; the first drill to end asks for it too,
+    // ahead of its own write), and tells `onCards` of every deck then, and
+    // of a drill's own deck after each drill recorded.
+    void readDecks();
+    std::function<void(const Deck& deck, const Cards& cards)> onCards;
 
 private:
-    // Sums of the older drills, weighted, per layout; none when nothing is
+    // Sums of the older drills, weighted, per deck; none when nothing is
     // recorded (no file to write, recording switched off).
     struct Older {
         bool recorded = false;
-        std::array<std::vector<KeyPresses>, 2> keys;
-        std::vector<UnitPresses> units;
+        std::array<std::vector<ItemPresses>, kDecks.size()> decks;
     };
     void enqueue(history::DrillRecord record);
     void startWriter();
     void run();
     Older readOlder();
     void takeOlder(const Older& older);
-    void tellCards(int layout);
-    void tellUnitCards();
+    void tellCards(const Deck& deck);
     void say(const std::string& problem);
 
-    // The UI thread's:
-    std::array<KeyEvidence, 2> evidence_;
-    UnitEvidence units_;
+    const std::filesystem::path file_;
+    // The UI thread's, by DeckIndex:
+    std::array<Evidence, kDecks.size()> evidence_;
     bool recorded_ = true;  // until the file says otherwise
 
     QObject context_;  // drops a hand-off still waiting when this goes

@@ -1,6 +1,5 @@
 #include "widgets.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -9,6 +8,8 @@
 #include <QRadioButton>
 
 #include <algorithm>
+
+#include "accessibility.h"
 
 namespace fuwa {
 
@@ -28,79 +29,6 @@ QString DrawnText(const QString& raw) {
         out += c;
     }
     return out;
-}
-
-// ------------------------------------------------------------ accessibility
-
-namespace {
-
-constexpr char kRoleProperty[] = "fuwaAccessibleRole";
-
-// The role is read when asked: an interface may be made before the builder
-// gives the widget its role.
-class FuwaAccessible final : public QAccessibleWidget {
-public:
-    FuwaAccessible(QWidget* w, QAccessible::Role fallback)
-        : QAccessibleWidget(w, fallback), fallback_(fallback) {}
-
-    QAccessible::Role role() const override {
-        const QVariant r = widget()->property(kRoleProperty);
-        return r.isValid() ? r.value<QAccessible::Role>() : fallback_;
-    }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            if (const auto* l = qobject_cast<const FuwaLabel*>(widget())) return l->drawnText();
-            if (const auto* p = qobject_cast<const FuwaPanel*>(widget())) return p->drawnCaption();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (pressable()) names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && pressable()) {
-            static_cast<FuwaPanel*>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(name);
-    }
-
-private:
-    bool pressable() const { return role() == QAccessible::Button && qobject_cast<FuwaPanel*>(widget()); }
-    QAccessible::Role fallback_;
-};
-
-QAccessibleInterface* FuwaAccessibleFactory(const QString&, QObject* o) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return nullptr;
-    const QVariant role = w->property(kRoleProperty);
-    if (qobject_cast<FuwaPanel*>(w))
-        return new FuwaAccessible(w, role.isValid() ? role.value<QAccessible::Role>() : QAccessible::Client);
-    if (qobject_cast<FuwaLabel*>(w))
-        return new FuwaAccessible(w,
-                                  role.isValid() ? role.value<QAccessible::Role>() : QAccessible::StaticText);
-    return nullptr;
-}
-
-// A shown text that is the widget's name was changed.
-void NameChanged(QWidget* w) {
-    if (!w->accessibleName().isEmpty()) return;
-    QAccessibleEvent event(w, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
-
-}  // namespace
-
-void SetAccessibleRole(QWidget& w, QAccessible::Role role) {
-    w.setProperty(kRoleProperty, QVariant::fromValue(role));
-}
-
-void InstallAccessibility() {
-    static const bool installed = (QAccessible::installFactory(FuwaAccessibleFactory), true);
-    (void)installed;
 }
 
 // ---------------------------------------------------------------- FuwaPanel
@@ -128,7 +56,7 @@ void FuwaPanel::setCaption(const QString& raw) {
     const bool changed = drawn != drawn_;
     drawn_ = std::move(drawn);
     update();
-    if (changed) NameChanged(this);
+    if (changed) AccessibleNameChanged(*this);
 }
 
 void FuwaPanel::click() {
@@ -210,7 +138,7 @@ void FuwaLabel::setText(const QString& raw) {
     drawn_ = std::move(drawn);
     fit();
     update();
-    if (changed) NameChanged(this);
+    if (changed) AccessibleNameChanged(*this);
 }
 
 void FuwaLabel::setTextColour(const QColor& c) {

@@ -1,15 +1,12 @@
 // The main window: it owns the widgets of both screens and their handlers,
 // the key preview that hands each typed character to the practice engine first,
-// the OK action with its F1 shortcut, the timers, and the start-up steps.
+// the OK action with its F1 shortcut, the timers, and its first arrangement.
 #pragma once
 
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "elements.h"
 #include "platform.h"
@@ -22,43 +19,17 @@ namespace fuwa {
 
 class KeyboardGuide;
 class TAboutBox;
-class TForm3;
-
-// Opens the background tune that lies beside the program: an empty result
-// when it opened, otherwise the media system's error text.
-using OpenMusicFn = std::function<std::string()>;
-
-struct StartupOptions {
-    int splashStepMs = 10;
-    // The menu's selection; the engine keeps the design's when it is not valid.
-    MenuChoice menu{};
-    std::function<void(TForm3& splash)> onSplashCreated;
-    // Called after each of the 101 splash steps has been painted.
-    std::function<void(TForm3& splash, int step)> onSplashStep;
-};
-
-// The splash on the screen with its first step painted, and when that was.
-struct ShownSplash {
-    TForm3* splash = nullptr;
-    std::chrono::steady_clock::time_point first;
-};
-
-// Creates, centres and shows the splash and paints its first step. The
-// program does this before anything else, so that the first window comes as
-// soon as the libraries are loaded; the main window is built in its pause.
-ShownSplash ShowSplash(const StartupOptions& options);
 
 class TFuwaForm1 : public QWidget {
     Q_OBJECT
 public:
-    TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic = {}, QWidget* parent = nullptr);
+    TFuwaForm1(Clock& clock, Sound& sound, QWidget* parent = nullptr);
     ~TFuwaForm1() override;
 
-    // Start-up, before the window is shown: the splash (the music opens once it
-    // is painted, during the pause), the window over the whole screen, the
-    // first arrangement, and an error box for a tune that did not open.
-    // A splash already shown by ShowSplash goes on from its first step.
-    void FormCreate(const StartupOptions& options = {}, ShownSplash shown = {});
+    // Start-up, before the window is shown: the window over the whole screen
+    // and the first arrangement, with `menu` selected (the design's own when
+    // it is not valid), drawn once off the screen. Nothing of it shows yet.
+    void FormCreate(const MenuChoice& menu = {});
     // Shows the window over the whole primary screen and makes it active.
     void showOnScreen();
 
@@ -95,7 +66,6 @@ private:
     void keepHeadingClear();
 
     Sound& sound_;
-    OpenMusicFn openMusic_;
     Random random_;
     std::unique_ptr<QtScreen> screen_;
     std::unique_ptr<PracticeEngine> engine_;

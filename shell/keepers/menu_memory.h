@@ -10,10 +10,6 @@
 
 namespace fuwa {
 
-// $XDG_CONFIG_HOME/fuwarin/fuwarin.conf, else ~/.config/fuwarin/...; empty
-// without a home.
-std::filesystem::path MenuMemoryFile();
-
 class MenuMemory final : public ChoiceListener {
 public:
     // An empty path keeps nothing.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "application.h"
 #include "convert.h"
+#include "error_box.h"
 
 namespace fuwa {
 

@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "application.h"
+#include "accessibility.h"
+#include "error_box.h"
 #include "fonts.h"
 #include "mascot.h"
 #include "qt_screen.h"
@@ -60,35 +61,6 @@ std::function<void()> GuardedClick(const Handlers& handlers, std::string_view na
     return [run = it->second] { Guarded(run); };
 }
 
-QWidget* Make(const ElementInfo& e, QWidget* parent) {
-    switch (e.kind) {
-        case Kind::Panel: {
-            auto* p = new FuwaPanel(parent);
-            p->setCaption(ToQString(e.text));
-            return p;
-        }
-        case Kind::Label: return new FuwaLabel(parent);
-        case Kind::Image: {
-            auto* i = new FuwaImage(parent);
-            i->setPixmap(MascotPixmap());
-            return i;
-        }
-        case Kind::RadioGroup: {
-            auto* g = new FuwaRadioGroup(parent);
-            g->setTitle(ToQString(e.text));
-            return g;
-        }
-        case Kind::ProgressBar: {
-            auto* b = new FuwaProgressBar(parent, e.blocks);
-            b->setRange(0, e.max);
-            return b;
-        }
-        case Kind::Window:
-        case Kind::Timer: break;
-    }
-    throw std::logic_error("not a widget of its own: " + std::string(e.name.name));
-}
-
 }  // namespace
 
 void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInfo> elements,
@@ -96,75 +68,99 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
     InstallAccessibility();
     // What shows behind a label that has no colour of its own: its parent's.
     std::unordered_map<std::string_view, Rgb> fills;
-    const auto fillOf = [&](const ElementInfo& e) { return e.fill.value_or(kButtonFace); };
 
     for (const ElementInfo& e : elements) {
         const QString name = ToQString(e.name.name);
-        if (e.kind == Kind::Window) {
-            window.setObjectName(name);
-            window.setWindowTitle(ToQString(e.text));
-            window.resize(e.width, e.height);
-            window.setFont(MakeFont(kWindowFont));
-            if (e.fill) {
-                QPalette pal = window.palette();
-                pal.setColor(QPalette::Window, ToQColor(*e.fill));
-                window.setPalette(pal);
-                window.setAutoFillBackground(true);
-            }
-            fills[e.name.name] = fillOf(e);
-            screen.add(e.name.name, e.kind, &window);
-            continue;
-        }
-        if (e.kind == Kind::Timer) {
-            auto* t = new FuwaTimer(&window, e.max, GuardedClick(handlers, e.name.name));
-            t->setObjectName(name);
-            t->setOn(e.visible);
-            screen.add(e.name.name, e.kind, t);
-            continue;
-        }
+        const Rgb fill = e.fill.value_or(kButtonFace);
+        // What every widget has, before its kind's look: a label takes its
+        // size from its own font when its text is set.
+        const auto place = [&](QWidget* w) {
+            w->setObjectName(name);
+            w->setAttribute(Qt::WA_InputMethodEnabled, false);
+            if (e.kind == Kind::Label)
+                w->move(e.left, e.top);
+            else
+                w->setGeometry(e.left, e.top, e.width, e.height);
+            if (!e.font.face.empty()) w->setFont(MakeFont(e.font));
+        };
+        const auto text = [&] { return ToQColor(e.textColour.value_or(kWindowText)); };
+        const auto back = [&] { return ToQColor(e.fill ? *e.fill : fills.at(e.parent.name)); };
 
-        QWidget* w = Make(e, screen.widget(e.parent.name));
-        w->setObjectName(name);
-        w->setAttribute(Qt::WA_InputMethodEnabled, false);
-        if (e.kind == Kind::Label)
-            w->move(e.left, e.top);
-        else
-            w->setGeometry(e.left, e.top, e.width, e.height);
-        if (!e.font.face.empty()) w->setFont(MakeFont(e.font));
-
-        const QColor text = ToQColor(e.textColour.value_or(kWindowText));
-        const QColor back = ToQColor(e.fill ? *e.fill : fills.at(e.parent.name));
+        QWidget* w = nullptr;
         switch (e.kind) {
+            // The window and the timers are no widgets of their own.
+            case Kind::Window: {
+                window.setObjectName(name);
+                window.setWindowTitle(ToQString(e.text));
+                window.resize(e.width, e.height);
+                window.setFont(MakeFont(kWindowFont));
+                if (e.fill) {
+                    QPalette pal = window.palette();
+                    pal.setColor(QPalette::Window, ToQColor(*e.fill));
+                    window.setPalette(pal);
+                    window.setAutoFillBackground(true);
+                }
+                fills[e.name.name] = fill;
+                screen.add(e.name.name, e.kind, &window);
+                continue;
+            }
+            case Kind::Timer: {
+                auto* t = new FuwaTimer(&window, e.max, GuardedClick(handlers, e.name.name));
+                t->setObjectName(name);
+                t->setOn(e.visible);
+                screen.add(e.name.name, e.kind, t);
+                continue;
+            }
             case Kind::Panel: {
-                auto* p = static_cast<FuwaPanel*>(w);
-                p->setFill(ToQColor(fillOf(e)));
-                p->setTextColour(text);
+                auto* p = new FuwaPanel(screen.widget(e.parent.name));
+                p->setCaption(ToQString(e.text));
+                place(p);
+                p->setFill(ToQColor(fill));
+                p->setTextColour(text());
                 p->setButtonLike(e.handCursor);
+                w = p;
                 break;
             }
             case Kind::Label: {
-                auto* l = static_cast<FuwaLabel*>(w);
-                l->setTextColour(text);
-                l->setBackground(e.transparent ? std::nullopt : std::optional(back));
+                auto* l = new FuwaLabel(screen.widget(e.parent.name));
+                place(l);
+                l->setTextColour(text());
+                l->setBackground(e.transparent ? std::nullopt : std::optional(back()));
                 if (e.handCursor) l->setCursor(Qt::PointingHandCursor);
-                // after the font, so that the label takes its size from its own font
                 l->setText(ToQString(e.text));
+                w = l;
+                break;
+            }
+            case Kind::Image: {
+                auto* i = new FuwaImage(screen.widget(e.parent.name));
+                i->setPixmap(MascotPixmap());
+                place(i);
+                w = i;
                 break;
             }
             case Kind::RadioGroup: {
-                auto* g = static_cast<FuwaRadioGroup*>(w);
+                auto* g = new FuwaRadioGroup(screen.widget(e.parent.name));
+                g->setTitle(ToQString(e.text));
+                place(g);
                 QPalette pal = g->palette();
-                pal.setColor(QPalette::WindowText, text);
-                pal.setColor(QPalette::Window, back);
+                pal.setColor(QPalette::WindowText, text());
+                pal.setColor(QPalette::Window, back());
                 g->setPalette(pal);
                 QStringList items;
                 for (std::string_view item : e.items) items << ToQString(item);
                 g->setItems(items);
                 g->setItemIndex(e.itemIndex);
                 if (e.itemsInHeight > 0) g->setItemsInHeight(e.itemsInHeight);
+                w = g;
                 break;
             }
-            default: break;
+            case Kind::ProgressBar: {
+                auto* b = new FuwaProgressBar(screen.widget(e.parent.name), e.blocks);
+                b->setRange(0, e.max);
+                place(b);
+                w = b;
+                break;
+            }
         }
         if (!e.hint.empty()) w->setToolTip(ToQString(ShortHint(e.hint)));
         if (e.role == Role::Button) SetAccessibleRole(*w, QAccessible::Button);
@@ -173,7 +169,7 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
         else if (e.kind == Kind::RadioGroup)
             w->setAccessibleName(ToQString(e.text).trimmed());
         w->setVisible(e.visible);
-        fills[e.name.name] = fillOf(e);
+        fills[e.name.name] = fill;
         screen.add(e.name.name, e.kind, w);
 
         if (auto run = GuardedClick(handlers, e.name.name)) {

@@ -1,12 +1,10 @@
-#include "application.h"
+#include "error_box.h"
 
 #include <QMessageBox>
-#include <QStyleFactory>
 
 #include <cstdio>
 
-#include "fonts.h"
-#include "widgets.h"
+#include "convert.h"
 
 namespace fuwa {
 
@@ -40,23 +38,6 @@ void ReportError(const QString& text) {
     // Copy: the sink may replace itself while it runs.
     const ErrorSink sink = Sink();
     sink(text);
-}
-
-void SetUpApplication(QApplication& app) {
-    app.setApplicationName(ToQString(kAppTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral(FUWA_DESKTOP_ID));
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
-    InstallFontSubstitutions();
-}
-
-FuwaApplication::FuwaApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    SetUpApplication(*this);
-}
-
-bool FuwaApplication::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    Guarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
 }
 
 }  // namespace fuwa

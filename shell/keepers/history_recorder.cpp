@@ -8,7 +8,24 @@
 #include <system_error>
 #include <utility>
 
+#include "modes.h"
+
 namespace fuwa {
+
+namespace {
+
+// No evidence yet for any deck, each of its own kind.
+std::array<Evidence, kDecks.size()> NoEvidence() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Evidence, kDecks.size()>{Evidence(kDecks[I].kind)...};
+    }
+    (std::make_index_sequence<kDecks.size()>());
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(std::filesystem::path file)
+    : file_(std::move(file)), evidence_(NoEvidence()) {}
 
 HistoryRecorder::~HistoryRecorder() {
     {
@@ -23,15 +40,13 @@ void HistoryRecorder::drillEnded(history::DrillRecord record) {
     record.localTime = history::LocalTimeNow(history::kLocalTimeFormat);
     // The results were just set; a zero timer runs after their paint.
     QTimer::singleShot(0, &context_, [this, record = std::move(record)]() mutable {
-        if (recorded_ && record.mode == kModeKana) {
-            units_.addDrill(record);
-            tellUnitCards();
-        } else if (recorded_) {
-            const int layout = record.layout == 0 ? 0 : 1;
-            evidence_[std::size_t(layout)].addDrill(record);
-            tellCards(layout);
+        if (recorded_) {
+            // Every drill teaches its own deck, whichever mode it was.
+            const Deck deck = DeckFor(ItemsOf(record.mode), record.layout);
+            evidence_[DeckIndex(deck)].addDrill(record);
+            tellCards(deck);
         }
-        readWeakKeys();
+        readDecks();
         enqueue(std::move(record));
     });
 }
@@ -46,7 +61,7 @@ void HistoryRecorder::enqueue(history::DrillRecord record) {
     wake_.notify_one();
 }
 
-void HistoryRecorder::readWeakKeys() {
+void HistoryRecorder::readDecks() {
     {
         std::lock_guard lock(mutex_);
         if (unavailable_ || olderAsked_) return;
@@ -86,7 +101,7 @@ void HistoryRecorder::run() {
         history::DrillRecord record = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        if (!store_) store_.emplace(history::Store::defaultPath());
+        if (!store_) store_.emplace(file_);
         if (store_->recording()) store_->add(record);
         say(store_->message());
         lock.lock();
@@ -96,7 +111,7 @@ void HistoryRecorder::run() {
 // On the writer's thread.
 HistoryRecorder::Older HistoryRecorder::readOlder() {
     Older older;
-    if (!store_) store_.emplace(history::Store::defaultPath());
+    if (!store_) store_.emplace(file_);
     history::Store& store = *store_;
     const bool on = store.recording();
     // A file held by another program for now may still take this run's drills.
@@ -106,49 +121,35 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
     if (!on || !usable()) return older;
     older.recorded = true;
     const std::time_t now = std::time(nullptr);
-    for (int layout = 0; layout < 2; ++layout) {
+    for (std::size_t d = 0; d < kDecks.size(); ++d) {
         SpanSums spans;
         for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
             const std::time_t from = now - std::time_t{kAgeSpans[i].days} * 24 * 60 * 60;
-            for (const history::KeySum& k :
-                 store.keys({layout, false, history::LocalTime(from, history::kLocalTimeFormat)}))
-                spans[i].push_back({k.key, double(k.hits), double(k.misses), double(k.totalMs)});
+            const history::ItemSpan span{.kind = kDecks[d].kind,
+                                         .layout = kDecks[d].layout,
+                                         .lastDrillOnly = false,
+                                         .since = history::LocalTime(from, history::kLocalTimeFormat)};
+            for (const history::ItemSum& sum : store.sums(span))
+                spans[i].push_back({sum.item, double(sum.hits), double(sum.misses), double(sum.totalMs)});
         }
-        older.keys[std::size_t(layout)] = WeighByAge(spans);
+        older.decks[d] = WeighByAge(spans);
     }
-    UnitSpanSums units;
-    for (std::size_t i = 0; i < kAgeSpans.size(); ++i) {
-        const std::time_t from = now - std::time_t{kAgeSpans[i].days} * 24 * 60 * 60;
-        for (const history::UnitSum& u : store.units({history::LocalTime(from, history::kLocalTimeFormat)}))
-            units[i].push_back({u.unit, double(u.hits), double(u.misses), double(u.totalMs)});
-    }
-    older.units = WeighUnitsByAge(units);
     return older;
 }
 
 void HistoryRecorder::takeOlder(const Older& older) {
     recorded_ = older.recorded;
-    for (int layout = 0; layout < 2; ++layout) {
+    for (std::size_t d = 0; d < kDecks.size(); ++d) {
         if (recorded_)
-            evidence_[std::size_t(layout)].addOlder(older.keys[std::size_t(layout)]);
+            evidence_[d].addOlder(older.decks[d]);
         else
-            evidence_[std::size_t(layout)] = KeyEvidence{};
-        tellCards(layout);
+            evidence_[d] = Evidence(kDecks[d].kind);
+        tellCards(kDecks[d]);
     }
-    if (recorded_)
-        units_.addOlder(older.units);
-    else
-        units_ = UnitEvidence{};
-    tellUnitCards();
 }
 
-void HistoryRecorder::tellUnitCards() {
-    if (onUnitCards) onUnitCards(WeakUnitCards(units_));
-}
-
-void HistoryRecorder::tellCards(int layout) {
-    if (onCards)
-        onCards(layout, WeakKeyCards(PoolFor(kModeWeakKeys, layout), evidence_[std::size_t(layout)]));
+void HistoryRecorder::tellCards(const Deck& deck) {
+    if (onCards) onCards(deck, WeakCards(DeckItems(deck), evidence_[DeckIndex(deck)]));
 }
 
 // One line for each new trouble, not one for every drill it spoils.

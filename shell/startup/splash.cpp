@@ -1,9 +1,12 @@
 #include "splash.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
+#include <thread>
 
+#include "convert.h"
 #include "fonts.h"
 #include "widgets.h"
 
@@ -71,5 +74,34 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
 }
 
 void TForm3::setProgress(int v) { gauge_->setProgress(v); }
+
+ShownSplash ShowSplash(const SplashOptions& options) {
+    auto* splash = new TForm3();
+    if (options.onSplashCreated) options.onSplashCreated(*splash);
+    const QRect screenRect = PrimaryScreenRect();
+    splash->move(screenRect.x() + Centred(screenRect.width(), splash->width()),
+                 screenRect.y() + Centred(screenRect.height(), splash->height()));
+    splash->show();
+    QCoreApplication::processEvents();
+    splash->setProgress(0);
+    splash->repaint();
+    const auto first = std::chrono::steady_clock::now();
+    if (options.onSplashStep) options.onSplashStep(*splash, 0);
+    return {splash, first};
+}
+
+void FinishSplash(const ShownSplash& shown, const SplashOptions& options) {
+    const auto due = [&](int step) {
+        return shown.first + std::chrono::milliseconds(step * options.splashStepMs);
+    };
+    for (int v = 1; v <= 100; ++v) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_until(due(v));
+        shown.splash->setProgress(v);
+        shown.splash->repaint();
+        if (options.onSplashStep) options.onSplashStep(*shown.splash, v);
+    }
+    std::this_thread::sleep_until(due(101));
+}
 
 }  // namespace fuwa

@@ -10,6 +10,7 @@
 #include "history_recorder.h"
 #include "history_window.h"
 #include "menu_memory.h"
+#include "modes.h"
 #include "program.h"
 #include "sdl_sound.h"
 #include "sound_power.h"
@@ -36,23 +37,21 @@ private:
     fuwa::SdlSound sdl_;
 };
 
-// The recorder hears of every drill that ends, and hands the weak-keys drill
-// its decks.
+// The recorder hears of every drill that ends, and hands the drills that
+// deal from the history (the weak keys, the romaji) their decks.
 void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     form.engine().setDrillListener(recorder);
     if (recorder == nullptr) return;
-    recorder->onCards = [&form](int layout, const fuwa::KeyCards& cards) {
-        form.engine().setKeyCards(layout, cards);
+    recorder->onCards = [&form](const fuwa::Deck& deck, const fuwa::Cards& cards) {
+        form.engine().setCards(deck, cards);
     };
-    recorder->onUnitCards = [&form](const fuwa::UnitCards& cards) { form.engine().setUnitCards(cards); };
-    // Read when the drill is chosen, not at start: the menu carries no thread
-    // and no file until a drill needs them.
-    auto adapts = [](int mode) { return mode == fuwa::kModeWeakKeys || mode == fuwa::kModeKana; };
-    QObject::connect(&form, &fuwa::TFuwaForm1::modeChosen, &form, [recorder, adapts](int mode) {
-        if (adapts(mode)) recorder->readWeakKeys();
+    // Read when such a drill is chosen, not at start: the menu carries no
+    // thread and no file until a drill needs them.
+    QObject::connect(&form, &fuwa::TFuwaForm1::modeChosen, &form, [recorder](int mode) {
+        if (fuwa::ReadsHistory(mode)) recorder->readDecks();
     });
     // The menu may open on one, remembered from the last start.
-    if (adapts(form.engine().choice().mode)) recorder->readWeakKeys();
+    if (fuwa::ReadsHistory(form.engine().choice().mode)) recorder->readDecks();
 }
 
 }  // namespace
@@ -67,8 +66,16 @@ int main(int argc, char** argv) {
         std::fputs((options.help ? fuwa::UsageText() : fuwa::VersionText()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // Empty without a home folder: then there is no history to export or
+    // show, and the drills go on unrecorded.
+    const fs::path historyFile = fuwa::HistoryFile();
+    if (historyFile.empty() && (options.exportHistory || options.history)) {
+        std::fputs("fuwarin: ホームフォルダがないので記録はありません / no home folder, so no history\n",
+                   stderr);
+        return 1;
+    }
     // For scripts: no window, so no display needed.
-    if (options.exportHistory) return fuwa::ExportHistory(*options.exportHistory);
+    if (options.exportHistory) return fuwa::ExportHistory(historyFile, *options.exportHistory);
 
     // Without a display Qt would abort; a start from a console gets one line.
     if (!fuwa::DisplayAvailable(options)) {
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
     }
     fuwa::FuwaApplication app(argc, argv);
     // The history window instead of the drills: no splash, no sound.
-    if (options.history) return fuwa::history::RunHistoryWindow();
+    if (options.history) return fuwa::history::RunHistoryWindow(historyFile);
 
     const fs::path cacheDir = fuwa::UserCacheDir();
     fuwa::ForgetOldSplashPicture(cacheDir);
@@ -86,7 +93,12 @@ int main(int argc, char** argv) {
     fuwa::SoundPower sound;
     // Outlives the window, so that a drill that has just ended is still written.
     std::unique_ptr<fuwa::HistoryRecorder> recorder;
-    if (!options.noHistory) recorder = std::make_unique<fuwa::HistoryRecorder>();
+    if (!options.noHistory && !historyFile.empty())
+        recorder = std::make_unique<fuwa::HistoryRecorder>(historyFile);
+    else if (!options.noHistory)
+        std::fputs(
+            "fuwarin: ホームフォルダがないので練習を記録しません / no home folder: drills are not recorded\n",
+            stderr);
     // The menu opens on the choices of the last drill or guide started.
     fuwa::MenuMemory menu(fuwa::MenuMemoryFile());
     fuwa::ProgramHooks hooks;

@@ -6,8 +6,8 @@
 
 namespace fuwa {
 
-int ExportHistory(const std::string& csvPath) {
-    history::Store store(history::Store::defaultPath());
+int ExportHistory(const std::filesystem::path& historyFile, const std::string& csvPath) {
+    history::Store store(historyFile);
     const std::string why = history::ExportCsv(store, csvPath);
     if (why.empty()) return 0;
     std::fprintf(stderr, "fuwarin: 記録を書き出せません / cannot export the history: %s\n", why.c_str());

@@ -8,8 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "folders.h"
-
 namespace fuwa {
 
 namespace {
@@ -25,11 +23,6 @@ void Say(const char* what, const std::filesystem::path& file) {
 }
 
 }  // namespace
-
-std::filesystem::path MenuMemoryFile() {
-    const std::filesystem::path dir = UserConfigDir();
-    return dir.empty() ? dir : dir / "fuwarin.conf";
-}
 
 MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) {}
 

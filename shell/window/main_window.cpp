@@ -10,25 +10,20 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <chrono>
-#include <stdexcept>
-#include <thread>
-
 #include "about_box.h"
-#include "application.h"
 #include "builder.h"
+#include "error_box.h"
 #include "fonts.h"
 #include "guide_elements.h"
 #include "keyboard_guide.h"
 #include "mascot.h"
 #include "qt_screen.h"
-#include "splash.h"
 #include "widgets.h"
 
 namespace fuwa {
 
-TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, OpenMusicFn openMusic, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), sound_(sound), openMusic_(std::move(openMusic)) {
+TFuwaForm1::TFuwaForm1(Clock& clock, Sound& sound, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), sound_(sound) {
     // Raw keys even with an input method running: nothing here takes text.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setWindowIcon(MascotIcon());
@@ -86,60 +81,14 @@ void TFuwaForm1::buildElements() {
 
 // ------------------------------------------------------------------ start-up
 
-ShownSplash ShowSplash(const StartupOptions& options) {
-    auto* splash = new TForm3();
-    if (options.onSplashCreated) options.onSplashCreated(*splash);
-    const QRect screenRect = PrimaryScreenRect();
-    splash->move(screenRect.x() + Centred(screenRect.width(), splash->width()),
-                 screenRect.y() + Centred(screenRect.height(), splash->height()));
-    splash->show();
-    QCoreApplication::processEvents();
-    splash->setProgress(0);
-    splash->repaint();
-    const auto first = std::chrono::steady_clock::now();
-    if (options.onSplashStep) options.onSplashStep(*splash, 0);
-    return {splash, first};
-}
-
-void TFuwaForm1::FormCreate(const StartupOptions& options, ShownSplash shown) {
-    // The splash, centred on the screen, through its 101 steps.
-    if (shown.splash == nullptr) shown = ShowSplash(options);
-    TForm3* splash = shown.splash;
-    // Each step is due at a fixed time from the first paint, so that what
-    // start-up does meanwhile (building this window, the sound back-end and
-    // the tune, loaded once the splash is on the screen) takes nothing from
-    // the pause's length.
-    const auto due = [&](int step) {
-        return shown.first + std::chrono::milliseconds(step * options.splashStepMs);
-    };
-    std::string musicError;
-    // A tune that will not open is reported after the splash, and start-up
-    // goes on without it.
-    if (openMusic_) Guarded([&] { musicError = openMusic_(); });
-
-    // The window is made ready while the splash pauses, so that the menu
-    // follows the pause at once. Nothing of it shows before it is shown.
+void TFuwaForm1::FormCreate(const MenuChoice& menu) {
     // No caption and the whole primary screen; nothing global is touched, so
     // nothing needs restoring however the program ends.
     coverScreen();
-    Guarded([&] { engine_->FormCreate(options.menu); });
+    Guarded([&] { engine_->FormCreate(menu); });
     docked_ = true;
     dockBars();
     prepareFirstPaint();
-
-    for (int v = 1; v <= 100; ++v) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_until(due(v));
-        splash->setProgress(v);
-        splash->repaint();
-        if (options.onSplashStep) options.onSplashStep(*splash, v);
-    }
-    std::this_thread::sleep_until(due(101));
-
-    if (!musicError.empty()) ReportError(ToQString(musicError));
-
-    // Released: it goes once the event loop runs, after the window is shown.
-    splash->deleteLater();
 }
 
 // Polishes every element and draws the window once off the screen, so that

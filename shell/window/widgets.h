@@ -3,7 +3,6 @@
 // the radio groups.
 #pragma once
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QColor>
 #include <QElapsedTimer>
@@ -27,13 +26,6 @@ namespace fuwa {
 // A caption as drawn: "&" before a character marks a mnemonic and vanishes,
 // "&&" is one "&"; "\r\n" breaks the line.
 QString DrawnText(const QString& raw);
-
-// The role assistive technology is told for a panel or a label, when it is
-// not the kind's own (a panel is a plain client area, a label static text).
-// Both tell it their shown text as their name unless given one, and a
-// change of that text as a change of name.
-void SetAccessibleRole(QWidget& w, QAccessible::Role role);
-void InstallAccessibility();
 
 // A flat rectangle in one colour with an optional caption centred in it.
 // Frames are a panel in the frame colour around an inner panel; panels used
