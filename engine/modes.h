@@ -56,22 +56,26 @@ inline constexpr std::array<Mode, 9> kModes{{
 inline constexpr int kModeCount = static_cast<int>(kModes.size());
 inline constexpr int kModeStart = mode::HomeRow;
 
-// The row of a mode index; null for one out of range (a newer program's, or
-// a damaged file's).
+// Whether an index is a mode of this program (not a newer program's, nor a
+// damaged file's).
+constexpr bool IsMode(int index) { return index >= 0 && index < kModeCount; }
+// The row of a mode index; null for one out of range.
 constexpr const Mode* ModeOf(int index) {
-    return index >= 0 && index < kModeCount ? &kModes[static_cast<std::size_t>(index)] : nullptr;
+    return IsMode(index) ? &kModes[static_cast<std::size_t>(index)] : nullptr;
 }
 constexpr bool IsExam(int index) {
-    return ModeOf(index) != nullptr && ModeOf(index)->counting == Counting::Exam;
+    return IsMode(index) && kModes[std::size_t(index)].counting == Counting::Exam;
 }
 // Whether a mode shows the keyboard guide instead of asking.
-constexpr bool IsGuide(int index) { return ModeOf(index) != nullptr && ModeOf(index)->asks == Asks::Nothing; }
+constexpr bool IsGuide(int index) {
+    return IsMode(index) && kModes[std::size_t(index)].asks == Asks::Nothing;
+}
 // Whether choosing the mode needs the history read: its deck comes from it.
-constexpr bool ReadsHistory(int index) { return ModeOf(index) != nullptr && ModeOf(index)->fromHistory; }
+constexpr bool ReadsHistory(int index) { return IsMode(index) && kModes[std::size_t(index)].fromHistory; }
 // What a drill of the mode records item by item; keys for an unknown mode,
 // as every mode before the kana units.
 constexpr ItemKind ItemsOf(int index) {
-    return ModeOf(index) != nullptr ? ModeOf(index)->items : ItemKind::Key;
+    return IsMode(index) ? kModes[std::size_t(index)].items : ItemKind::Key;
 }
 // The mode that deals a kind of item from the history's deck.
 constexpr int DealingMode(ItemKind kind) {
