@@ -7,7 +7,7 @@
 namespace fuwa {
 
 KanaQuestions::KanaQuestions(DrillState& state, Clock& clock, Random& random)
-    : Questions(ItemKind::Unit), state_(state), clock_(clock), random_(random) {}
+    : Questions(ItemKind::Unit, state, clock, random) {}
 
 bool KanaQuestions::arm(int mode, int layout) {
     drill_.arm(PoolItems(mode, layout));

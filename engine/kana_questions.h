@@ -23,7 +23,6 @@ public:
     // Counts the unit on the screen as asked when keys were typed for it.
     void close(history::EndedBy endedBy) override;
     Tally tally() const override;
-    std::string_view keyboardHint() const override { return {}; }
 
     // Units answered without a miss; QuestionCount counts units asked
     // (answered, or left with keys typed for them when the drill ends).
@@ -32,9 +31,6 @@ public:
     std::string_view typedRomaji() const { return {typed_.data(), typedSize_}; }
 
 private:
-    DrillState& state_;
-    Clock& clock_;
-    Random& random_;
     std::array<char, romaji::kLongestSpelling> typed_{};
     std::size_t typedSize_ = 0;
     bool missed_ = false;

@@ -6,7 +6,7 @@
 namespace fuwa {
 
 KeyQuestions::KeyQuestions(DrillState& state, Clock& clock, Random& random)
-    : Questions(ItemKind::Key), state_(state), clock_(clock), random_(random) {}
+    : Questions(ItemKind::Key, state, clock, random) {}
 
 bool KeyQuestions::arm(int mode, int layout) {
     mode_ = mode;

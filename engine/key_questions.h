@@ -20,7 +20,6 @@ public:
     void start(const Cards& cards) override;
     std::string_view next() override;
     Verdict judge(char32_t key) override;
-    Guide guide() const override { return {}; }
     void close(history::EndedBy endedBy) override;
     Tally tally() const override;
     std::string_view keyboardHint() const override;
@@ -38,9 +37,6 @@ public:
     std::uint16_t wrongCount(char asked, char32_t typed) const;
 
 private:
-    DrillState& state_;
-    Clock& clock_;
-    Random& random_;
     int mode_ = 0, layout_ = 0;
     char shown_ = 0;
     // Whether the question asked now has had its first answer.

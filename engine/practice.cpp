@@ -18,17 +18,15 @@ constexpr std::string_view kExamTime = "　検定時間は　\r\n\r\n　６０�
 constexpr std::string_view kPracticeTime = "　練習時間は　\r\n\r\n　６０秒です　";
 
 constexpr char32_t kSpace = U' ';
-// Between the target box and the weak-keys drill's note below it.
-constexpr int kWeakNoteGap = 24;
-// Between the results' key panels and the keyboard check's line below them,
-// when there is room.
-constexpr int kLayoutNoteGap = 12;
-// The box's inner margin beside a question wider than the box.
-constexpr int kBoxMargin = 8;
-// Between the target box and the romaji typed so far.
-constexpr int kRomajiGap = 4;
-// Where a wrong key is shown below the box when no line lies between.
-constexpr int kWrongKeyBelowBox = 140;
+// Distances on the screen, in pixels, around the target box.
+struct Spacing {
+    int weakNote;    // from the box to the weak-keys drill's note below it
+    int layoutNote;  // from the results' key panels to the keyboard check's line, room allowing
+    int boxMargin;   // the box's inner margin beside a question wider than it
+    int guideLine;   // from the box to the romaji typed so far
+    int wrongKey;    // from the box's top to a wrong key, with no line between
+};
+constexpr Spacing kSpacing{24, 12, 8, 4, 140};
 
 }  // namespace
 
@@ -174,7 +172,7 @@ void PracticeEngine::showWeakNote(std::string_view text) {
     Screen& s = screen_;
     if (s.text(el::WeakNote) != text) s.setText(el::WeakNote, text);
     s.setLeft(el::WeakNote, Centred(s.screenWidth(), s.width(el::WeakNote)));
-    s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kWeakNoteGap);
+    s.setTop(el::WeakNote, s.top(el::Panel6) + s.height(el::Panel6) + kSpacing.weakNote);
     s.show(el::WeakNote);
 }
 
@@ -249,7 +247,7 @@ void PracticeEngine::fitTargetBox() {
     Screen& s = screen_;
     const int designed = MainElement(el::Panel7).width;
     const int label = s.width(el::Label1);
-    const int inner = label <= designed ? designed : label + 2 * kBoxMargin;
+    const int inner = label <= designed ? designed : label + 2 * kSpacing.boxMargin;
     const int outer = inner + MainElement(el::Panel6).width - MainElement(el::Panel7).width;
     if (s.width(el::Panel7) != inner) {
         // Widened (or narrowed back) about the screen's centre, where OK put it.
@@ -275,7 +273,7 @@ void PracticeEngine::judge(char32_t key) {
     }
     const Guide guide = questions_->guide();
     if (!guide.shown) {
-        showWrongKey(key, s.top(el::Panel6) + kWrongKeyBelowBox);
+        showWrongKey(key, s.top(el::Panel6) + kSpacing.wrongKey);
         return;
     }
     showGuide(guide);
@@ -291,7 +289,7 @@ void PracticeEngine::showGuide(const Guide& guide) {
     const int typedWidth = !guide.typed.empty() ? s.width(el::Romaji) : 0;
     const int restWidth = rest.empty() ? 0 : s.width(el::RomajiRest);
     const int left = s.left(el::Panel6) + Centred(s.width(el::Panel6), typedWidth + restWidth);
-    const int top = s.top(el::Panel6) + s.height(el::Panel6) + kRomajiGap;
+    const int top = s.top(el::Panel6) + s.height(el::Panel6) + kSpacing.guideLine;
     s.setLeft(el::Romaji, left);
     s.setTop(el::Romaji, top);
     s.setLeft(el::RomajiRest, left + typedWidth);
@@ -505,7 +503,7 @@ void PracticeEngine::showLayoutNote() {
     const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
     const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
     const int room = (bars - panels - s.height(el::LayoutNote)) / 2;
-    s.setTop(el::LayoutNote, panels + std::clamp(room, 1, kLayoutNoteGap));
+    s.setTop(el::LayoutNote, panels + std::clamp(room, 1, kSpacing.layoutNote));
     s.show(el::LayoutNote);
 }
 

@@ -118,7 +118,8 @@ private:
 // what is counted. Its items are kept alike for every kind.
 class Questions {
 public:
-    explicit Questions(ItemKind kind) : drill_(kind) {}
+    Questions(ItemKind kind, DrillState& state, Clock& clock, Random& random)
+        : drill_(kind), state_(state), clock_(clock), random_(random) {}
     virtual ~Questions() = default;
     Questions(const Questions&) = delete;
     Questions& operator=(const Questions&) = delete;
@@ -132,18 +133,23 @@ public:
     virtual std::string_view next() = 0;
     // A typed character, while the drill runs.
     virtual Verdict judge(char32_t key) = 0;
-    virtual Guide guide() const = 0;
+    // The line under the box; none by default.
+    virtual Guide guide() const { return {}; }
     // The drill ends: by a space, or by the clock.
     virtual void close(history::EndedBy endedBy) = 0;
     virtual Tally tally() const = 0;
-    // The keyboard check's line for the results, or none.
-    virtual std::string_view keyboardHint() const = 0;
+    // The keyboard check's line for the results; none by default.
+    virtual std::string_view keyboardHint() const { return {}; }
 
     ItemDrill& drill() { return drill_; }
     const ItemDrill& drill() const { return drill_; }
 
 protected:
     ItemDrill drill_;
+    // The engine's counters, which a drill counts in, its clock and its draw.
+    DrillState& state_;
+    Clock& clock_;
+    Random& random_;
 };
 
 }  // namespace fuwa

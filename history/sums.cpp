@@ -148,6 +148,10 @@ SELECT sums.item, hits, ms, misses, ranked.typed, ranked.n FROM sums
 constexpr std::string_view kLastDrillKeysHead = R"sql(
 WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND mode NOT IN ()sql";
 constexpr std::string_view kLastDrillKeysTail = R"sql() ORDER BY id DESC LIMIT 1),
+)sql";
+
+// The keys of the drills in `span`.
+constexpr std::string_view kKeysOfSpan = R"sql(
 item_rows AS (SELECT k.key AS item, k.hits, k.total_ms AS ms, k.misses
   FROM span JOIN drill_key AS k ON k.drill_id = span.id),
 wrong_rows AS (SELECT w.key AS item, w.typed, w.count AS n
@@ -176,10 +180,6 @@ wrong_rows AS (SELECT key AS item, typed, count AS n FROM day_key_wrong WHERE la
 // a file that could not be upgraded and so has no day tables.
 constexpr std::string_view kSinceDrillsKeys = R"sql(
 WITH span AS (SELECT id FROM drill WHERE layout = ?1 AND local_time >= ?2),
-item_rows AS (SELECT k.key AS item, k.hits, k.total_ms AS ms, k.misses
-  FROM span JOIN drill_key AS k ON k.drill_id = span.id),
-wrong_rows AS (SELECT w.key AS item, w.typed, w.count AS n
-  FROM span JOIN drill_key_wrong AS w ON w.drill_id = span.id),
 )sql";
 
 // The drills of the modes that record units, from ?2 on: the last one written,
@@ -200,10 +200,10 @@ wrong_rows AS (SELECT w.unit AS item, w.typed, w.count AS n
 )sql";
 
 constexpr auto kLastDrillKeysSql =
-    JoinSql<kLastDrillKeysHead, kUnitModeParameters, kLastDrillKeysTail, kSumByItem>();
+    JoinSql<kLastDrillKeysHead, kUnitModeParameters, kLastDrillKeysTail, kKeysOfSpan, kSumByItem>();
 constexpr auto kAllDaysKeysSql = JoinSql<kAllDaysKeys, kSumByItem>();
 constexpr auto kSinceDaysKeysSql = JoinSql<kSinceDaysKeys, kSumByItem>();
-constexpr auto kSinceDrillsKeysSql = JoinSql<kSinceDrillsKeys, kSumByItem>();
+constexpr auto kSinceDrillsKeysSql = JoinSql<kSinceDrillsKeys, kKeysOfSpan, kSumByItem>();
 constexpr auto kLastDrillUnitsSql =
     JoinSql<kUnitDrillsHead, kUnitModeParameters, kLastDrillUnitsTail, kUnitsOfSpan, kSumByItem>();
 constexpr auto kSinceDrillsUnitsSql =

@@ -8,6 +8,7 @@
 #include "figures.h"
 #include "main_window.h"
 #include "program.h"
+#include "steady_clock.h"
 
 namespace fuwa::bench {
 
@@ -20,5 +21,17 @@ inline void ShowQuickly(TFuwaForm1& form) {
     StartUp(form, quick);
     form.showOnScreen();
 }
+
+// The window as the benchmarks drive it: a real clock, no sound, on the
+// screen without the splash's pause.
+struct BenchWindow {
+    SteadyClock clock;
+    SilentSound sound;
+    TFuwaForm1 form{clock, sound};
+    BenchWindow() {
+        PrintPlatform();
+        ShowQuickly(form);
+    }
+};
 
 }  // namespace fuwa::bench

@@ -9,18 +9,14 @@
 #include "application.h"
 #include "bench_util.h"
 #include "main_window.h"
-#include "steady_clock.h"
 #include "widgets.h"
 
 int main(int argc, char** argv) {
     using namespace fuwa;
     using bench::Clock;
     FuwaApplication app(argc, argv);
-    bench::PrintPlatform();
-    SteadyClock clock;
-    SilentSound sound;
-    TFuwaForm1 form(clock, sound);
-    bench::ShowQuickly(form);
+    bench::BenchWindow shown;
+    TFuwaForm1& form = shown.form;
 
     std::vector<Clock::time_point> ticks;
     QObject::connect(&form.screen().timer(el::Timer3).systemTimer(), &QTimer::timeout,

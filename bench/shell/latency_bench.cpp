@@ -7,7 +7,6 @@
 #include "application.h"
 #include "bench_util.h"
 #include "main_window.h"
-#include "steady_clock.h"
 
 namespace {
 
@@ -26,11 +25,8 @@ int main(int argc, char** argv) {
     using namespace fuwa;
     using bench::Clock;
     FuwaApplication app(argc, argv);
-    bench::PrintPlatform();
-    SteadyClock clock;
-    SilentSound sound;
-    TFuwaForm1 form(clock, sound);
-    bench::ShowQuickly(form);
+    bench::BenchWindow shown;
+    TFuwaForm1& form = shown.form;
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     QWindow* window = form.windowHandle();
     QWidget* target = form.screen().widget("Label1");

@@ -54,6 +54,17 @@ void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     if (fuwa::ReadsHistory(form.engine().choice().mode)) recorder->readDecks();
 }
 
+// Who keeps the drills of this run; none with --no-history, nor without a
+// home folder, which the learner is told of.
+std::unique_ptr<fuwa::HistoryRecorder> MakeRecorder(const fuwa::CommandLine& options, const fs::path& file) {
+    if (options.noHistory) return nullptr;
+    if (!file.empty()) return std::make_unique<fuwa::HistoryRecorder>(file);
+    std::fputs(
+        "fuwarin: ホームフォルダがないので練習を記録しません / no home folder: drills are not recorded\n",
+        stderr);
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,13 +103,7 @@ int main(int argc, char** argv) {
     fuwa::SteadyClock clock;
     fuwa::SoundPower sound;
     // Outlives the window, so that a drill that has just ended is still written.
-    std::unique_ptr<fuwa::HistoryRecorder> recorder;
-    if (!options.noHistory && !historyFile.empty())
-        recorder = std::make_unique<fuwa::HistoryRecorder>(historyFile);
-    else if (!options.noHistory)
-        std::fputs(
-            "fuwarin: ホームフォルダがないので練習を記録しません / no home folder: drills are not recorded\n",
-            stderr);
+    const std::unique_ptr<fuwa::HistoryRecorder> recorder = MakeRecorder(options, historyFile);
     // The menu opens on the choices of the last drill or guide started.
     fuwa::MenuMemory menu(fuwa::MenuMemoryFile());
     fuwa::ProgramHooks hooks;

@@ -61,6 +61,131 @@ std::function<void()> GuardedClick(const Handlers& handlers, std::string_view na
     return [run = it->second] { Guarded(run); };
 }
 
+// What a kind's maker is given: the element, the widget it goes in, and its
+// colours (a fill of its own, else what shows behind it: its parent's).
+struct Making {
+    const ElementInfo& e;
+    QWidget* parent;
+    QColor fill, text, back;
+};
+
+// What every widget has, before its kind's look: a label takes its size from
+// its own font when its text is set.
+void Place(QWidget* w, const ElementInfo& e) {
+    w->setObjectName(ToQString(e.name.name));
+    w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    if (e.kind == Kind::Label)
+        w->move(e.left, e.top);
+    else
+        w->setGeometry(e.left, e.top, e.width, e.height);
+    if (!e.font.face.empty()) w->setFont(MakeFont(e.font));
+}
+
+QWidget* MakePanel(const Making& m) {
+    auto* p = new FuwaPanel(m.parent);
+    p->setCaption(ToQString(m.e.text));
+    Place(p, m.e);
+    p->setFill(m.fill);
+    p->setTextColour(m.text);
+    p->setButtonLike(m.e.handCursor);
+    return p;
+}
+
+QWidget* MakeLabel(const Making& m) {
+    auto* l = new FuwaLabel(m.parent);
+    Place(l, m.e);
+    l->setTextColour(m.text);
+    l->setBackground(m.e.transparent ? std::nullopt : std::optional(m.back));
+    if (m.e.handCursor) l->setCursor(Qt::PointingHandCursor);
+    l->setText(ToQString(m.e.text));
+    return l;
+}
+
+QWidget* MakeImage(const Making& m) {
+    auto* i = new FuwaImage(m.parent);
+    i->setPixmap(MascotPixmap());
+    Place(i, m.e);
+    return i;
+}
+
+QWidget* MakeRadioGroup(const Making& m) {
+    auto* g = new FuwaRadioGroup(m.parent);
+    g->setTitle(ToQString(m.e.text));
+    Place(g, m.e);
+    QPalette pal = g->palette();
+    pal.setColor(QPalette::WindowText, m.text);
+    pal.setColor(QPalette::Window, m.back);
+    g->setPalette(pal);
+    QStringList items;
+    for (std::string_view item : m.e.items) items << ToQString(item);
+    g->setItems(items);
+    g->setItemIndex(m.e.itemIndex);
+    if (m.e.itemsInHeight > 0) g->setItemsInHeight(m.e.itemsInHeight);
+    return g;
+}
+
+QWidget* MakeProgressBar(const Making& m) {
+    auto* b = new FuwaProgressBar(m.parent, m.e.blocks);
+    b->setRange(0, m.e.max);
+    Place(b, m.e);
+    return b;
+}
+
+QWidget* MakeWidget(const Making& m) {
+    switch (m.e.kind) {
+        case Kind::Panel: return MakePanel(m);
+        case Kind::Label: return MakeLabel(m);
+        case Kind::Image: return MakeImage(m);
+        case Kind::RadioGroup: return MakeRadioGroup(m);
+        case Kind::ProgressBar: return MakeProgressBar(m);
+        case Kind::Window:
+        case Kind::Timer: break;
+    }
+    throw std::logic_error("no widget for " + std::string(m.e.name.name));
+}
+
+// The window and the timers are no widgets of their own.
+void SetUpWindow(QWidget& window, const ElementInfo& e) {
+    window.setObjectName(ToQString(e.name.name));
+    window.setWindowTitle(ToQString(e.text));
+    window.resize(e.width, e.height);
+    window.setFont(MakeFont(kWindowFont));
+    if (!e.fill) return;
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, ToQColor(*e.fill));
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+}
+
+QObject* MakeTimer(QWidget& window, const ElementInfo& e, const Handlers& handlers) {
+    auto* t = new FuwaTimer(&window, e.max, GuardedClick(handlers, e.name.name));
+    t->setObjectName(ToQString(e.name.name));
+    t->setOn(e.visible);
+    return t;
+}
+
+// What an element says to assistive technology and whether it shows.
+void SetUpWidget(QWidget* w, const ElementInfo& e) {
+    if (!e.hint.empty()) w->setToolTip(ToQString(ShortHint(e.hint)));
+    if (e.role == Role::Button) SetAccessibleRole(*w, QAccessible::Button);
+    if (!e.accessibleName.empty())
+        w->setAccessibleName(ToQString(e.accessibleName));
+    else if (e.kind == Kind::RadioGroup)
+        w->setAccessibleName(ToQString(e.text).trimmed());
+    w->setVisible(e.visible);
+}
+
+// The clicks and presses the window's handlers take from an element.
+void Connect(QWidget& window, QWidget* w, const ElementInfo& e, const Handlers& handlers) {
+    if (auto run = GuardedClick(handlers, e.name.name)) {
+        auto* panel = qobject_cast<FuwaPanel*>(w);
+        if (!panel) throw std::logic_error("only panels take clicks: " + std::string(e.name.name));
+        QObject::connect(panel, &FuwaPanel::clicked, &window, run);
+    }
+    if (auto it = handlers.press.find(e.name.name); it != handlers.press.end())
+        new PressFilter(w, it->second);
+}
+
 }  // namespace
 
 void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInfo> elements,
@@ -70,115 +195,24 @@ void BuildElements(QWidget& window, QtScreen& screen, std::span<const ElementInf
     std::unordered_map<std::string_view, Rgb> fills;
 
     for (const ElementInfo& e : elements) {
-        const QString name = ToQString(e.name.name);
         const Rgb fill = e.fill.value_or(kButtonFace);
-        // What every widget has, before its kind's look: a label takes its
-        // size from its own font when its text is set.
-        const auto place = [&](QWidget* w) {
-            w->setObjectName(name);
-            w->setAttribute(Qt::WA_InputMethodEnabled, false);
-            if (e.kind == Kind::Label)
-                w->move(e.left, e.top);
-            else
-                w->setGeometry(e.left, e.top, e.width, e.height);
-            if (!e.font.face.empty()) w->setFont(MakeFont(e.font));
-        };
-        const auto text = [&] { return ToQColor(e.textColour.value_or(kWindowText)); };
-        const auto back = [&] { return ToQColor(e.fill ? *e.fill : fills.at(e.parent.name)); };
-
-        QWidget* w = nullptr;
-        switch (e.kind) {
-            // The window and the timers are no widgets of their own.
-            case Kind::Window: {
-                window.setObjectName(name);
-                window.setWindowTitle(ToQString(e.text));
-                window.resize(e.width, e.height);
-                window.setFont(MakeFont(kWindowFont));
-                if (e.fill) {
-                    QPalette pal = window.palette();
-                    pal.setColor(QPalette::Window, ToQColor(*e.fill));
-                    window.setPalette(pal);
-                    window.setAutoFillBackground(true);
-                }
-                fills[e.name.name] = fill;
-                screen.add(e.name.name, e.kind, &window);
-                continue;
-            }
-            case Kind::Timer: {
-                auto* t = new FuwaTimer(&window, e.max, GuardedClick(handlers, e.name.name));
-                t->setObjectName(name);
-                t->setOn(e.visible);
-                screen.add(e.name.name, e.kind, t);
-                continue;
-            }
-            case Kind::Panel: {
-                auto* p = new FuwaPanel(screen.widget(e.parent.name));
-                p->setCaption(ToQString(e.text));
-                place(p);
-                p->setFill(ToQColor(fill));
-                p->setTextColour(text());
-                p->setButtonLike(e.handCursor);
-                w = p;
-                break;
-            }
-            case Kind::Label: {
-                auto* l = new FuwaLabel(screen.widget(e.parent.name));
-                place(l);
-                l->setTextColour(text());
-                l->setBackground(e.transparent ? std::nullopt : std::optional(back()));
-                if (e.handCursor) l->setCursor(Qt::PointingHandCursor);
-                l->setText(ToQString(e.text));
-                w = l;
-                break;
-            }
-            case Kind::Image: {
-                auto* i = new FuwaImage(screen.widget(e.parent.name));
-                i->setPixmap(MascotPixmap());
-                place(i);
-                w = i;
-                break;
-            }
-            case Kind::RadioGroup: {
-                auto* g = new FuwaRadioGroup(screen.widget(e.parent.name));
-                g->setTitle(ToQString(e.text));
-                place(g);
-                QPalette pal = g->palette();
-                pal.setColor(QPalette::WindowText, text());
-                pal.setColor(QPalette::Window, back());
-                g->setPalette(pal);
-                QStringList items;
-                for (std::string_view item : e.items) items << ToQString(item);
-                g->setItems(items);
-                g->setItemIndex(e.itemIndex);
-                if (e.itemsInHeight > 0) g->setItemsInHeight(e.itemsInHeight);
-                w = g;
-                break;
-            }
-            case Kind::ProgressBar: {
-                auto* b = new FuwaProgressBar(screen.widget(e.parent.name), e.blocks);
-                b->setRange(0, e.max);
-                place(b);
-                w = b;
-                break;
-            }
+        if (e.kind == Kind::Window) {
+            SetUpWindow(window, e);
+            fills[e.name.name] = fill;
+            screen.add(e.name.name, e.kind, &window);
+            continue;
         }
-        if (!e.hint.empty()) w->setToolTip(ToQString(ShortHint(e.hint)));
-        if (e.role == Role::Button) SetAccessibleRole(*w, QAccessible::Button);
-        if (!e.accessibleName.empty())
-            w->setAccessibleName(ToQString(e.accessibleName));
-        else if (e.kind == Kind::RadioGroup)
-            w->setAccessibleName(ToQString(e.text).trimmed());
-        w->setVisible(e.visible);
+        if (e.kind == Kind::Timer) {
+            screen.add(e.name.name, e.kind, MakeTimer(window, e, handlers));
+            continue;
+        }
+        QWidget* w = MakeWidget({e, screen.widget(e.parent.name), ToQColor(fill),
+                                 ToQColor(e.textColour.value_or(kWindowText)),
+                                 ToQColor(e.fill ? *e.fill : fills.at(e.parent.name))});
+        SetUpWidget(w, e);
         fills[e.name.name] = fill;
         screen.add(e.name.name, e.kind, w);
-
-        if (auto run = GuardedClick(handlers, e.name.name)) {
-            auto* panel = qobject_cast<FuwaPanel*>(w);
-            if (!panel) throw std::logic_error("only panels take clicks: " + std::string(e.name.name));
-            QObject::connect(panel, &FuwaPanel::clicked, &window, run);
-        }
-        if (auto it = handlers.press.find(e.name.name); it != handlers.press.end())
-            new PressFilter(w, it->second);
+        Connect(window, w, e, handlers);
     }
 }
 

@@ -7,9 +7,7 @@ set -euo pipefail
 PROGRAM=$1 PROBE=$2
 HERE=$(dirname "$0")
 . "$HERE/lib.sh"
-trap x_cleanup EXIT
-x_start
-atspi_start
+atspi_session
 tree() { /usr/bin/python3 "$HERE/atspi_tree.py" "$APP_PID" "$@"; }
 
 app_start --no-history

@@ -67,6 +67,14 @@ atspi_start() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 }
 
+# An X server and a session bus for a test that reads the screen as a
+# screen reader does, both stopped when the script ends.
+atspi_session() {
+  trap x_cleanup EXIT
+  x_start
+  atspi_start
+}
+
 # app_start [ARGS...]: the program from its own folder, as a user starts it;
 # through the command in APP_AS first, where a script sets one (another user).
 # shellcheck disable=SC2120  # the arguments are optional

@@ -8,9 +8,7 @@ set -euo pipefail
 PROGRAM=$1 PROBE=$2
 HERE=$(dirname "$0")
 . "$HERE/lib.sh"
-trap x_cleanup EXIT
-x_start
-atspi_start
+atspi_session
 checked() { /usr/bin/python3 "$HERE/atspi_tree.py" "$APP_PID" checked | sort | tr '\n' ' '; }
 expect_checked() {  # WHAT NAME...: the menu's checked items are these
   local what=$1 got want

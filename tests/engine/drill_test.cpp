@@ -6,6 +6,29 @@
 namespace fuwa::test {
 namespace {
 
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The way back to the menu, then the results' start, as a drill's end logs
+// them; the clock leaves the guide's heading (Label12) alone.
+std::vector<std::string> MenuBack(bool hidesHeading) {
+    std::vector<std::string> ops{"enable OKButton1", "show ModeSelect", "show KeySelect", "show SoundSelect",
+                                 "hide Panel6",      "hide Label2",     "hide Label3"};
+    if (hidesHeading) ops.push_back("hide Label12");
+    const std::string rest[] = {"hide fuwa",
+                                "text Label6 " + std::string(kMenuPrompt),
+                                "left Label6 457",
+                                "show Label6",
+                                "sound StopMusic",
+                                "position ProgressBar1 0",
+                                "position ProgressBar2 0"};
+    ops.insert(ops.end(), std::begin(rest), std::end(rest));
+    return ops;
+}
+
 TEST(Start, SpaceWhileArmedStartsTheDrill) {
     for (int mode : {2, mode::Exam}) {
         Harness h;
@@ -265,27 +288,10 @@ TEST(End, PracticeBySpaceInOrder) {
     EXPECT_EQ(h.text(el::Label6), kMenuPrompt);
     EXPECT_EQ(h.screen.left(el::Label6), (1024 - 110) / 2);
     const std::vector<std::string> start(h.screen.log.begin(), h.screen.log.begin() + 21);
-    const std::vector<std::string> expected{"position ProgressBar1 0",
-                                            "position ProgressBar2 0",
-                                            "timer-off Timer1",
-                                            "timer-off Timer3",
-                                            "enable OKButton1",
-                                            "show ModeSelect",
-                                            "show KeySelect",
-                                            "show SoundSelect",
-                                            "hide Panel6",
-                                            "hide Label2",
-                                            "hide Label3",
-                                            "hide Label12",
-                                            "hide fuwa",
-                                            "text Label6 " + std::string(kMenuPrompt),
-                                            "left Label6 457",
-                                            "show Label6",
-                                            "sound StopMusic",
-                                            "position ProgressBar1 0",
-                                            "position ProgressBar2 0",
-                                            "text Label5 正解率    100％",
-                                            "left Label5 " + std::to_string((903 - 110) / 2)};
+    const std::vector<std::string> expected = Joined(
+        {{"position ProgressBar1 0", "position ProgressBar2 0", "timer-off Timer1", "timer-off Timer3"},
+         MenuBack(true),
+         {"text Label5 正解率    100％", "left Label5 " + std::to_string((903 - 110) / 2)}});
     EXPECT_EQ(start, expected);
     EXPECT_EQ(h.screen.position(el::ProgressBar2), 0);
     // A practice drill ended by space does not touch Timer2 unless d > 2.
@@ -303,23 +309,8 @@ TEST(End, ByTheClockInItsExactOrder) {
     h.engine.Timer3Timer();
 
     const std::vector<std::string> head(h.screen.log.begin(), h.screen.log.begin() + 17);
-    const std::vector<std::string> expected{"position ProgressBar2 60",
-                                            "timer-on Timer2",
-                                            "timer-off Timer1",
-                                            "enable OKButton1",
-                                            "show ModeSelect",
-                                            "show KeySelect",
-                                            "show SoundSelect",
-                                            "hide Panel6",
-                                            "hide Label2",
-                                            "hide Label3",
-                                            "hide fuwa",
-                                            "text Label6 " + std::string(kMenuPrompt),
-                                            "left Label6 457",
-                                            "show Label6",
-                                            "sound StopMusic",
-                                            "position ProgressBar1 0",
-                                            "position ProgressBar2 0"};
+    const std::vector<std::string> expected =
+        Joined({{"position ProgressBar2 60", "timer-on Timer2", "timer-off Timer1"}, MenuBack(false)});
     EXPECT_EQ(head, expected);
     EXPECT_EQ(h.screen.log.back(), "timer-off Timer3");
     // The count was raised before the results were written (4 hits: 3 + 1).
