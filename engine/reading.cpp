@@ -294,7 +294,6 @@ std::string_view Typing::currentRest() const {
     const Step& step = steps_[at_];
     const std::string_view typed = stepTyped();
     if (step.shown.starts_with(typed)) return step.shown.substr(typed.size());
-    if (step.sound == kN && typed == "n" && singleNShown(at_)) return {};
     for (std::string_view s : romaji::SoundSpellings(step.sound))
         if (s.starts_with(typed)) return s.substr(typed.size());
     return {};

@@ -105,7 +105,7 @@ TEST(ReadingCheck, SaysWhetherAndWhereAReadingCanBeTyped) {
         {"ｶ", Fault::Unknown, 0},  // half-width katakana
         {"かー\xE3\x81", Fault::Unknown, 6},
         {"\xC3\xA9", Fault::Unknown, 0},
-        {"\xE0\x81\x81", Fault::Unknown, 0},  // overlong
+        {"\xE0\x80\xA1", Fault::Unknown, 0},  // ! written overlong
         {"か\xF0\x9F\x98\x80", Fault::Unknown, 3},
         {longest + "あ", Fault::TooLong, 3 * kMaxChars},
         {longest + "x", Fault::TooLong, 3 * kMaxChars},
@@ -178,7 +178,8 @@ TEST(ReadingUnits, KatakanaIsTheSameSoundAndUnitAsHiragana) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reading);
-        const Current current = Typing(c.reading).current();
+        const Typing typing(c.reading);
+        const Current current = typing.current();
         EXPECT_EQ(current.kana, c.reading);
         EXPECT_EQ(current.sound, Sound(c.hiragana));
         EXPECT_EQ(current.unit.has_value(), c.unit);
@@ -568,6 +569,12 @@ TEST(ReadingGuide, ShowsTheLearnersSpellingsFromThenOn) {
         {"こっち", "kotti", "kocchi"},
         {"ぼっち", "", "botti"},
         {"ち", "", "ti"},
+        // ん shows a single n where what is shown after it now allows one.
+        {"ほんう", "", "honnu"},
+        {"う", "wu", "u"},
+        {"ほんう", "", "honwu"},
+        {"ほんう", "honnu", "honwu"},
+        {"かんじ", "kanji", "kannji"},
         // Learnt in the middle of a reading, shown in the rest of it.
         {"ふじふじ", "hujihuji", "fujifuji"},
         {"ふじふじ", "", "hujihuji"},
