@@ -29,7 +29,8 @@ Char Decode(std::string_view s) {
 }
 
 // A character as the sounds are named: katakana as hiragana, ! and ? as the
-// full-width marks; 0 for one that is in no name, taking three bytes.
+// full-width marks; 0 for one no name can hold, as every character of a name
+// takes three bytes.
 char32_t Normal(char32_t c) {
     if (c >= U'ァ' && c <= U'ヶ') return c - (U'ァ' - U'ぁ');
     if (c == U'!') return U'！';
@@ -94,6 +95,14 @@ Check Parse(std::string_view reading, Out&& out) {
 bool IsSpelling(std::size_t sound, std::string_view s) {
     const auto all = romaji::SoundSpellings(sound);
     return std::find(all.begin(), all.end(), s) != all.end();
+}
+
+// The sound after the small っ that begins `sound`, or kSoundCount where it
+// begins with none or is only that.
+std::size_t AfterTsu(std::size_t sound) {
+    const std::string_view kana = romaji::Sounds()[sound].kana, tsu = romaji::Sounds()[kTsu].kana;
+    return kana.starts_with(tsu) && kana.size() > tsu.size() ? romaji::SoundOf(kana.substr(tsu.size()))
+                                                             : kSoundCount;
 }
 
 // A key after a single n leaves it ん when it can begin no other kana with
@@ -190,16 +199,9 @@ bool Typing::reset(std::string_view reading) {
     std::size_t count = 0;
     const Check check =
         Parse(reading, [&](std::size_t sound, std::size_t at, std::size_t size, std::size_t chars) {
-            const std::string_view kana = romaji::Sounds()[sound].kana;
-            const std::string_view tsu = romaji::Sounds()[kTsu].kana;
-            const bool joins = kana.starts_with(tsu) && kana.size() > tsu.size();
-            steps_[count++] = {
-                static_cast<std::uint16_t>(sound),
-                static_cast<std::uint16_t>(joins ? romaji::SoundOf(kana.substr(tsu.size())) : kSoundCount),
-                static_cast<std::uint16_t>(at),
-                static_cast<std::uint8_t>(size),
-                static_cast<std::uint8_t>(chars),
-                {}};
+            steps_[count++] = {static_cast<std::uint16_t>(sound), static_cast<std::uint16_t>(AfterTsu(sound)),
+                               static_cast<std::uint16_t>(at),    static_cast<std::uint8_t>(size),
+                               static_cast<std::uint8_t>(chars),  {}};
         });
     if (!check.typeable()) return false;
     std::copy(reading.begin(), reading.end(), reading_.begin());

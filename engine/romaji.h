@@ -11,7 +11,7 @@
 namespace fuwa::romaji {
 
 struct Unit {
-    std::string_view kana;  // one or two hiragana, UTF-8
+    std::string_view kana;  // UTF-8: one or two hiragana for a unit, up to three or a mark for a sound
 };
 
 inline constexpr std::size_t kUnitCount = 124;

@@ -40,8 +40,8 @@ bool Accepted(std::size_t sound, std::string_view s) {
 // Where typing `keys` into `reading` first misses: kAnswered when every key
 // is taken and the last answers the reading, keys.size() when every key is
 // taken and the reading waits for more.
-std::size_t FirstMiss(std::string_view reading, std::string_view keys, const Choices& choices = {}) {
-    Typing typing(reading, choices);
+std::size_t FirstMiss(std::string_view reading, std::string_view keys) {
+    Typing typing(reading);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const Verdict v = typing.press(keys[k]);
         if (v == Verdict::Miss) return k;
@@ -707,6 +707,7 @@ TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
     const std::size_t nn = Sound("ん");
     std::mt19937 random{20270113};
     Typing typing;
+    std::size_t misses = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::string_view reading = kReadings[random() % kReadings.size()];
         std::vector<Unit> units = UnitsOf(reading);
@@ -723,6 +724,7 @@ TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
         SCOPED_TRACE(testing::Message() << "round " << round << ": " << reading);
         ASSERT_TRUE(typing.reset(reading));
         std::string typed;
+        std::size_t answered = 0;
         for (std::size_t i = 0; i < units.size(); ++i)
             for (std::size_t k = 0; k < spellings[i].size(); ++k) {
                 const std::string_view unitTyped(spellings[i].data(), k);
@@ -733,6 +735,7 @@ TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
                         const std::size_t answered = typing.answeredChars();
                         const std::string_view kana = typing.current().kana;
                         ASSERT_EQ(typing.press(wrong), Verdict::Miss) << typed << " + " << wrong;
+                        ++misses;
                         ASSERT_EQ(typing.typed(), typed);
                         ASSERT_EQ(typing.rest(), rest);
                         ASSERT_EQ(typing.answeredChars(), answered);
@@ -746,10 +749,14 @@ TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
                 typed += key;
                 ASSERT_NE(v, Verdict::Miss) << typed;
                 ASSERT_EQ(typing.typed(), typed);
+                ASSERT_EQ(v == Verdict::Done, typing.done());
+                answered += v == Verdict::UnitDone || v == Verdict::Done;
             }
         ASSERT_TRUE(typing.done()) << typed;
+        EXPECT_EQ(answered, units.size());
         EXPECT_EQ(typing.answeredChars(), typing.chars());
     }
+    EXPECT_GT(misses, 1000u);
 }
 
 // Whatever the learner's spellings, the guide shows one taken in context:
