@@ -11,7 +11,7 @@
 namespace fuwa::romaji {
 
 struct Unit {
-    std::string_view kana;  // one or two hiragana, UTF-8
+    std::string_view kana;  // UTF-8: one or two hiragana for a unit, up to three or a mark for a sound
 };
 
 inline constexpr std::size_t kUnitCount = 124;
@@ -40,5 +40,25 @@ std::string_view Remainder(std::size_t unit, std::string_view typed);
 // The longest spelling of any unit (っし as ltsushi), so that a caller can
 // keep what was typed in a fixed buffer.
 inline constexpr std::size_t kLongestSpelling = 7;
+
+// Every sound a whole reading is made of, in hiragana: the units first, with
+// the same ids, then the kana no unit asks (the small ones on their own, the
+// sounds of loanwords, ゔ), the marks ー、。！？「」・, and last small っ before
+// each sound it may be typed into by doubling, where no unit has it already.
+// Their spellings are built as a unit's are, in the same order; no spelling of
+// a sound begins with another (as the tests check).
+inline constexpr std::size_t kSoundCount = 394;
+std::span<const Unit> Sounds();
+// Empty for an unknown sound.
+std::span<const std::string_view> SoundSpellings(std::size_t sound);
+// The sound `kana` (hiragana) names, or kSoundCount.
+std::size_t SoundOf(std::string_view kana);
+// Judge, for any sound.
+Verdict JudgeSound(std::size_t sound, std::string_view typed, char key);
+
+// The longest spelling of any sound (っしゃ as xtsushixya), and the most
+// spellings one has (っくぃ, っくぇ and っしぇ, 70).
+inline constexpr std::size_t kLongestSoundSpelling = 10;
+inline constexpr std::size_t kMostSpellings = 70;
 
 }  // namespace fuwa::romaji

@@ -8,6 +8,7 @@
 #include "fake_screen.h"
 #include "platform.h"
 #include "practice.h"
+#include "reading.h"
 #include "romaji.h"
 
 namespace fuwa::test {
@@ -83,6 +84,37 @@ TEST(Allocations, NoneJudgingRomaji) {
     EXPECT_EQ(fuwa::test::Allocations() - before, 0u);
     EXPECT_EQ(completed, spellings);
     EXPECT_GT(hinted, spellings);
+}
+
+// A whole reading, from its reset to its last key, allocates nothing either:
+// spellings other than the guide's (which the choices take up), wrong keys
+// and the guide after each key included.
+TEST(Allocations, NoneTypingAReading) {
+    struct Typed {
+        std::string_view reading, keys;
+    };
+    const Typed typed[] = {
+        {"かんじ", "kannzi"},     {"しゃしん", "syasin'"},
+        {"がっこう", "gaxtukou"}, {"ティーカップ！", "texi-kappu!"},
+        {"かんじ", "kanji"},      {"しゃしん", "shashinn"},
+        {"がっこう", "gakkou"},   {"ティーカップ！", "thi-kappu!"},
+    };
+    reading::Typing typing;
+    const std::size_t before = fuwa::test::Allocations();
+    std::size_t answered = 0, shown = 0;
+    for (int i = 0; i < 100; ++i)
+        for (const Typed& t : typed) {
+            typing.reset(t.reading);
+            for (char key : t.keys) {
+                typing.press('Q');
+                shown += typing.rest().size() + typing.current().kana.size();
+                typing.press(key);
+            }
+            answered += typing.done() ? typing.answeredChars() : 0;
+        }
+    EXPECT_EQ(fuwa::test::Allocations() - before, 0u);
+    EXPECT_EQ(answered, 100u * 2 * (3 + 4 + 4 + 7));
+    EXPECT_GT(shown, 0u);
 }
 
 }  // namespace
