@@ -16,6 +16,8 @@ namespace fuwa {
 enum class Asks : std::uint8_t {
     Keys,       // a key of the keyboard
     KanaUnits,  // a kana unit, typed in romaji
+    Words,      // a word as it is written, its reading typed in romaji
+    Sentences,  // a short sentence, likewise
     Nothing,    // the keyboard guide: keys are shown, not asked
 };
 
@@ -23,8 +25,10 @@ enum class Asks : std::uint8_t {
 enum class KeyRows : std::uint8_t { None, Number, Upper, Home, Lower, All };
 
 // How a mode's results count: a practice drill (space ends it early, accuracy
-// and counters) or the exam (the minute runs out, characters and a grade).
-enum class Counting : std::uint8_t { Practice, Exam };
+// and counters), the exam (the minute runs out, characters and a grade), or
+// a practice drill that also gives its speed in characters and keys a minute
+// beside the learner's best.
+enum class Counting : std::uint8_t { Practice, Exam, Speed };
 
 struct Mode {
     std::string_view name;  // on the menu, in the history and the export
@@ -38,10 +42,10 @@ struct Mode {
 // The menu's order, which the history file and the settings keep by index.
 namespace mode {
 inline constexpr int NumberRow = 0, UpperRow = 1, HomeRow = 2, LowerRow = 3, AllRows = 4, Exam = 5, Guide = 6,
-                     WeakKeys = 7, Kana = 8;
+                     WeakKeys = 7, Kana = 8, Words = 9, Sentences = 10;
 }  // namespace mode
 
-inline constexpr std::array<Mode, 9> kModes{{
+inline constexpr std::array<Mode, 11> kModes{{
     {"最上段の練習", Asks::Keys, ItemKind::Key, KeyRows::Number, Counting::Practice, false},
     {"上段の練習", Asks::Keys, ItemKind::Key, KeyRows::Upper, Counting::Practice, false},
     {"中段の練習", Asks::Keys, ItemKind::Key, KeyRows::Home, Counting::Practice, false},
@@ -51,6 +55,8 @@ inline constexpr std::array<Mode, 9> kModes{{
     {"基礎練習", Asks::Nothing, ItemKind::Key, KeyRows::None, Counting::Practice, false},
     {"苦手キーの練習", Asks::Keys, ItemKind::Key, KeyRows::All, Counting::Practice, true},
     {"ローマ字かな練習", Asks::KanaUnits, ItemKind::Unit, KeyRows::None, Counting::Practice, true},
+    {"単語の練習", Asks::Words, ItemKind::Unit, KeyRows::None, Counting::Speed, false},
+    {"短文の練習", Asks::Sentences, ItemKind::Unit, KeyRows::None, Counting::Speed, false},
 }};
 
 inline constexpr int kModeCount = static_cast<int>(kModes.size());
@@ -70,8 +76,15 @@ constexpr bool IsExam(int index) {
 constexpr bool IsGuide(int index) {
     return IsMode(index) && kModes[std::size_t(index)].asks == Asks::Nothing;
 }
-// Whether choosing the mode needs the history read: its deck comes from it.
-constexpr bool ReadsHistory(int index) { return IsMode(index) && kModes[std::size_t(index)].fromHistory; }
+// Whether a mode's results give its speed beside the learner's best.
+constexpr bool IsTimed(int index) {
+    return IsMode(index) && kModes[std::size_t(index)].counting == Counting::Speed;
+}
+// Whether choosing the mode needs the history read: its deck, or the best
+// speed it shows, comes from it.
+constexpr bool ReadsHistory(int index) {
+    return IsMode(index) && (kModes[std::size_t(index)].fromHistory || IsTimed(index));
+}
 // What a drill of the mode records item by item; keys for an unknown mode,
 // as every mode before the kana units.
 constexpr ItemKind ItemsOf(int index) {
@@ -91,6 +104,7 @@ static_assert(kModes[mode::Exam].counting == Counting::Exam);
 static_assert(kModes[mode::Guide].asks == Asks::Nothing);
 static_assert(kModes[mode::WeakKeys].fromHistory && kModes[mode::WeakKeys].asks == Asks::Keys);
 static_assert(kModes[mode::Kana].asks == Asks::KanaUnits);
+static_assert(kModes[mode::Words].asks == Asks::Words && kModes[mode::Sentences].asks == Asks::Sentences);
 static_assert(kModes[mode::AllRows].keys == KeyRows::All && kModes[mode::NumberRow].keys == KeyRows::Number);
 static_assert(DealingMode(ItemKind::Key) == mode::WeakKeys && DealingMode(ItemKind::Unit) == mode::Kana);
 

@@ -62,7 +62,8 @@ std::string_view PoolFor(int mode, int layout) {
 
 std::span<const ItemId> PoolItems(int mode, int layout) {
     const Mode* m = ModeOf(mode);
-    if (m != nullptr && m->asks == Asks::KanaUnits) return kEveryUnit;
+    // A drill of kana, words or sentences counts by kana unit.
+    if (m != nullptr && m->items == ItemKind::Unit && m->asks != Asks::Nothing) return kEveryUnit;
     const int rows = RowsIndex(m);
     if (rows < 0) return {};
     const ItemPool& pool = (layout == 0 ? kJaItems : kEnItems)[static_cast<std::size_t>(rows)];

@@ -196,6 +196,10 @@ void PracticeEngine::setCards(const Deck& deck, const Cards& cards) {
     if (Running) questions_->drill().deal();
 }
 
+void PracticeEngine::setBest(int mode, std::int32_t charsPerMinute) {
+    if (IsTimed(mode)) best_[std::size_t(mode)] = std::max(best_[std::size_t(mode)], charsPerMinute);
+}
+
 bool PracticeEngine::wantsSound() const {
     return !screen_.isVisible(el::ModeSelect) && screen_.itemIndex(el::SoundSelect) != kSoundNone;
 }

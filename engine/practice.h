@@ -74,6 +74,9 @@ public:
     // until told otherwise. One that comes while its drill is armed or under
     // way takes over from the even draw.
     void setCards(const Deck& deck, const Cards& cards);
+    // The learner's best characters a minute in a mode that gives its speed,
+    // from the history; this run's drills count too.
+    void setBest(int mode, std::int32_t charsPerMinute);
 
     // Start-up: places the menu, selects its choices (the design's own when
     // those given are not all valid), sets the first texts, visibilities
@@ -153,6 +156,8 @@ private:
     // The mode and layout chosen at the last OK.
     int mode_ = kModeStart, layout_ = 0;
     std::array<Cards, kDecks.size()> cards_{};
+    // The best characters a minute of each mode, 0 for none yet.
+    std::array<std::int32_t, kModes.size()> best_{};
     const Cards noCards_{};
 };
 

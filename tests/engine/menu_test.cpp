@@ -289,7 +289,8 @@ TEST(StartUp, SelectsTheChoicesGivenWhenAllAreValid) {
         {{7, 1, 1}, {7, 1, 1}},
         {{mode::Kana, 1, 1}, {mode::Kana, 1, 1}},
         {{mode::Guide, 1, kSoundNone}, {mode::Guide, 1, kSoundNone}},
-        {{9, 1, 1}, design},
+        {{mode::Sentences, 0, 1}, {mode::Sentences, 0, 1}},
+        {{kModeCount, 1, 1}, design},  // a newer program's mode
         {{-1, 0, 0}, design},
         {{4, 2, 1}, design},
         {{4, -1, 1}, design},

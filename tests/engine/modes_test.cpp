@@ -27,6 +27,8 @@ TEST(Modes, TheTableSaysWhatEachModeAsksRecordsAndReads) {
         {mode::Guide, Asks::Nothing, ItemKind::Key, false, false},
         {mode::WeakKeys, Asks::Keys, ItemKind::Key, false, true},
         {mode::Kana, Asks::KanaUnits, ItemKind::Unit, false, true},
+        {mode::Words, Asks::Words, ItemKind::Unit, false, true},
+        {mode::Sentences, Asks::Sentences, ItemKind::Unit, false, true},
     };
     ASSERT_EQ(std::size(cases), kModes.size());
     for (const Case& c : cases) {
@@ -35,6 +37,7 @@ TEST(Modes, TheTableSaysWhatEachModeAsksRecordsAndReads) {
         EXPECT_EQ(ItemsOf(c.mode), c.items);
         EXPECT_EQ(IsExam(c.mode), c.exam);
         EXPECT_EQ(ReadsHistory(c.mode), c.readsHistory);
+        EXPECT_EQ(IsTimed(c.mode), c.asks == Asks::Words || c.asks == Asks::Sentences);
         EXPECT_EQ(IsGuide(c.mode), c.asks == Asks::Nothing);
         EXPECT_EQ(kModeItems[std::size_t(c.mode)], kModes[std::size_t(c.mode)].name);
         // A mode of keys has keys on both keyboards; the others none.
