@@ -108,8 +108,8 @@ debug=$scratch/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debu
   fail "the -dbgsym package depends on \"$(dpkg-deb -f "$dbgsym" Depends)\""
 readelf -S "$debug" 2>/dev/null | grep -q ' \.debug_line ' || fail "the debugging information has no line table"
 units=$(readelf --debug-dump=info --dwarf-depth=1 "$debug" 2>/dev/null | awk '$2 == "DW_AT_name" { print $NF }')
-for unit in ./shell/main.cpp ./engine/practice.cpp ./history/store.cpp; do
-  grep -qxF "$unit" <<<"$units" || fail "the debugging information does not describe $unit"
+for folder in engine guide sound history shell history_window; do
+  grep -q "^\./$folder/.*\.cpp$" <<<"$units" || fail "the debugging information describes nothing of $folder/"
 done
 # Where it was built (a folder of the build directory) is in neither file:
 # the compiler maps it to ".".
