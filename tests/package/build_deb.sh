@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a finished build into a folder of its own, as
-# a packager would: cpack -G DEB. The other package tests read it from there.
-# Usage: build_deb.sh CPACK BUILD_DIR OUT_DIR
+# Builds the Debian packages as scripts/package does (dpkg-buildpackage on a
+# copy of the checkout), into a folder of the build directory, leaving the
+# checkout as it was. The other package tests read them from there.
+# Usage: build_deb.sh SOURCE_DIR OUT_DIR
 set -euo pipefail
-cpack=$1 build=$2 out=$3
-command -v dpkg-shlibdeps >/dev/null || { echo "FAIL: dpkg-shlibdeps is missing: run scripts/setup"; exit 1; }
+src=$1 out=$2
+fail() { echo "FAIL: $*"; exit 1; }
+before=$(git -C "$src" status --porcelain --ignored=no 2>/dev/null || true)
 rm -rf "$out"
-mkdir -p "$out"
-cd "$build"
-if ! "$cpack" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
-  echo "FAIL: cpack could not build the package:"
-  cat "$out/cpack.log"
-  exit 1
-fi
-rm -rf "$out/_CPack_Packages"
-ls "$out"/*.deb
+"$src/scripts/package" "$out" || fail "scripts/package could not build the packages"
+after=$(git -C "$src" status --porcelain --ignored=no 2>/dev/null || true)
+[ "$before" = "$after" ] || fail "building the packages changed the checkout:"$'\n'"$(diff <(echo "$before") <(echo "$after"))"

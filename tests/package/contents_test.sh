@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# The Debian package's files and control fields: exactly the program, its
+# The Debian packages' files and control fields: exactly the program, its
 # sounds, icon, menu entry, metadata and documents; no test, benchmark or
-# tool; dependencies computed from the binary plus the soundfont and fonts.
-# Usage: contents_test.sh DEB_DIR ID VERSION
+# tool; dependencies computed from the binary plus the soundfont and fonts,
+# each met by the system it was built on; the version of debian/changelog;
+# the program stripped and its debugging information, with no trace of the
+# folder it was built in, in the -dbgsym package.
+# Usage: contents_test.sh DEB_DIR ID CHANGELOG
 set -euo pipefail
-deb=$(echo "$1"/fuwarin_*.deb) id=$2 version=$3
+dir=$1 id=$2 changelog=$3
 fail() { echo "FAIL: $*"; exit 1; }
-[ -f "$deb" ] || fail "no package in $1"
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+arch=$(dpkg --print-architecture)
+deb=$dir/fuwarin_${version}_$arch.deb dbgsym=$dir/fuwarin-dbgsym_${version}_$arch.deb
+[ -f "$deb" ] || fail "no fuwarin_${version}_$arch.deb in $dir: $(ls "$dir")"
+[ -f "$dbgsym" ] || fail "no fuwarin-dbgsym_${version}_$arch.deb in $dir: $(ls "$dir")"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "fuwarin_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
 
 # Every file with its mode and owner; folders are implied.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$scratch/got"
@@ -45,6 +49,23 @@ for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho; do
 done
 ! grep -Ei 'gtest|gmock|benchmark|qt6test|xvfb|xdotool' "$scratch/depends" || fail "Depends pulls in test tools"
 
+# The package installs where it was built: every dependency, with its
+# version, is met by one of its alternatives here. (A version taken from
+# elsewhere, such as Build-Depends, would make it uninstallable.)
+met() {  # NAME [OP VERSION]
+  local have
+  have=$(dpkg-query -W -f='${db:Status-Status} ${Version}\n' "$1" 2>/dev/null | awk '$1 == "installed" { print $2; exit }')
+  [ -n "$have" ] && { [ $# -eq 1 ] || dpkg --compare-versions "$have" "$2" "$3"; }
+}
+while read -r clause; do
+  ok=
+  while read -r name op ver; do
+    [ -n "$name" ] || continue
+    if [ -n "$op" ]; then met "$name" "$op" "$ver" && ok=1; else met "$name" && ok=1; fi
+  done < <(tr '|' '\n' <<<"$clause" | sed 's/[()]/ /g')
+  [ -n "$ok" ] || fail "Depends: $clause is not met on this system, where the package was built"
+done < <(field Depends | tr ',' '\n')
+
 dpkg-deb -x "$deb" "$scratch/root"
 # Every library a program or module in the package needs is depended on,
 # through the package that holds it on this system: the names differ between
@@ -71,10 +92,36 @@ while read -r lib; do
   grep -qxFf <(echo "$owners") "$scratch/depends" ||
     fail "Depends lacks ${owners//$'\n'/ }, which holds $lib: $(field Depends)"
 done <"$scratch/needed"
-kind=$(file -b "$scratch/root/usr/bin/fuwarin")
+
+# dh_strip, not the build, strips the program: its debugging information
+# is in the -dbgsym package, under the program's build id, and covers the
+# program's own code down to its lines.
+program=$scratch/root/usr/bin/fuwarin
+kind=$(file -b "$program")
 [[ $kind == *", stripped"* ]] || fail "the program is not stripped: $kind"
+build_id=$(readelf -n "$program" | awk '/Build ID:/ { print $3 }')
+[ -n "$build_id" ] || fail "the program has no build id"
+dpkg-deb -x "$dbgsym" "$scratch/dbgsym"
+debug=$scratch/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[ -f "$debug" ] || fail "the -dbgsym package has no debugging information for build id $build_id: $(dpkg-deb -c "$dbgsym")"
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "fuwarin (= $version)" ] ||
+  fail "the -dbgsym package depends on \"$(dpkg-deb -f "$dbgsym" Depends)\""
+readelf -S "$debug" 2>/dev/null | grep -q ' \.debug_line ' || fail "the debugging information has no line table"
+units=$(readelf --debug-dump=info --dwarf-depth=1 "$debug" 2>/dev/null | awk '$2 == "DW_AT_name" { print $NF }')
+for folder in engine guide sound history shell history_window; do
+  grep -q "^\./$folder/.*\.cpp$" <<<"$units" || fail "the debugging information describes nothing of $folder/"
+done
+# Where it was built (a folder of the build directory) is in neither file:
+# the compiler maps it to ".".
+built_in=$(realpath "$dir")/source
+for f in "$program" "$debug"; do
+  { strings -a "$f"; readelf -z -p .debug_str -p .debug_line_str "$f" 2>/dev/null || true; } >"$scratch/strings"
+  ! grep -qF "$built_in" "$scratch/strings" || fail "$(basename "$f") holds the folder it was built in, $built_in"
+done
 # The metadata, menu entry and icon fit together where they are installed.
 report=$(appstreamcli validate-tree --no-net "$scratch/root" 2>&1) || fail "appstreamcli validate-tree:"$'\n'"$report"
-[ "$(gzip -dc "$scratch/root/usr/share/doc/fuwarin/changelog.gz" | head -n1 | cut -d' ' -f2)" = "($version)" ] ||
-  fail "the changelog's newest entry is not $version"
+cmp -s <(gzip -dc "$scratch/root/usr/share/doc/fuwarin/changelog.gz") "$changelog" ||
+  fail "the installed changelog is not debian/changelog"
+[[ $(gzip -dc "$scratch/root/usr/share/man/man1/fuwarin.1.gz") == *".TH "*"\"fuwarin $version\""* ]] ||
+  fail "the manual page does not name version $version"
 echo "package contents: all checks passed"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The AppStream data: valid offline, and naming the same program, menu entry,
-# icon and version as the rest of the package.
-# Usage: metainfo_test.sh FILE.metainfo.xml FILE.desktop VERSION SCREENSHOTS_SCRIPT
+# icon and releases as the rest of the package: a release for every entry of
+# debian/changelog, the newest first, each on the day of its entry.
+# Usage: metainfo_test.sh FILE.metainfo.xml FILE.desktop CHANGELOG SCREENSHOTS_SCRIPT
 set -euo pipefail
-file=$1 desktop=$2 version=$3 screenshots=$4
+file=$1 desktop=$2 changelog=$3 screenshots=$4
 fail() { echo "FAIL: $*"; exit 1; }
 command -v appstreamcli >/dev/null || fail "appstreamcli is missing: run scripts/setup"
+command -v dpkg-parsechangelog >/dev/null || fail "dpkg-parsechangelog is missing: run scripts/setup"
 
 # Infos stay: AppStream expects English as the untranslated language and says
 # so about our Japanese summary; warnings and errors fail.
@@ -28,8 +30,23 @@ entry() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2)
 [ "$(text summary)" = "タイピング練習ソフト" ] || fail "summary is \"$(text summary)\""
 grep -q '<summary xml:lang="en">' "$file" || fail "no English summary"
 grep -q '<p xml:lang="en">' "$file" || fail "no English description"
-release=$(grep -m1 -o '<release version="[^"]*"' "$file" | cut -d'"' -f2)
-[ "$release" = "$version" ] || fail "the newest release is $release, the package $version"
+
+# "VERSION DAY" for each release and each changelog entry, newest first. The
+# changelog's days are those of its time stamps in UTC, as AppStream's are.
+releases=$(grep -o '<release [^>]*>' "$file" | while read -r tag; do
+  v=$(grep -o ' version="[^"]*"' <<<"$tag" | cut -d'"' -f2)
+  d=$(grep -o ' date="[^"]*"' <<<"$tag" | cut -d'"' -f2)
+  echo "$v $d"
+done)
+entries=$(dpkg-parsechangelog -l "$changelog" --all --format rfc822 |
+  awk -F': ' '$1 == "Version" { v = $2 } $1 == "Date" { print v "\t" $2 }' |
+  while IFS=$'\t' read -r v d; do echo "$v $(date -u -d "$d" +%F)"; done)
+[ -n "$entries" ] || fail "no entries read from $changelog"
+newest=$(head -n1 <<<"$entries")
+[ "$(head -n1 <<<"$releases")" = "$newest" ] ||
+  fail "the newest release is \"$(head -n1 <<<"$releases")\", the changelog's newest entry \"$newest\""
+[ "$releases" = "$entries" ] ||
+  fail "the releases and the changelog's entries differ:"$'\n'"$(diff <(echo "$releases") <(echo "$entries"))"
 # The screenshots are those scripts/screenshots writes into docs/screenshots.
 shots=$(grep -o 'docs/screenshots/[^<]*\.png' "$file" | sed 's|.*/||')
 [ -n "$shots" ] || fail "no screenshots"
