@@ -104,6 +104,10 @@ FUWA_ELEMENT(Label1);
 FUWA_ELEMENT(Label2);
 FUWA_ELEMENT(Romaji);
 FUWA_ELEMENT(RomajiRest);
+// the word and sentence drills: the prompt's reading under the box, and the
+// results' speed
+FUWA_ELEMENT(Reading);
+FUWA_ELEMENT(Speed);
 FUWA_ELEMENT(fuwa);
 FUWA_ELEMENT(ProgressBar1);
 FUWA_ELEMENT(ProgressBar2);
@@ -183,6 +187,7 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Label2, .kind = Label, .parent = FuwaForm1, .left = 572, .top = 310, .text = "L", .font = {kPGothic, 133}, .fill = black, .textColour = olive},
     ElementInfo{.name = Romaji, .kind = Label, .parent = FuwaForm1, .left = 328, .top = 236, .visible = false, .font = {kGothic, 40}, .textColour = aqua},
     ElementInfo{.name = RomajiRest, .kind = Label, .parent = FuwaForm1, .left = 360, .top = 236, .visible = false, .font = {kGothic, 40}, .textColour = yellow},
+    ElementInfo{.name = Reading, .kind = Label, .parent = FuwaForm1, .left = 328, .top = 236, .visible = false, .font = {kGothic, 32}, .textColour = white},
     ElementInfo{.name = el::fuwa, .kind = Image, .parent = FuwaForm1, .left = 400, .top = 296, .width = 33, .height = 41},
     ElementInfo{.name = ProgressBar1, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 500, .width = 150, .height = 17, .max = 100},
     ElementInfo{.name = ProgressBar2, .kind = ProgressBar, .parent = FuwaForm1, .left = 32, .top = 536, .width = 150, .height = 17, .max = 60, .blocks = true},
@@ -209,6 +214,7 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = kyu, .kind = Label, .parent = kentei, .left = 60, .top = 56, .text = "七 級", .font = {kPMincho, 29, true}, .textColour = yellow},
     ElementInfo{.name = mojisuu, .kind = Label, .parent = kentei, .left = 24, .top = 104, .text = "mojisuu", .font = {kPGothic, 20}, .textColour = white},
     ElementInfo{.name = LayoutNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 487, .visible = false, .font = {kGothic, 16}, .textColour = yellow},
+    ElementInfo{.name = Speed, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 487, .visible = false, .font = {kGothic, 20}, .textColour = yellow},
     // keyboard guides: the panels; what is inside comes from the guide's key tables
     ElementInfo{.name = KeyPanel, .parent = FuwaForm1, .left = 90, .top = 128, .width = 800, .height = 330, .visible = false, .fill = white},
     ElementInfo{.name = EKeyPanel, .parent = FuwaForm1, .left = 10, .top = 104, .width = 850, .height = 330, .visible = false, .fill = white},

@@ -66,6 +66,8 @@ void KanaQuestions::close(history::EndedBy) {
     missed_ = false;
 }
 
-Tally KanaQuestions::tally() const { return {state_.QuestionCount - UnitsCorrect, UnitsCorrect}; }
+Tally KanaQuestions::tally() const {
+    return {state_.QuestionCount - UnitsCorrect, UnitsCorrect, UnitsCorrect};
+}
 
 }  // namespace fuwa

@@ -51,7 +51,8 @@ void KeyQuestions::close(history::EndedBy endedBy) {
 }
 
 Tally KeyQuestions::tally() const {
-    return {state_.MissCount, std::int64_t{state_.QuestionCount} - state_.MissCount};
+    const std::int64_t correct = std::int64_t{state_.QuestionCount} - state_.MissCount;
+    return {state_.MissCount, correct, correct};
 }
 
 std::string_view KeyQuestions::keyboardHint() const {

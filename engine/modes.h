@@ -76,6 +76,8 @@ constexpr bool IsExam(int index) {
 constexpr bool IsGuide(int index) {
     return IsMode(index) && kModes[std::size_t(index)].asks == Asks::Nothing;
 }
+// Whether a mode deals its questions from a deck the history makes.
+constexpr bool DealsFromHistory(int index) { return IsMode(index) && kModes[std::size_t(index)].fromHistory; }
 // Whether a mode's results give its speed beside the learner's best.
 constexpr bool IsTimed(int index) {
     return IsMode(index) && kModes[std::size_t(index)].counting == Counting::Speed;
@@ -83,7 +85,7 @@ constexpr bool IsTimed(int index) {
 // Whether choosing the mode needs the history read: its deck, or the best
 // speed it shows, comes from it.
 constexpr bool ReadsHistory(int index) {
-    return IsMode(index) && (kModes[std::size_t(index)].fromHistory || IsTimed(index));
+    return DealsFromHistory(index) || IsTimed(index);
 }
 // What a drill of the mode records item by item; keys for an unknown mode,
 // as every mode before the kana units.

@@ -18,15 +18,6 @@ constexpr std::string_view kExamTime = "　検定時間は　\r\n\r\n　６０�
 constexpr std::string_view kPracticeTime = "　練習時間は　\r\n\r\n　６０秒です　";
 
 constexpr char32_t kSpace = U' ';
-// Distances on the screen, in pixels, around the target box.
-struct Spacing {
-    int weakNote;    // from the box to the weak-keys drill's note below it
-    int layoutNote;  // from the results' key panels to the keyboard check's line, room allowing
-    int boxMargin;   // the box's inner margin beside a question wider than it
-    int guideLine;   // from the box to the romaji typed so far
-    int wrongKey;    // from the box's top to a wrong key, with no line between
-};
-constexpr Spacing kSpacing{24, 12, 8, 4, 140};
 
 }  // namespace
 
@@ -36,7 +27,8 @@ PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Rando
       sound_(sound),
       random_(random),
       keys_(*this, clock, random),
-      kana_(*this, clock, random) {}
+      kana_(*this, clock, random),
+      prompts_(*this, clock, random) {}
 
 void PracticeEngine::FormCreate(const MenuChoice& start) {
     Screen& s = screen_;
@@ -109,7 +101,14 @@ void PracticeEngine::placeElements() {
 
 Questions& PracticeEngine::questionsFor(int mode) {
     const Mode* m = ModeOf(mode);
-    if (m != nullptr && m->asks == Asks::KanaUnits) return kana_;
+    if (m == nullptr) return keys_;
+    switch (m->asks) {
+        case Asks::KanaUnits: return kana_;
+        case Asks::Words:
+        case Asks::Sentences: return prompts_;
+        case Asks::Keys:
+        case Asks::Nothing: break;
+    }
     return keys_;
 }
 
@@ -123,7 +122,8 @@ void PracticeEngine::ActOKExecute() {
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
                       el::PanelTokui, el::KP, el::Label5, el::Label6})
         s.hide(e);
-    if (s.isVisible(el::LayoutNote)) s.hide(el::LayoutNote);
+    for (Element e : {el::LayoutNote, el::Speed})
+        if (s.isVisible(e)) s.hide(e);
 
     mode_ = s.itemIndex(el::ModeSelect);
     layout_ = s.itemIndex(el::KeySelect);
@@ -146,9 +146,11 @@ void PracticeEngine::ActOKExecute() {
     QuestionCount = -1;
     MissCount = 0;
 
-    // A wide question of the last drill may have widened the box.
+    // A wide question of the last drill may have widened the box, and a
+    // prompt made its type smaller.
     for (Element box : {el::Panel6, el::Panel7})
         if (s.width(box) != MainElement(box).width) s.setWidth(box, MainElement(box).width);
+    restoreTextHeights();
     s.setLeft(el::Panel6, Centred(s.screenWidth(), s.width(el::Panel6)));
     s.setTop(el::Panel6, Centred(s.screenHeight(), s.height(el::Panel6)));
     s.show(el::Panel6);
@@ -164,7 +166,7 @@ void PracticeEngine::ActOKExecute() {
 
     // A drill dealt from the history with nothing recorded yet: an even
     // draw, and the learner is told why.
-    if (ReadsHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
+    if (DealsFromHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
         showWeakNote(WeakNoteFor(questions_->drill().kind()));
 }
 
@@ -182,14 +184,14 @@ MenuChoice PracticeEngine::choice() const {
 }
 
 const Cards& PracticeEngine::cardsOfDrill() const {
-    if (!ReadsHistory(mode_)) return noCards_;
+    if (!DealsFromHistory(mode_)) return noCards_;
     return cards_[DeckIndex(DeckFor(ItemsOf(mode_), layout_))];
 }
 
 void PracticeEngine::setCards(const Deck& deck, const Cards& cards) {
     cards_[DeckIndex(deck)] = cards;
     const bool armed = !screen_.isEnabled(el::OKButton1);
-    if (!armed || !ReadsHistory(mode_) || DeckFor(ItemsOf(mode_), layout_) != deck) return;
+    if (!armed || !DealsFromHistory(mode_) || DeckFor(ItemsOf(mode_), layout_) != deck) return;
     if (IsEven(cards, questions_->drill().pool())) return;
     if (screen_.isVisible(el::WeakNote)) screen_.hide(el::WeakNote);
     // Dealt from the next question on.
@@ -237,10 +239,15 @@ void PracticeEngine::startDrill() {
 
 void PracticeEngine::NextQuestion() {
     Screen& s = screen_;
-    s.setText(el::Label1, questions_->next());
+    const std::string_view question = questions_->next();
+    if (const std::string_view reading = questions_->reading(); !reading.empty())
+        fitPrompt(question, reading);
+    else
+        s.setText(el::Label1, question);
     fitTargetBox();
     s.setText(el::Label2, "");
     s.hide(el::fuwa);
+    if (!questions_->reading().empty()) showReading();
     if (const Guide guide = questions_->guide(); guide.shown) showGuide(guide);
     s.setPosition(el::ProgressBar1, 0);
     QuestionStartTick = clock_.tickMs();
@@ -285,15 +292,18 @@ void PracticeEngine::judge(char32_t key) {
     showWrongKey(key, s.top(el::RomajiRest) + s.height(el::RomajiRest));
 }
 
-void PracticeEngine::showGuide(const Guide& guide) {
+void PracticeEngine::showGuide(const Guide& whole) {
     Screen& s = screen_;
+    const Guide guide = GuideWindow(whole, guideChars_);
     const std::string_view rest = guide.rest;
     s.setText(el::Romaji, guide.typed);
     s.setText(el::RomajiRest, rest);
     const int typedWidth = !guide.typed.empty() ? s.width(el::Romaji) : 0;
     const int restWidth = rest.empty() ? 0 : s.width(el::RomajiRest);
     const int left = s.left(el::Panel6) + Centred(s.width(el::Panel6), typedWidth + restWidth);
-    const int top = s.top(el::Panel6) + s.height(el::Panel6) + kSpacing.guideLine;
+    // Under the reading where there is one, else under the box.
+    const Element above = s.isVisible(el::Reading) ? el::Reading : el::Panel6;
+    const int top = s.top(above) + s.height(above) + kSpacing.guideLine;
     s.setLeft(el::Romaji, left);
     s.setTop(el::Romaji, top);
     s.setLeft(el::RomajiRest, left + typedWidth);
@@ -347,7 +357,7 @@ void PracticeEngine::backToMenu(MenuFrom from) {
     s.hide(el::Label2);
     s.hide(el::Label3);
     if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
-    for (Element e : {el::Romaji, el::RomajiRest})
+    for (Element e : {el::Romaji, el::RomajiRest, el::Reading})
         if (s.isVisible(e)) s.hide(e);
     if (from != MenuFrom::Clock) s.hide(el::Label12);
     s.hide(el::fuwa);
@@ -413,6 +423,10 @@ history::DrillRecord PracticeEngine::makeRecord(history::EndedBy endedBy) const 
         r.charsPerMinute = static_cast<std::int32_t>(d + 1);
         r.grade = GradeFor(static_cast<std::int32_t>(d));
     }
+    if (const std::optional<Speed> speed = questions_->speed()) {
+        r.charsPerMinute = speed->charsPerMinute;
+        r.keysPerMinute = speed->keysPerMinute;
+    }
     r.items = questions_->drill().records();
     return r;
 }
@@ -431,7 +445,8 @@ void PracticeEngine::ShowResults() {
     showAccuracy(AccuracyText(QuestionCount, tally.misses));
     showCounters(tally.correct);
     const Extremes e = questions_->drill().extremes();
-    showKeyPanels(e.slowest, e.fastest, tally.correct > 2);
+    showKeyPanels(e.slowest, e.fastest, tally.timed > 2);
+    if (const std::optional<Speed> speed = questions_->speed()) showSpeed(*speed);
 }
 
 void PracticeEngine::showExam() {

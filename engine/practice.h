@@ -13,6 +13,7 @@
 #include "key_questions.h"
 #include "modes.h"
 #include "platform.h"
+#include "prompt_questions.h"
 #include "record.h"
 #include "screen.h"
 #include "weak_keys.h"
@@ -59,6 +60,28 @@ public:
     virtual ~ChoiceListener() = default;
     virtual void choiceMade(const MenuChoice& choice) = 0;
 };
+
+// Distances on the screen, in pixels, around the target box.
+struct Spacing {
+    int weakNote;    // from the box to the weak-keys drill's note below it
+    int layoutNote;  // from the results' key panels to the keyboard check's line, room allowing
+    int boxMargin;   // the box's inner margin beside a question wider than it
+    int guideLine;   // from the box to the romaji typed so far
+    int wrongKey;    // from the box's top to a wrong key, with no line between
+};
+constexpr Spacing kSpacing{24, 12, 8, 4, 140};
+
+// A text of a prompt broken over two lines where it must be, kept without
+// the heap.
+struct TwoLines {
+    std::array<char, reading::kMaxChars * 3 + 2> bytes{};
+    std::size_t size = 0;
+    std::string_view view() const { return {bytes.data(), size}; }
+};
+
+// What of the guide fits a line of `chars` letters (0: all): the end of what
+// was typed and the start of the rest.
+Guide GuideWindow(const Guide& guide, std::size_t chars);
 
 class PracticeEngine : public DrillState {
 public:
@@ -111,6 +134,8 @@ public:
     const KeyQuestions& keys() const { return keys_; }
     KanaQuestions& kana() { return kana_; }
     const KanaQuestions& kana() const { return kana_; }
+    PromptQuestions& prompts() { return prompts_; }
+    const PromptQuestions& prompts() const { return prompts_; }
 
     // The drill just ended as the history keeps it (without the local time).
     history::DrillRecord makeRecord(history::EndedBy endedBy) const;
@@ -142,6 +167,13 @@ private:
     void showGuide(const Guide& guide);
     // The target box, widened about its centre when the question needs it.
     void fitTargetBox();
+    // A prompt in the box, and its reading under it, each in the largest type
+    // that fits the screen, on two lines where one would be too small
+    // (prompt_screen.cpp).
+    void fitPrompt(std::string_view writing, std::string_view reading);
+    void showReading();
+    void restoreTextHeights();
+    void showSpeed(const Speed& speed);
 
     Screen& screen_;
     Clock& clock_;
@@ -152,10 +184,16 @@ private:
     ChoiceListener* choiceListener_ = nullptr;
     KeyQuestions keys_;
     KanaQuestions kana_;
+    PromptQuestions prompts_;
     Questions* questions_ = &keys_;
     // The mode and layout chosen at the last OK.
     int mode_ = kModeStart, layout_ = 0;
     std::array<Cards, kDecks.size()> cards_{};
+    // A prompt's texts as shown, on one line or two, and how many romaji
+    // letters the guide's line has room for (0: as many as there are).
+    TwoLines promptText_, readingText_;
+    std::size_t guideChars_ = 0;
+    bool prompted_ = false;  // a prompt has changed the type since the last OK
     // The best characters a minute of each mode, 0 for none yet.
     std::array<std::int32_t, kModes.size()> best_{};
     const Cards noCards_{};

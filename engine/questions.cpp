@@ -54,6 +54,7 @@ ItemId ItemDrill::drawFromDeck(Random& random) {
 }
 
 void ItemDrill::countHit(std::uint32_t ms) {
+    if (current_ >= stats_.size()) return;
     KeyStat& st = stats_[current_];
     st.TotalMs += ms;  // modulo 2^32
     ++st.Hits;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ struct Guide {
 struct Tally {
     std::int32_t misses = 0;   // against the questions, for the accuracy
     std::int64_t correct = 0;  // 正解数
+    std::int64_t timed = 0;    // answers timed, enough of which tell the slowest and fastest
+};
+
+// A timed drill's speed, a minute's worth.
+struct Speed {
+    std::int32_t charsPerMinute = 0, keysPerMinute = 0;
 };
 
 // The items asked most slowly and most quickly on average: the first on a
@@ -86,6 +93,9 @@ public:
     // The next item, never the one asked last while another is left.
     ItemId draw(Random& random);
     ItemId current() const { return current_; }
+    // Asks an item the drill did not draw (a unit of a word being typed), or
+    // kNone for nothing that is counted.
+    void ask(ItemId item) { current_ = item; }
 
     std::span<KeyStat> stats() { return stats_; }
     std::span<const KeyStat> stats() const { return stats_; }
@@ -140,6 +150,10 @@ public:
     virtual Tally tally() const = 0;
     // The keyboard check's line for the results; none by default.
     virtual std::string_view keyboardHint() const { return {}; }
+    // What is written under the question, in the drills that show it.
+    virtual std::string_view reading() const { return {}; }
+    // The drill's speed, in the drills that time it; none by default.
+    virtual std::optional<Speed> speed() const { return std::nullopt; }
 
     ItemDrill& drill() { return drill_; }
     const ItemDrill& drill() const { return drill_; }

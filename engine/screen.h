@@ -62,6 +62,9 @@ public:
     virtual void setTop(Element e, int y) = 0;
     // Panels only: labels size themselves.
     virtual void setWidth(Element e, int width) = 0;
+    // A label's characters this many pixels high (its design's height until
+    // set); the label takes the size of its text in them.
+    virtual void setTextHeight(Element label, int px) = 0;
 
     virtual void setColour(Element e, Rgb c) = 0;  // a panel's fill
     virtual Rgb colour(Element e) const = 0;

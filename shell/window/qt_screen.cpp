@@ -113,6 +113,15 @@ void QtScreen::setTop(Element e, int y) {
     QWidget& w = widget(e);
     w.move(w.x(), y);
 }
+void QtScreen::setTextHeight(Element label, int px) {
+    const Entry& en = entry(label.name);
+    if (en.kind != Kind::Label) NotFor(label, "has no text height");
+    auto* l = static_cast<FuwaLabel*>(en.object);
+    QFont font = l->font();
+    font.setPixelSize(px);
+    l->setFont(font);  // the label fits its text again
+}
+
 void QtScreen::setWidth(Element e, int width) {
     if (entry(e.name).kind != Kind::Panel) NotFor(e, "sizes itself");
     QWidget& w = widget(e);

@@ -51,6 +51,7 @@ public:
     void setLeft(Element e, int x) override;
     void setTop(Element e, int y) override;
     void setWidth(Element e, int width) override;
+    void setTextHeight(Element label, int px) override;
     void setColour(Element e, Rgb c) override;
     Rgb colour(Element e) const override;
     void setTextColour(Element e, Rgb c) override;

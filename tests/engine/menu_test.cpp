@@ -239,7 +239,7 @@ TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
 // button usable, so the user is never locked in an armed state.
 TEST(Ok, UnknownModeLeavesOkEnabled) {
     Harness h;
-    h.choose(9);
+    h.choose(kModeCount);  // a newer program's
     h.ok();
     EXPECT_TRUE(h.okEnabled());
     EXPECT_TRUE(h.engine.keys().KeyPool.empty());

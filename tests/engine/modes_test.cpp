@@ -38,6 +38,7 @@ TEST(Modes, TheTableSaysWhatEachModeAsksRecordsAndReads) {
         EXPECT_EQ(IsExam(c.mode), c.exam);
         EXPECT_EQ(ReadsHistory(c.mode), c.readsHistory);
         EXPECT_EQ(IsTimed(c.mode), c.asks == Asks::Words || c.asks == Asks::Sentences);
+        EXPECT_EQ(DealsFromHistory(c.mode), c.readsHistory && !IsTimed(c.mode));
         EXPECT_EQ(IsGuide(c.mode), c.asks == Asks::Nothing);
         EXPECT_EQ(kModeItems[std::size_t(c.mode)], kModes[std::size_t(c.mode)].name);
         // A mode of keys has keys on both keyboards; the others none.

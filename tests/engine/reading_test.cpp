@@ -12,6 +12,7 @@
 
 #include "reading.h"
 #include "romaji.h"
+#include "texts.h"
 
 namespace fuwa::reading {
 namespace {
@@ -699,64 +700,89 @@ bool GoesOn(const std::vector<Unit>& units, const std::vector<std::string>& spel
            Begins(units[i + 1].sound, std::string(1, key));
 }
 
-// A replay of a learner typing each reading in spellings drawn from a seed,
-// with wrong keys now and then: each wrong key is a miss that changes
-// nothing, and the guide then shows a way to go on that is taken whole.
-TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
-    const std::string keys = AllKeys();
+// A learner typing `reading` in spellings drawn from `random`, with wrong keys
+// now and then: each wrong key is a miss that changes nothing, and the guide
+// then shows a way to go on that is taken whole. Counts the misses.
+void TypeInRandomSpellings(std::string_view reading, std::mt19937& random, Typing& typing,
+                           std::size_t& misses) {
+    static const std::string keys = AllKeys();
     const std::size_t nn = Sound("ん");
+    std::vector<Unit> units = UnitsOf(reading);
+    // A spelling for each unit, from the last: a single n for ん only
+    // before a key that makes no other kana of it.
+    std::vector<std::string> spellings(units.size());
+    for (std::size_t i = units.size(); i-- > 0;) {
+        const auto all = romaji::SoundSpellings(units[i].sound);
+        spellings[i] = all[random() % all.size()];
+        if (units[i].sound == nn && i + 1 < units.size() && LeavesN(spellings[i + 1][0]) && random() % 2 == 0)
+            spellings[i] = "n";
+    }
+    SCOPED_TRACE(reading);
+    ASSERT_TRUE(typing.reset(reading));
+    std::string typed;
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        for (std::size_t k = 0; k < spellings[i].size(); ++k) {
+            const std::string_view unitTyped(spellings[i].data(), k);
+            if (random() % 4 == 0) {
+                const char wrong = keys[random() % keys.size()];
+                if (!GoesOn(units, spellings, i, unitTyped, wrong)) {
+                    const std::string rest(typing.rest());
+                    const std::size_t answeredChars = typing.answeredChars();
+                    const std::string_view kana = typing.current().kana;
+                    ASSERT_EQ(typing.press(wrong), Verdict::Miss) << typed << " + " << wrong;
+                    ++misses;
+                    ASSERT_EQ(typing.typed(), typed);
+                    ASSERT_EQ(typing.rest(), rest);
+                    ASSERT_EQ(typing.answeredChars(), answeredChars);
+                    ASSERT_EQ(typing.current().kana, kana);
+                    const std::string whole = typed + rest;
+                    ASSERT_EQ(FirstMiss(reading, whole), kAnswered) << whole;
+                }
+            }
+            const char key = spellings[i][k];
+            const Verdict v = typing.press(key);
+            typed += key;
+            ASSERT_NE(v, Verdict::Miss) << typed;
+            ASSERT_EQ(typing.typed(), typed);
+            ASSERT_EQ(v == Verdict::Done, typing.done());
+            answered += v == Verdict::UnitDone || v == Verdict::Done;
+        }
+    ASSERT_TRUE(typing.done()) << typed;
+    EXPECT_EQ(answered, units.size());
+    EXPECT_EQ(typing.answeredChars(), typing.chars());
+}
+
+TEST(ReadingReplay, ReadingsTypedInRandomSpellingsWithWrongKeys) {
     std::mt19937 random{20270113};
     Typing typing;
     std::size_t misses = 0;
     for (int round = 0; round < 3000; ++round) {
-        const std::string_view reading = kReadings[random() % kReadings.size()];
-        std::vector<Unit> units = UnitsOf(reading);
-        // A spelling for each unit, from the last: a single n for ん only
-        // before a key that makes no other kana of it.
-        std::vector<std::string> spellings(units.size());
-        for (std::size_t i = units.size(); i-- > 0;) {
-            const auto all = romaji::SoundSpellings(units[i].sound);
-            spellings[i] = all[random() % all.size()];
-            if (units[i].sound == nn && i + 1 < units.size() && LeavesN(spellings[i + 1][0]) &&
-                random() % 2 == 0)
-                spellings[i] = "n";
-        }
-        SCOPED_TRACE(testing::Message() << "round " << round << ": " << reading);
-        ASSERT_TRUE(typing.reset(reading));
-        std::string typed;
-        std::size_t answered = 0;
-        for (std::size_t i = 0; i < units.size(); ++i)
-            for (std::size_t k = 0; k < spellings[i].size(); ++k) {
-                const std::string_view unitTyped(spellings[i].data(), k);
-                if (random() % 4 == 0) {
-                    const char wrong = keys[random() % keys.size()];
-                    if (!GoesOn(units, spellings, i, unitTyped, wrong)) {
-                        const std::string rest(typing.rest());
-                        const std::size_t answered = typing.answeredChars();
-                        const std::string_view kana = typing.current().kana;
-                        ASSERT_EQ(typing.press(wrong), Verdict::Miss) << typed << " + " << wrong;
-                        ++misses;
-                        ASSERT_EQ(typing.typed(), typed);
-                        ASSERT_EQ(typing.rest(), rest);
-                        ASSERT_EQ(typing.answeredChars(), answered);
-                        ASSERT_EQ(typing.current().kana, kana);
-                        const std::string whole = typed + rest;
-                        ASSERT_EQ(FirstMiss(reading, whole), kAnswered) << whole;
-                    }
-                }
-                const char key = spellings[i][k];
-                const Verdict v = typing.press(key);
-                typed += key;
-                ASSERT_NE(v, Verdict::Miss) << typed;
-                ASSERT_EQ(typing.typed(), typed);
-                ASSERT_EQ(v == Verdict::Done, typing.done());
-                answered += v == Verdict::UnitDone || v == Verdict::Done;
-            }
-        ASSERT_TRUE(typing.done()) << typed;
-        EXPECT_EQ(answered, units.size());
-        EXPECT_EQ(typing.answeredChars(), typing.chars());
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TypeInRandomSpellings(kReadings[random() % kReadings.size()], random, typing, misses);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(misses, 1000u);
+}
+
+// Every prompt of the word and sentence lists, typed 10,000 times over in
+// spellings drawn from a seed, with stray keys among them.
+TEST(ReadingReplay, EveryPromptOfTheListsIsAnsweredInAnyAcceptedSpelling) {
+    std::vector<std::string_view> readings;
+    for (const auto list : {texts::Words(), texts::Sentences()})
+        for (const texts::Prompt& p : list) readings.push_back(p.reading);
+    ASSERT_GT(readings.size(), 1300u);
+    std::mt19937 random{20270104};
+    Typing typing;
+    std::size_t misses = 0;
+    for (std::size_t round = 0; round < 10'000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Each prompt at least once, then at random.
+        const std::size_t at = round < readings.size() ? round : random() % readings.size();
+        TypeInRandomSpellings(readings[at], random, typing, misses);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(misses, 10'000u);
 }
 
 // Whatever the learner's spellings, the guide shows one taken in context:

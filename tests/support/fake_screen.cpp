@@ -16,6 +16,7 @@ FakeScreen::FakeScreen() {
         s.visible = info.visible;
         s.colour = info.fill.value_or(Rgb{});
         s.textColour = info.textColour.value_or(Rgb{});
+        s.designPx = s.textPx = info.font.pixelHeight;
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
         if (info.kind == Kind::RadioGroup) {
@@ -92,14 +93,21 @@ int FakeScreen::textHeight(std::string_view text) {
     return lines * kLineHeight;
 }
 
+namespace {
+// A label's text size at its character height against the design's.
+int Scaled(int size, const FakeScreen::State& s) {
+    return s.designPx > 0 && s.textPx != s.designPx ? size * s.textPx / s.designPx : size;
+}
+}  // namespace
+
 int FakeScreen::width(Element e) const {
     const State& s = state(e.name);
-    return s.kind == Kind::Label ? textWidth(s.text) : s.width;
+    return s.kind == Kind::Label ? Scaled(textWidth(s.text), s) : s.width;
 }
 
 int FakeScreen::height(Element e) const {
     const State& s = state(e.name);
-    return s.kind == Kind::Label ? textHeight(s.text) : s.height;
+    return s.kind == Kind::Label ? Scaled(textHeight(s.text), s) : s.height;
 }
 
 void FakeScreen::note(std::string_view op, Element e, std::string_view value) {
@@ -137,6 +145,14 @@ void FakeScreen::setLeft(Element e, int x) {
 void FakeScreen::setTop(Element e, int y) {
     state(e.name).top = y;
     if (recording) note("top", e, std::to_string(y));
+}
+
+void FakeScreen::setTextHeight(Element label, int px) {
+    State& s = state(label.name);
+    if (s.kind != Kind::Label)
+        throw std::logic_error("only a label has a text height: " + std::string(label.name));
+    s.textPx = px;
+    if (recording) note("text-height", label, std::to_string(px));
 }
 
 void FakeScreen::setWidth(Element e, int width) {

@@ -35,6 +35,9 @@ public:
         int interval = 0;
         int itemIndex = -1;  // radio groups
         int items = 0;
+        // A label's character height, as designed and as set: its text's
+        // size scales with it.
+        int designPx = 0, textPx = 0;
     };
 
     static constexpr int kCharWidth = 10;
@@ -78,6 +81,7 @@ public:
     void setLeft(Element e, int x) override;
     void setTop(Element e, int y) override;
     void setWidth(Element e, int width) override;
+    void setTextHeight(Element label, int px) override;
     void setColour(Element e, Rgb c) override;
     Rgb colour(Element e) const override { return state(e.name).colour; }
     void setTextColour(Element e, Rgb c) override;
