@@ -47,7 +47,7 @@ struct Program {
 };
 
 void BM_KeyPressCorrect(benchmark::State& state) {
-    Program p(4);
+    Program p(fuwa::mode::AllRows);
     p.arm();
     const std::size_t before = fuwa::test::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(p.engine.FormKeyPress(p.right()));
@@ -57,7 +57,7 @@ void BM_KeyPressCorrect(benchmark::State& state) {
 BENCHMARK(BM_KeyPressCorrect);
 
 void BM_KeyPressMiss(benchmark::State& state) {
-    Program p(4);
+    Program p(fuwa::mode::AllRows);
     p.arm();
     const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
     std::size_t i = 0;
@@ -71,7 +71,7 @@ BENCHMARK(BM_KeyPressMiss);
 // The space that ends a practice drill of 40 hits and 4 misses: the end steps
 // and ShowResults (accuracy, counters, slowest and fastest key).
 void BM_EndBySpaceWithResults(benchmark::State& state) {
-    Program p(2);
+    Program p(fuwa::mode::HomeRow);
     std::size_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,7 +96,7 @@ void BM_EndBySpaceWithRecord(benchmark::State& state) {
     struct Discard final : fuwa::DrillListener {
         void drillEnded(fuwa::history::DrillRecord record) override { benchmark::DoNotOptimize(record); }
     } listener;
-    Program p(4);
+    Program p(fuwa::mode::AllRows);
     p.engine.setDrillListener(&listener);
     for (auto _ : state) {
         state.PauseTiming();

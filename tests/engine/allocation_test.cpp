@@ -49,7 +49,8 @@ TEST(Allocations, CountedHere) {
 // and the keyboard guide, on both layouts.
 TEST(Allocations, NoneOnTheKeyPath) {
     const char32_t wrong[] = {U'Q', U'\r', 0xE9, U'ａ'};
-    for (const int mode : {0, 1, 2, 3, 4, mode::Exam, mode::Guide})
+    for (const int mode : {mode::NumberRow, mode::UpperRow, mode::HomeRow, mode::LowerRow, mode::AllRows,
+                           mode::Exam, mode::Guide})
         for (const int layout : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", layout " << layout);
             Program p(mode, layout);

@@ -30,7 +30,7 @@ std::vector<std::string> MenuBack(bool hidesHeading) {
 }
 
 TEST(Start, SpaceWhileArmedStartsTheDrill) {
-    for (int mode : {2, mode::Exam}) {
+    for (int mode : {mode::HomeRow, mode::Exam}) {
         Harness h;
         h.choose(mode);
         h.ok();
@@ -65,7 +65,7 @@ TEST(Start, SpaceWhileArmedStartsTheDrill) {
 
 TEST(Start, SpaceOnTheMenuChangesNothing) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     h.press(U' ');  // ends it: back on the menu with results
     const auto count = h.engine.QuestionCount;
     h.screen.clearLog();
@@ -79,7 +79,7 @@ TEST(Start, SpaceOnTheMenuChangesNothing) {
 TEST(Judge, TwoMissesThenTheRightKey) {
     Harness h;
     h.clock.tick = 10000;
-    h.start(2);
+    h.start(mode::HomeRow);
     const char asked = h.current();
     h.clock.tick += 400;
     h.miss();
@@ -99,7 +99,7 @@ TEST(Judge, TwoMissesThenTheRightKey) {
 TEST(Judge, ReactionTimeSurvivesATickWrap) {
     Harness h;
     h.clock.tick = 0xFFFFFF00u;
-    h.start(2);
+    h.start(mode::HomeRow);
     const char asked = h.current();
     h.clock.tick = 0x100;
     h.hit();
@@ -114,7 +114,7 @@ TEST(Judge, ReactionTimeSurvivesATickWrap) {
 TEST(Judge, MissShowsTheTypedCharacterBelowTheBoxWithTheMascot) {
     Harness h;
     h.screen[el::FuwaForm1].width = 1024;  // the shell sizes the form to the screen
-    h.start(2);
+    h.start(mode::HomeRow);
     h.screen.clearLog();
     h.press(U'Q');
     EXPECT_EQ(h.text(el::Label2), "Q");
@@ -158,7 +158,7 @@ TEST(Judge, AnyCodePointIsAMissShownAsUtf8) {
                           {0x110000, "\xEF\xBF\xBD"},
                           {0xFFFFFFFF, "\xEF\xBF\xBD"}};
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     // A code point whose low byte is the asked key is still a miss.
     const char32_t lookalike = 0x100 + static_cast<unsigned char>(h.current());
     h.press(lookalike);
@@ -194,7 +194,7 @@ TEST(Judge, SpaceInTheExamIsLeftToTheWindowAndChangesNothing) {
 // its ticks) until the next question switches it on again.
 TEST(Judge, QuestionBarFillsAndStaysFullUntilTheNextQuestion) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     for (int i = 0; i < 100; ++i) h.engine.Timer1Timer();
     EXPECT_EQ(h.screen.position(el::ProgressBar1), 100);
     EXPECT_FALSE(h.screen[el::Timer1].resting);
@@ -258,20 +258,21 @@ TEST_P(Counting, ResultsSeeTheCountsOfTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Counting,
-                         ::testing::Values(CountCase{"PracticeBySpace", 2, false, 10, 2, 12, 2},
-                                           CountCase{"PracticeByClock", 2, true, 10, 2, 12, 2},
-                                           CountCase{"ExamByClock", mode::Exam, true, 10, 2, 11, 2},
-                                           CountCase{"PracticeBySpaceNoKey", 2, false, 0, 0, 0, 0},
-                                           CountCase{"PracticeByClockNoKey", 2, true, 0, 0, 0, 0},
-                                           CountCase{"ExamByClockNoKey", mode::Exam, true, 0, 0, -1, 0},
-                                           CountCase{"PracticeByClockOnlyMisses", 4, true, 0, 3, 3, 3},
-                                           CountCase{"ExamByClockOnlyMisses", mode::Exam, true, 0, 3, 2, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Counting,
+    ::testing::Values(CountCase{"PracticeBySpace", mode::HomeRow, false, 10, 2, 12, 2},
+                      CountCase{"PracticeByClock", mode::HomeRow, true, 10, 2, 12, 2},
+                      CountCase{"ExamByClock", mode::Exam, true, 10, 2, 11, 2},
+                      CountCase{"PracticeBySpaceNoKey", mode::HomeRow, false, 0, 0, 0, 0},
+                      CountCase{"PracticeByClockNoKey", mode::HomeRow, true, 0, 0, 0, 0},
+                      CountCase{"ExamByClockNoKey", mode::Exam, true, 0, 0, -1, 0},
+                      CountCase{"PracticeByClockOnlyMisses", mode::AllRows, true, 0, 3, 3, 3},
+                      CountCase{"ExamByClockOnlyMisses", mode::Exam, true, 0, 3, 2, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(End, PracticeBySpaceInOrder) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     h.hit(100);
     for (int i = 0; i < 7; ++i) h.engine.Timer3Timer();
     for (int i = 0; i < 7; ++i) h.engine.Timer1Timer();
@@ -300,7 +301,7 @@ TEST(End, PracticeBySpaceInOrder) {
 
 TEST(End, ByTheClockInItsExactOrder) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     for (int i = 0; i < 4; ++i) h.hit(100);
     for (int i = 0; i < kDrillSeconds - 1; ++i) h.engine.Timer3Timer();
     EXPECT_EQ(h.engine.ElapsedSeconds, 59u);
@@ -339,7 +340,7 @@ TEST(End, ClockEndsTheExamWithTheGradeAndTimer2On) {
 // A tick that arrives after its timer was switched off does nothing.
 TEST(Timers, StaleTicksAreIgnored) {
     Harness h;
-    h.choose(2);
+    h.choose(mode::HomeRow);
     h.ok();
     h.screen.clearLog();
     for (int i = 0; i < 200; ++i) {
@@ -358,7 +359,7 @@ TEST(KeyHandler, ClickThenFeedbackThenDrill) {
     Harness h;
     RecordingFeedback feedback(h.screen);
     h.engine.setKeyFeedback(&feedback);
-    h.start(2);
+    h.start(mode::HomeRow);
     h.screen.clearLog();
     h.press(U'Z');
     EXPECT_EQ(h.screen.log.front(), "sound PlayKeySound");
@@ -395,26 +396,27 @@ TEST_P(KeyClick, SoundsOnlyWhenRunningOrGuideShownAndNotForSpaceOrSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, KeyClick,
-                         ::testing::Values(ClickCase{"MenuLetter", 2, 0, 0, U'a', false},
-                                           ClickCase{"ArmedLetter", 2, 1, 0, U'a', false},
-                                           ClickCase{"RunningLetterAll", 2, 2, 0, U'a', true},
-                                           ClickCase{"RunningLetterKeys", 2, 2, 1, U'a', true},
-                                           ClickCase{"RunningLetterNone", 2, 2, 2, U'a', false},
-                                           ClickCase{"RunningSpacePractice", 2, 2, 0, U' ', false},
-                                           ClickCase{"RunningSpaceExam", 5, 2, 0, U' ', false},
-                                           ClickCase{"RunningControl", 2, 2, 1, U'\b', true},
-                                           ClickCase{"RunningFullWidth", 5, 2, 0, U'ａ', true},
-                                           ClickCase{"GuideLetter", 6, 3, 0, U'a', true},
-                                           ClickCase{"GuideHighByte", 6, 3, 1, 0xE9, true},
-                                           ClickCase{"GuideNone", 6, 3, 2, U'a', false},
-                                           ClickCase{"GuideSpace", 6, 3, 0, U' ', false}),
+                         ::testing::Values(ClickCase{"MenuLetter", mode::HomeRow, 0, 0, U'a', false},
+                                           ClickCase{"ArmedLetter", mode::HomeRow, 1, 0, U'a', false},
+                                           ClickCase{"RunningLetterAll", mode::HomeRow, 2, 0, U'a', true},
+                                           ClickCase{"RunningLetterKeys", mode::HomeRow, 2, 1, U'a', true},
+                                           ClickCase{"RunningLetterNone", mode::HomeRow, 2, 2, U'a', false},
+                                           ClickCase{"RunningSpacePractice", mode::HomeRow, 2, 0, U' ',
+                                                     false},
+                                           ClickCase{"RunningSpaceExam", mode::Exam, 2, 0, U' ', false},
+                                           ClickCase{"RunningControl", mode::HomeRow, 2, 1, U'\b', true},
+                                           ClickCase{"RunningFullWidth", mode::Exam, 2, 0, U'ａ', true},
+                                           ClickCase{"GuideLetter", mode::Guide, 3, 0, U'a', true},
+                                           ClickCase{"GuideHighByte", mode::Guide, 3, 1, 0xE9, true},
+                                           ClickCase{"GuideNone", mode::Guide, 3, 2, U'a', false},
+                                           ClickCase{"GuideSpace", mode::Guide, 3, 0, U' ', false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Miss sound with choices 0 and 1; the tune only from the first space after
 // OK with choice 0; StopMusic at every end whatever the choice.
 TEST(Sounds, PerChoiceOverWholeDrills) {
     for (int choice : {kSoundAll, kSoundKeys, kSoundNone}) {
-        for (int mode : {2, mode::Exam}) {
+        for (int mode : {mode::HomeRow, mode::Exam}) {
             for (bool byClock : {false, true}) {
                 if (mode == mode::Exam && !byClock) continue;
                 SCOPED_TRACE(testing::Message()

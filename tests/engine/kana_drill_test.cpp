@@ -135,7 +135,7 @@ TEST(KanaDrill, TheBoxHoldsTheUnitAboutTheSameCentre) {
         }
         // The next row drill finds the box as designed.
         h.press(U' ');
-        h.start(2);
+        h.start(mode::HomeRow);
         EXPECT_EQ(h.screen.width(el::Panel6), 140);
         EXPECT_EQ(h.screen.width(el::Panel7), 138);
         EXPECT_EQ(h.screen.left(el::Panel6), (w - 140) / 2);

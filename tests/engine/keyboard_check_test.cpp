@@ -25,31 +25,31 @@ TEST_P(KeyboardHintTable, SaysWhichKeyboardToChoose) {
 }
 
 const HintCase kHintCases[] = {
-    {"JapaneseOnUs", 4, 0, {{'@', U'['}, {':', U'\''}, {'a', U'a'}}, kSeemsEnglish},
+    {"JapaneseOnUs", mode::AllRows, 0, {{'@', U'['}, {':', U'\''}, {'a', U'a'}}, kSeemsEnglish},
     {"EveryJapanesePair",
-     4,
+     mode::AllRows,
      0,
      {{'@', U'['}, {'[', U']'}, {':', U'\''}, {'^', U'='}, {']', U'\\'}},
      kSeemsEnglish},
-    {"EnglishOnJis", 4, 1, {{'[', U'@'}, {'=', U'^'}}, kSeemsJapanese},
+    {"EnglishOnJis", mode::AllRows, 1, {{'[', U'@'}, {'=', U'^'}}, kSeemsJapanese},
     {"EveryEnglishPair",
-     4,
+     mode::AllRows,
      1,
      {{'[', U'@'}, {']', U'['}, {'\'', U':'}, {'=', U'^'}, {'\\', U']'}},
      kSeemsJapanese},
-    {"RowDrill", 1, 0, {{'@', U'['}, {'@', U'['}}, kSeemsEnglish},
+    {"RowDrill", mode::UpperRow, 0, {{'@', U'['}, {'@', U'['}}, kSeemsEnglish},
     {"WeakKeys", mode::WeakKeys, 1, {{'\\', U']'}, {'\'', U':'}}, kSeemsJapanese},
-    {"SingleOtherAnswer", 4, 0, {{'@', U'['}}, {}},
-    {"SingleOtherAnswerAmongRight", 4, 1, {{'[', U'@'}, {'a', U'a'}, {'s', U's'}}, {}},
-    {"AsManyRight", 4, 0, {{'@', U'['}, {':', U'\''}, {'@', U'@'}, {'^', U'^'}}, {}},
+    {"SingleOtherAnswer", mode::AllRows, 0, {{'@', U'['}}, {}},
+    {"SingleOtherAnswerAmongRight", mode::AllRows, 1, {{'[', U'@'}, {'a', U'a'}, {'s', U's'}}, {}},
+    {"AsManyRight", mode::AllRows, 0, {{'@', U'['}, {':', U'\''}, {'@', U'@'}, {'^', U'^'}}, {}},
     {"OneMoreOtherThanRight",
-     4,
+     mode::AllRows,
      0,
      {{'@', U'['}, {':', U'\''}, {'^', U'='}, {'@', U'@'}, {'^', U'^'}},
      kSeemsEnglish},
     // right answers to other keys do not outweigh
     {"RightOtherKeysCountForNothing",
-     4,
+     mode::AllRows,
      0,
      {{'@', U'['}, {':', U'\''}, {'a', U'a'}, {'s', U's'}, {'d', U'd'}},
      kSeemsEnglish},
@@ -60,14 +60,14 @@ const HintCase kHintCases[] = {
     // the guide asks nothing
     {"Guide", mode::Guide, 0, {{'@', U'['}, {':', U'\''}}, {}},
     // the lower row holds none of those keys
-    {"DrillWithoutThoseKeys", 3, 0, {{'z', U'x'}, {',', U'.'}, {'/', U'\\'}}, {}},
+    {"DrillWithoutThoseKeys", mode::LowerRow, 0, {{'z', U'x'}, {',', U'.'}, {'/', U'\\'}}, {}},
     // other wrong keys are not the other layout's
-    {"OtherWrongKeys", 4, 0, {{'@', U'p'}, {'@', U'p'}, {':', U';'}}, {}},
+    {"OtherWrongKeys", mode::AllRows, 0, {{'@', U'p'}, {'@', U'p'}, {':', U';'}}, {}},
     // each layout's pairs go one way: on the English layout "]" typed for
     // "[" is what a US keyboard gives for a Japanese "[", not a sign
-    {"WrongDirectionEnglish", 4, 1, {{'[', U']'}, {']', U'\\'}, {'[', U']'}}, {}},
-    {"WrongDirectionJapanese", 4, 0, {{'[', U'@'}, {']', U'['}, {'[', U'@'}}, {}},
-    {"Nothing", 4, 0, {}, {}},
+    {"WrongDirectionEnglish", mode::AllRows, 1, {{'[', U']'}, {']', U'\\'}, {'[', U']'}}, {}},
+    {"WrongDirectionJapanese", mode::AllRows, 0, {{'[', U'@'}, {']', U'['}, {'[', U'@'}}, {}},
+    {"Nothing", mode::AllRows, 0, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyboardHintTable, ::testing::ValuesIn(kHintCases),
@@ -134,23 +134,22 @@ TEST_P(KeyboardCheckDrill, RightKeyboardShowsNoLine) {
     EXPECT_FALSE(h.visible(el::LayoutNote));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drills, KeyboardCheckDrill,
-                         ::testing::Values(DrillCase{4, 0, kSeemsEnglish}, DrillCase{4, 1, kSeemsJapanese},
-                                           DrillCase{1, 0, kSeemsEnglish},
-                                           DrillCase{mode::Exam, 0, kSeemsEnglish},
-                                           DrillCase{mode::Exam, 1, kSeemsJapanese}),
-                         [](const auto& info) {
-                             return "Mode" + std::to_string(info.param.mode) +
-                                    (info.param.layout == 0 ? "Japanese" : "English");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Drills, KeyboardCheckDrill,
+    ::testing::Values(DrillCase{mode::AllRows, 0, kSeemsEnglish}, DrillCase{mode::AllRows, 1, kSeemsJapanese},
+                      DrillCase{mode::UpperRow, 0, kSeemsEnglish}, DrillCase{mode::Exam, 0, kSeemsEnglish},
+                      DrillCase{mode::Exam, 1, kSeemsJapanese}),
+    [](const auto& info) {
+        return "Mode" + std::to_string(info.param.mode) + (info.param.layout == 0 ? "Japanese" : "English");
+    });
 
 // A drill after one with the line starts from nothing: a right minute on
 // the same layout clears it.
 TEST(KeyboardCheck, EachDrillCountsAfresh) {
     Harness h;
-    PlayMinute(h, 4, 0, true);
+    PlayMinute(h, mode::AllRows, 0, true);
     ASSERT_TRUE(h.visible(el::LayoutNote));
-    PlayMinute(h, 4, 0, false);
+    PlayMinute(h, mode::AllRows, 0, false);
     EXPECT_FALSE(h.visible(el::LayoutNote));
 }
 
@@ -159,7 +158,7 @@ TEST(KeyboardCheck, EachDrillCountsAfresh) {
 TEST(KeyboardCheck, OnlyTheFirstAnswerCounts) {
     Harness h;
     h.screen.recording = false;
-    h.start(1, 0, kSoundNone);  // the upper row holds "@" and "["
+    h.start(mode::UpperRow, 0, kSoundNone);  // the upper row holds "@" and "["
     int asked = 0;
     for (int i = 0; h.engine.Running; ++i) {
         const char other = OtherLayoutChar(0, h.current());

@@ -1,5 +1,6 @@
 // Start-up placement and the OK operation.
 #include <algorithm>
+#include <limits>
 
 #include "engine_harness.h"
 
@@ -131,7 +132,8 @@ TEST_P(ArmingModes, OkArmsTheDrillWithThePoolOfModeAndLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes0To5, ArmingModes,
-                         ::testing::Combine(::testing::Range(0, 6), ::testing::Values(0, 1)));
+                         ::testing::Combine(::testing::Range(mode::NumberRow, mode::Exam + 1),
+                                            ::testing::Values(0, 1)));
 
 TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
     for (int layout : {0, 1}) {
@@ -139,7 +141,7 @@ TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
         h.engine.keys().stat('q') = {1234, 2};
         h.engine.QuestionCount = 5;
         h.engine.MissCount = 1;
-        h.engine.keys().KeyPool = PoolFor(2, 0);
+        h.engine.keys().KeyPool = PoolFor(mode::HomeRow, 0);
         h.choose(mode::Guide, layout);
         h.ok();
 
@@ -179,7 +181,7 @@ TEST(Ok, GuideModeShowsTheGuideOfTheLayoutAndArmsNothing) {
 TEST(Ok, DoesNothingWhileArmedOrRunning) {
     for (bool running : {false, true}) {
         Harness h;
-        h.choose(2);
+        h.choose(mode::HomeRow);
         h.ok();
         if (running) {
             h.press(U' ');
@@ -196,7 +198,7 @@ TEST(Ok, DoesNothingWhileArmedOrRunning) {
                  h.engine,
                  {h.engine.keys().KeyStats().begin(), h.engine.keys().KeyStats().end()}};
         h.screen.clearLog();
-        h.screen.select(el::ModeSelect, 6);  // even with another selection
+        h.screen.select(el::ModeSelect, mode::Guide);  // even with another selection
         h.ok();
         EXPECT_TRUE(h.screen.log.empty()) << h.screen.log.front();
         EXPECT_EQ(h.engine.keys().KeyPool, before.KeyPool);
@@ -214,7 +216,7 @@ TEST(Ok, DoesNothingWhileArmedOrRunning) {
 }
 
 TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
-    for (int mode : {2, mode::Exam}) {
+    for (int mode : {mode::HomeRow, mode::Exam}) {
         Harness h;
         h.start(mode);
         for (int i = 0; i < 5; ++i) h.hit(200);
@@ -239,7 +241,7 @@ TEST(Ok, FromTheResultsArmsANewDrillAndHidesThem) {
 // button usable, so the user is never locked in an armed state.
 TEST(Ok, UnknownModeLeavesOkEnabled) {
     Harness h;
-    h.choose(kModeCount);  // a newer program's
+    h.choose(kModeCount);  // one past the table
     h.ok();
     EXPECT_TRUE(h.okEnabled());
     EXPECT_TRUE(h.engine.keys().KeyPool.empty());
@@ -256,7 +258,7 @@ TEST(Ok, SoundIsWantedWhileADrillOrAGuideIsOnTheScreen) {
         const bool on = choice != kSoundNone;
         Harness h;
         EXPECT_FALSE(h.engine.wantsSound());
-        h.choose(2, 0, choice);
+        h.choose(mode::HomeRow, 0, choice);
         h.ok();
         EXPECT_EQ(h.engine.wantsSound(), on) << "armed";
         h.press(U' ');
@@ -285,18 +287,18 @@ TEST(StartUp, SelectsTheChoicesGivenWhenAllAreValid) {
         MenuChoice given, shown;
     } cases[] = {
         {{}, design},
-        {{0, 1, 2}, {0, 1, 2}},
-        {{7, 1, 1}, {7, 1, 1}},
+        {{mode::NumberRow, 1, 2}, {mode::NumberRow, 1, 2}},
+        {{mode::WeakKeys, 1, 1}, {mode::WeakKeys, 1, 1}},
         {{mode::Kana, 1, 1}, {mode::Kana, 1, 1}},
         {{mode::Guide, 1, kSoundNone}, {mode::Guide, 1, kSoundNone}},
         {{mode::Sentences, 0, 1}, {mode::Sentences, 0, 1}},
-        {{kModeCount, 1, 1}, design},  // a newer program's mode
-        {{-1, 0, 0}, design},
-        {{4, 2, 1}, design},
-        {{4, -1, 1}, design},
-        {{4, 1, 3}, design},
-        {{4, 1, -2147483647 - 1}, design},
-        {{2147483647, 0, 0}, design},
+        {{kModeCount, 1, 1}, design},  // one past the table
+        {{-1, 0, 0}, design},          // below it
+        {{mode::AllRows, 2, 1}, design},
+        {{mode::AllRows, -1, 1}, design},
+        {{mode::AllRows, 1, 3}, design},
+        {{mode::AllRows, 1, -2147483647 - 1}, design},
+        {{std::numeric_limits<int>::max(), 0, 0}, design},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.given.mode << "," << c.given.layout << "," << c.given.sound);
@@ -312,9 +314,9 @@ TEST(StartUp, SelectsTheChoicesGivenWhenAllAreValid) {
 
 TEST(StartUp, ARememberedSelectionDrivesTheDrill) {
     Harness h(false);
-    h.engine.FormCreate({1, 1, kSoundKeys});
+    h.engine.FormCreate({mode::UpperRow, 1, kSoundKeys});
     h.ok();
-    EXPECT_EQ(h.engine.keys().KeyPool, PoolFor(1, 1));
+    EXPECT_EQ(h.engine.keys().KeyPool, PoolFor(mode::UpperRow, 1));
     h.press(U' ');
     h.press(static_cast<char32_t>(h.current()));
     EXPECT_EQ(h.sound.count("StartMusic"), 0);  // KEY: the keys' sounds without the tune
@@ -338,10 +340,10 @@ TEST(Ok, TellsTheListenerWhatTheMenuHeld) {
     Harness h;
     ChoiceLog log;
     h.engine.setChoiceListener(&log);
-    h.choose(3, 1, kSoundKeys);
+    h.choose(mode::LowerRow, 1, kSoundKeys);
     h.ok();
     ASSERT_EQ(log.made.size(), 1u);
-    EXPECT_EQ(log.made[0], (MenuChoice{3, 1, kSoundKeys}));
+    EXPECT_EQ(log.made[0], (MenuChoice{mode::LowerRow, 1, kSoundKeys}));
     h.ok();  // armed: OK is disabled, nothing starts
     EXPECT_EQ(log.made.size(), 1u);
 

@@ -35,28 +35,30 @@ constexpr std::string_view kEnAll = "`1234567890-=qwertyuiop[]asdfghjkl;'\\zxcvb
 
 INSTANTIATE_TEST_SUITE_P(
     AllModes, PoolTable,
-    ::testing::Values(PoolCase{0, 0, "1234567890-^\\", 13}, PoolCase{1, 0, "qwertyuiop@[", 12},
-                      PoolCase{2, 0, "asdfghjkl;:]", 12}, PoolCase{3, 0, "zxcvbnm,./\\", 11},
-                      PoolCase{4, 0, kJaAll, 47}, PoolCase{5, 0, kJaAll, 47}, PoolCase{6, 0, "", 0},
-                      PoolCase{0, 1, "`1234567890-=", 13}, PoolCase{1, 1, "qwertyuiop[]", 12},
-                      PoolCase{2, 1, "asdfghjkl;'\\", 12}, PoolCase{3, 1, "zxcvbnm,./", 10},
-                      PoolCase{4, 1, kEnAll, 47}, PoolCase{5, 1, kEnAll, 47}, PoolCase{6, 1, "", 0},
-                      // any layout but 0 is English; unknown modes have no pool
-                      PoolCase{2, 7, "asdfghjkl;'\\", 12}, PoolCase{2, -1, "asdfghjkl;'\\", 12},
-                      PoolCase{9, 0, "", 0}, PoolCase{-1, 1, "", 0},
-                      // the romaji drill asks kana, not keys
-                      PoolCase{mode::Kana, 0, "", 0}, PoolCase{mode::Kana, 1, "", 0},
-                      // the weak keys are dealt from the all-rows pool
-                      PoolCase{7, 0, kJaAll, 47}, PoolCase{7, 1, kEnAll, 47}));
+    ::testing::Values(
+        PoolCase{mode::NumberRow, 0, "1234567890-^\\", 13}, PoolCase{mode::UpperRow, 0, "qwertyuiop@[", 12},
+        PoolCase{mode::HomeRow, 0, "asdfghjkl;:]", 12}, PoolCase{mode::LowerRow, 0, "zxcvbnm,./\\", 11},
+        PoolCase{mode::AllRows, 0, kJaAll, 47}, PoolCase{mode::Exam, 0, kJaAll, 47},
+        PoolCase{mode::Guide, 0, "", 0}, PoolCase{mode::NumberRow, 1, "`1234567890-=", 13},
+        PoolCase{mode::UpperRow, 1, "qwertyuiop[]", 12}, PoolCase{mode::HomeRow, 1, "asdfghjkl;'\\", 12},
+        PoolCase{mode::LowerRow, 1, "zxcvbnm,./", 10}, PoolCase{mode::AllRows, 1, kEnAll, 47},
+        PoolCase{mode::Exam, 1, kEnAll, 47}, PoolCase{mode::Guide, 1, "", 0},
+        // any layout but 0 is English; unknown modes (past the table, below it) have no pool
+        PoolCase{mode::HomeRow, 7, "asdfghjkl;'\\", 12}, PoolCase{mode::HomeRow, -1, "asdfghjkl;'\\", 12},
+        PoolCase{kModeCount, 0, "", 0}, PoolCase{-1, 1, "", 0},
+        // the romaji drill asks kana, not keys
+        PoolCase{mode::Kana, 0, "", 0}, PoolCase{mode::Kana, 1, "", 0},
+        // the weak keys are dealt from the all-rows pool
+        PoolCase{mode::WeakKeys, 0, kJaAll, 47}, PoolCase{mode::WeakKeys, 1, kEnAll, 47}));
 
 TEST(Pools, AllRowsPoolIsTheFourRowsJoined) {
     for (int layout : {0, 1}) {
         std::string joined;
-        for (int mode = 0; mode < 4; ++mode) joined += PoolFor(mode, layout);
-        EXPECT_EQ(PoolFor(4, layout), joined);
+        for (int mode = mode::NumberRow; mode <= mode::LowerRow; ++mode) joined += PoolFor(mode, layout);
+        EXPECT_EQ(PoolFor(mode::AllRows, layout), joined);
     }
-    EXPECT_EQ(PoolFor(4, 0).size(), 48u);
-    EXPECT_EQ(PoolFor(4, 1).size(), 47u);
+    EXPECT_EQ(PoolFor(mode::AllRows, 0).size(), 48u);
+    EXPECT_EQ(PoolFor(mode::AllRows, 1).size(), 47u);
 }
 
 // The first question is the pool character at the first draw of a generator
@@ -67,7 +69,7 @@ TEST(Draw, FirstQuestionReplaysFromTheSeedAndSkipsTheLastOne) {
     h.clock.seed = 777;
     Random replay;
     replay.seed(777);
-    const std::string_view pool = PoolFor(2, 0);
+    const std::string_view pool = PoolFor(mode::HomeRow, 0);
     const char first = pool[replay.below(12)];
     char second;
     do second = pool[replay.below(12)];
@@ -75,7 +77,7 @@ TEST(Draw, FirstQuestionReplaysFromTheSeedAndSkipsTheLastOne) {
 
     // A drill that ends on `first`.
     h.clock.seed = 1;
-    h.start(2);
+    h.start(mode::HomeRow);
     for (int i = 0; i < 1000 && h.current() != first; ++i) h.hit();
     ASSERT_EQ(h.current(), first);
     h.press(U' ');
@@ -92,7 +94,8 @@ TEST(Draw, NoCharacterIsAskedTwiceInARowWithinOrAcrossDrills) {
     char last = 0;
     for (std::uint32_t drill = 0; drill < 300; ++drill) {
         h.clock.seed = drill * 2654435761u;
-        h.start(drill % 5, drill % 2);  // modes 0 to 4, both layouts
+        // The row drills in turn, on both layouts.
+        h.start(mode::NumberRow + int(drill % (mode::AllRows + 1)), int(drill % 2));
         ASSERT_NE(h.current(), last) << "drill " << drill;
         for (int i = 0; i < 5; ++i) {
             last = h.current();
@@ -110,7 +113,7 @@ std::map<char, std::map<char, int>> Transitions(int layout, int presses) {
     Harness h;
     h.screen.recording = false;
     h.clock.seed = 20240601;
-    h.start(4, layout);
+    h.start(mode::AllRows, layout);
     std::map<char, std::map<char, int>> next;
     for (int i = 0; i < presses; ++i) {
         const char from = h.current();

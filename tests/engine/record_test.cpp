@@ -82,7 +82,7 @@ TEST(Record, PracticeEndedBySpaceOrByTheClockReportsTheSame) {
     for (EndedBy end : {EndedBy::Space, EndedBy::Clock}) {
         SCOPED_TRACE(end == EndedBy::Space ? "space" : "clock");
         RecordHarness h;
-        h.start(2, 1, kSoundNone);
+        h.start(mode::HomeRow, 1, kSoundNone);
         const Expected e = h.play(12);
         EXPECT_TRUE(h.catcher.records.empty());  // nothing while the drill runs
         if (end == EndedBy::Space)
@@ -94,7 +94,7 @@ TEST(Record, PracticeEndedBySpaceOrByTheClockReportsTheSame) {
         const DrillRecord& r = h.catcher.records[0];
         EXPECT_EQ(r.id, 0);
         EXPECT_TRUE(r.localTime.empty());  // the shell's to stamp
-        EXPECT_EQ(r.mode, 2);
+        EXPECT_EQ(r.mode, mode::HomeRow);
         EXPECT_EQ(r.layout, 1);
         EXPECT_EQ(r.endedBy, end);
         EXPECT_EQ(r.questions, e.correct + e.wrong);
@@ -152,7 +152,7 @@ TEST(Record, OnlyFinishedDrillsAreReportedEachWithItsOwnCounts) {
     h.choose(mode::Guide);
     h.ok();
     h.press(U'a');
-    h.choose(2);
+    h.choose(mode::HomeRow);
     h.ok();
     EXPECT_TRUE(h.catcher.records.empty());
 
@@ -175,7 +175,7 @@ TEST(Record, OnlyFinishedDrillsAreReportedEachWithItsOwnCounts) {
 
 TEST(Record, WithoutAListenerTheCountsAreKeptAllTheSame) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     const char asked = h.current();
     h.press(U'!');
     h.press(U'!');

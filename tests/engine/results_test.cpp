@@ -114,7 +114,7 @@ TEST(Exam, SpacesAndMissesCountForNothingAndLabelsAreCentred) {
 TEST(Practice, TenRightTwoWrongBySpace) {
     Harness h;
     h.screen[el::FuwaForm1].width = 1024;
-    h.start(2);
+    h.start(mode::HomeRow);
     for (int i = 0; i < 10; ++i) {
         h.hit(400);
         if (i == 3 || i == 7) h.miss();
@@ -136,7 +136,7 @@ TEST(Practice, TenRightTwoWrongBySpace) {
 TEST(Practice, KeyLabelsNeedMoreThanTwoCorrect) {
     for (int correct : {0, 1, 2, 3}) {
         Harness h;
-        h.start(2);
+        h.start(mode::HomeRow);
         for (int i = 0; i < correct; ++i) h.hit(300);
         h.press(U' ');
         const bool shown = correct > 2;
@@ -155,7 +155,7 @@ TEST(Practice, KeyLabelsNeedMoreThanTwoCorrect) {
 
 TEST(Practice, ClockWithoutKeysShowsZeroesAndStartsTimer2) {
     Harness h;
-    h.start(3, 1);
+    h.start(mode::LowerRow, 1);
     h.runOut();
     EXPECT_EQ(h.text(el::Label5), "正解率    0％");
     EXPECT_EQ(h.text(el::Label7), "出題数　0");
@@ -176,7 +176,7 @@ class SlowestFastest : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(SlowestFastest, ScanKeepsTheLowestCodeAndTheLimits) {
     const KeyCase& c = GetParam();
     Harness h;
-    h.start(4, 1);
+    h.start(mode::AllRows, 1);
     for (int i = 0; i < 5; ++i) h.hit(10);  // d > 2, so the keys are shown
     std::fill(h.engine.keys().KeyStats().begin(), h.engine.keys().KeyStats().end(), KeyStat{});
     for (const auto& [code, stat] : c.stats) h.engine.keys().stat(static_cast<std::uint8_t>(code)) = stat;
@@ -233,7 +233,7 @@ TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
     EXPECT_EQ(h.screen.colour(el::KP), expected(4242));
 
     // Another mode picked on the menu moves the cycling to the key panels.
-    for (int mode : {2, mode::Guide}) {
+    for (int mode : {mode::HomeRow, mode::Guide}) {
         h.screen.select(el::ModeSelect, mode);
         h.clock.seed = 99u + std::uint32_t(mode);
         h.screen.clearLog();
@@ -249,7 +249,7 @@ TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
     }
 
     // It keeps ticking through a later drill.
-    h.start(2);
+    h.start(mode::HomeRow);
     h.clock.seed = 7;
     h.engine.Timer2Timer();
     EXPECT_EQ(h.screen.colour(el::PanelNigate), expected(7));
@@ -258,7 +258,7 @@ TEST(ColourCycling, FollowsTheModeSelectedAtTheTick) {
 
 TEST(ColourCycling, ComponentsStayBelow255) {
     Harness h;
-    h.start(2);
+    h.start(mode::HomeRow);
     for (int i = 0; i < 4; ++i) h.hit(10);
     h.press(U' ');
     ASSERT_TRUE(h.on(el::Timer2));

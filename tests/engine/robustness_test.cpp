@@ -240,8 +240,9 @@ TEST(Robustness, RandomEventsKeepTheInvariants) {
         } else if (roll < 92) {
             what << "select";
             if (h.visible(el::ModeSelect)) {
+                // Below 12, r / 2 runs over the row drills and the exam.
                 const auto r = below(16);
-                h.choose(r < 12   ? int(r / 2)
+                h.choose(r < 12   ? mode::NumberRow + int(r / 2)
                          : r < 14 ? mode::Guide
                                   : mode::WeakKeys,
                          int(below(2)), int(below(3)));

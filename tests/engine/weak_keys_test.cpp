@@ -266,13 +266,13 @@ TEST(WeakKeysDrill, AnEvenDeckAsksWhatTheAllRowsDrillAsks) {
     Cards alike = NoKeyCards();
     for (char c : kJaPool) alike[static_cast<std::size_t>(c - 33)] = 2;
     for (std::uint32_t seed : {1u, 777u, 20261218u}) {
-        const std::string all = Questions(4, {}, seed);
+        const std::string all = Questions(mode::AllRows, {}, seed);
         EXPECT_EQ(Questions(mode::WeakKeys, {}, seed), all);
         EXPECT_EQ(Questions(mode::WeakKeys, alike, seed), all);
     }
     Evidence e{ItemKind::Key};
     e.addDrill(Drill(kJaPool, "q", 300, 900, 1));
-    EXPECT_NE(Questions(mode::WeakKeys, WeakKeyCards(kJaPool, e), 1), Questions(4, {}, 1));
+    EXPECT_NE(Questions(mode::WeakKeys, WeakKeyCards(kJaPool, e), 1), Questions(mode::AllRows, {}, 1));
 }
 
 // With nothing recorded the armed screen says the drill will adapt; the note
@@ -325,7 +325,7 @@ TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     h.choose(mode::WeakKeys, 1);
     h.ok();
     EXPECT_TRUE(h.visible(el::WeakNote));
-    for (int mode : {0, 4, mode::Exam}) {
+    for (int mode : {mode::NumberRow, mode::AllRows, mode::Exam}) {
         Harness other;
         other.engine.setCards(kJaDeck, {});
         other.choose(mode);

@@ -20,7 +20,7 @@ protected:
         screen.clearLog();
     }
 
-    // Mode 6 and OK, as the menu does it.
+    // The guide mode and OK, as the menu does it.
     void open(const KeyGuide& g) {
         screen.select(el::ModeSelect, mode::Guide);
         screen.select(el::KeySelect, &g == &JapaneseGuide ? 0 : 1);

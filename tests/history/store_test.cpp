@@ -576,13 +576,18 @@ TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     practice.spaces = 1;
     practice.accuracy = 83.33;
 
+    // Each drill's mode by its index in the table.
+    const std::string examMode = std::to_string(mode::Exam), homeRow = std::to_string(mode::HomeRow);
     EXPECT_EQ(csvOf({exam, practice}),
               "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,"
               "accuracy,chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong\n"
-              "drill,1,2026-12-17 09:05:00,5,検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
-              "key,1,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
-              "key,1,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
-              "drill,2,2026-12-17 09:07:30,2,中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
+              "drill,1,2026-12-17 09:05:00," +
+                  examMode +
+                  ",検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
+                  "key,1,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
+                  "key,1,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
+                  "drill,2,2026-12-17 09:07:30," +
+                  homeRow + ",中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
 }
 
 // The first column of the first row of a query, through a connection of its own.
@@ -977,6 +982,11 @@ std::string Line(const PeriodSum& p) {
     return buf;
 }
 
+// A period's line as Line writes it.
+std::string Sum(const std::string& start, int mode, const std::string& rest) {
+    return start + " m" + std::to_string(mode) + " " + rest;
+}
+
 struct PeriodCase {
     const char* name;
     PeriodFilter filter;
@@ -987,29 +997,29 @@ std::vector<PeriodCase> PeriodCases() {
     return {
         {"by day, all",
          {Granularity::Day, "", {}},
-         {"2026-01-15 00:00:00 m2 l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100",
-          "2026-03-02 00:00:00 m0 l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600",
-          "2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
-          "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
-          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
-          "2026-04-01 00:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+         {Sum("2026-01-15 00:00:00", mode::HomeRow, "l1 n1 acc60.00 ex0 cpm0.0 best0 t1 ms100.00 1/100"),
+          Sum("2026-03-02 00:00:00", mode::NumberRow, "l0 n2 acc95.00 ex0 cpm0.0 best0 t2 ms166.67 8/1600"),
+          Sum("2026-03-02 00:00:00", mode::Exam, "l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500"),
+          Sum("2026-03-08 00:00:00", mode::Exam, "l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000"),
+          Sum("2026-03-09 00:00:00", mode::UpperRow, "l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000"),
+          Sum("2026-04-01 00:00:00", mode::NumberRow, "l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500")}},
         {"by day, the exam",
          {Granularity::Day, "", mode::Exam},
-         {"2026-03-02 00:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
-          "2026-03-08 00:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000"}},
+         {Sum("2026-03-02 00:00:00", mode::Exam, "l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500"),
+          Sum("2026-03-08 00:00:00", mode::Exam, "l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000")}},
         {"by hour, since a time",
          {Granularity::Hour, "2026-03-02 09:30:00", {}},
-         {"2026-03-02 09:00:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
-          "2026-03-02 10:00:00 m5 l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500",
-          "2026-03-08 23:00:00 m5 l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000",
-          "2026-03-09 00:00:00 m1 l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000",
-          "2026-04-01 12:00:00 m0 l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+         {Sum("2026-03-02 09:00:00", mode::NumberRow, "l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200"),
+          Sum("2026-03-02 10:00:00", mode::Exam, "l0 n1 acc95.00 ex1 cpm80.0 best80 t1 ms300.00 5/1500"),
+          Sum("2026-03-08 23:00:00", mode::Exam, "l0 n1 acc97.00 ex1 cpm120.0 best120 t1 ms200.00 5/1000"),
+          Sum("2026-03-09 00:00:00", mode::UpperRow, "l1 n1 acc80.00 ex0 cpm0.0 best0 t1 ms300.00 10/3000"),
+          Sum("2026-04-01 12:00:00", mode::NumberRow, "l0 n2 acc60.00 ex0 cpm0.0 best0 t1 ms500.00 1/500")}},
         {"by drill: two at the same second stay apart",
          {Granularity::Drill, "", mode::NumberRow},
-         {"2026-03-02 09:15:00 m0 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms233.33 6/1400",
-          "2026-03-02 09:45:00 m0 l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200",
-          "2026-04-01 12:00:00 m0 l0 n1 acc50.00 ex0 cpm0.0 best0 t0 ms0.00 0/0",
-          "2026-04-01 12:00:00 m0 l0 n1 acc70.00 ex0 cpm0.0 best0 t1 ms500.00 1/500"}},
+         {Sum("2026-03-02 09:15:00", mode::NumberRow, "l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms233.33 6/1400"),
+          Sum("2026-03-02 09:45:00", mode::NumberRow, "l0 n1 acc100.00 ex0 cpm0.0 best0 t1 ms100.00 2/200"),
+          Sum("2026-04-01 12:00:00", mode::NumberRow, "l0 n1 acc50.00 ex0 cpm0.0 best0 t0 ms0.00 0/0"),
+          Sum("2026-04-01 12:00:00", mode::NumberRow, "l0 n1 acc70.00 ex0 cpm0.0 best0 t1 ms500.00 1/500")}},
         {"since the last moment", {Granularity::Day, "2026-04-01 12:00:01", {}}, {}},
     };
 }
@@ -1064,7 +1074,7 @@ TEST_F(StoreTest, SumsByPeriodAndByKeyAreWorkedOutInTheFile) {
     EXPECT_EQ(o.lastTime, "2026-04-01 12:00:00");
     EXPECT_EQ(o.lastId, 9);
     EXPECT_EQ(o.lastWrittenTime, "2026-01-15 08:00:00");
-    EXPECT_EQ(o.lastMode, 2);
+    EXPECT_EQ(o.lastMode, mode::HomeRow);
     EXPECT_EQ(o.lastLayout, 1);
 
     for (const PeriodCase& c : PeriodCases()) {
@@ -1294,8 +1304,8 @@ TEST_F(StoreTest, ARomajiDrillKeepsItsUnitsApartFromTheKeysAndTimesLikeTheOthers
     EXPECT_EQ(SqlText(file, kStaleTotals), "0");
     std::vector<std::string> drawn;
     for (const PeriodSum& p : store.periods({Granularity::Drill, "", mode::Kana})) drawn.push_back(Line(p));
-    EXPECT_EQ(drawn, std::vector<std::string>{
-                         "2026-06-01 09:05:00 m8 l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms637.50 8/5100"});
+    EXPECT_EQ(drawn, std::vector<std::string>{Sum("2026-06-01 09:05:00", mode::Kana,
+                                                  "l0 n1 acc90.00 ex0 cpm0.0 best0 t1 ms637.50 8/5100")});
     // The keyboard's sums never see it.
     EXPECT_EQ(
         SqlText(file,
@@ -1394,15 +1404,15 @@ TEST_F(StoreTest, CsvHasAUnitLinePerKanaUnitAfterItsDrill) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 6u) << csv;
     // The mode's name, whatever the menu calls it, left out.
-    EXPECT_EQ(
-        std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*," + std::to_string(mode::Kana) + "),[^,]*,"),
-                           "$1,…,"),
-        "drill,1,2026-06-01 10:00:00,8,…,1,英語,space,2,5,0,90,,,,,,,,,");
+    const std::string kana = std::to_string(mode::Kana);
+    EXPECT_EQ(std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*," + kana + "),[^,]*,"), "$1,…,"),
+              "drill,1,2026-06-01 10:00:00," + kana + ",…,1,英語,space,2,5,0,90,,,,,,,,,");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{
                   "unit,1,,,,,,,,,,,,,か,,0,0,,2,k:2",
                   "unit,1,,,,,,,,,,,,,きゃ,,2,1601,800.5,3,other:1 U+000D:1 y:1",
-                  "drill,2,2026-06-01 10:05:00,2,中段の練習,0,日本語,space,1,0,0,95,,,,,,,,,",
+                  "drill,2,2026-06-01 10:05:00," + std::to_string(mode::HomeRow) +
+                      ",中段の練習,0,日本語,space,1,0,0,95,,,,,,,,,",
                   "key,2,,,,,,,,,,,,,a,97,1,250,250.0,0,",
               }));
 }

@@ -131,8 +131,9 @@ TEST(HistorySummary, ChartsGroupDaySumsAsTheirSpanAllows) {
         {"2024-02-28", "2025-04-23", 8400, Granularity::Month},  // 420 days, over a leap day
     };
     for (const Case& c : cases) {
-        const std::vector<PeriodSum> days{Sum(c.first + " 00:00:00", 2, 0, c.drills / 2),
-                                          Sum(c.last + " 00:00:00", 3, 1, c.drills - c.drills / 2)};
+        const std::vector<PeriodSum> days{
+            Sum(c.first + " 00:00:00", mode::HomeRow, 0, c.drills / 2),
+            Sum(c.last + " 00:00:00", mode::LowerRow, 1, c.drills - c.drills / 2)};
         EXPECT_EQ(GranularityFor(days), c.want) << c.first << " to " << c.last << ", " << c.drills;
     }
     EXPECT_EQ(GranularityFor(std::vector<PeriodSum>{}), Granularity::Drill);
@@ -155,31 +156,31 @@ TEST(HistorySummary, RegroupNamesEachPeriodByItsFirstMoment) {
         {Granularity::Day, "no time", "no time"},  // kept as it is
     };
     for (const Case& c : cases) {
-        const std::vector<PeriodSum> got = Regroup({Sum(c.time, 2, 0, 1)}, c.granularity);
+        const std::vector<PeriodSum> got = Regroup({Sum(c.time, mode::HomeRow, 0, 1)}, c.granularity);
         ASSERT_EQ(got.size(), 1u) << c.time;
         EXPECT_EQ(got[0].start, c.start) << c.time << " by " << int(c.granularity);
     }
 }
 
 TEST(HistorySummary, RegroupMergesAPeriodsKeyboardsPerMode) {
-    PeriodSum exams = Sum("2026-12-15 00:00:00", 5, 0, 3, 90.0);
+    PeriodSum exams = Sum("2026-12-15 00:00:00", mode::Exam, 0, 3, 90.0);
     exams.exams = 3, exams.meanCharsPerMinute = 60, exams.bestCharsPerMinute = 70;
     exams.timedDrills = 2, exams.meanMs = 400, exams.hits = 100, exams.totalMs = 40000;
-    PeriodSum more = Sum("2026-12-19 00:00:00", 5, 1, 1, 70.0);  // the other keyboard, that week
+    PeriodSum more = Sum("2026-12-19 00:00:00", mode::Exam, 1, 1, 70.0);  // the other keyboard, that week
     more.exams = 1, more.meanCharsPerMinute = 100, more.bestCharsPerMinute = 100;
     more.timedDrills = 2, more.meanMs = 600, more.hits = 50, more.totalMs = 30000;
-    const std::vector<PeriodSum> got =
-        Regroup({Sum("2026-12-21 00:00:00", 2, 0, 4), more, Sum("2026-12-16 00:00:00", 2, 0, 1, 50.0), exams,
-                 Sum("2026-12-17 00:00:00", 2, 1, 3, 100.0)},
-                Granularity::Week);
+    const std::vector<PeriodSum> got = Regroup({Sum("2026-12-21 00:00:00", mode::HomeRow, 0, 4), more,
+                                                Sum("2026-12-16 00:00:00", mode::HomeRow, 0, 1, 50.0), exams,
+                                                Sum("2026-12-17 00:00:00", mode::HomeRow, 1, 3, 100.0)},
+                                               Granularity::Week);
     // In time order, then by mode, whatever the order given.
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].start, "2026-12-14 00:00:00");
-    EXPECT_EQ(got[0].mode, 2);
+    EXPECT_EQ(got[0].mode, mode::HomeRow);
     EXPECT_EQ(got[0].drills, 4);
     EXPECT_DOUBLE_EQ(got[0].meanAccuracy, (50.0 + 3 * 100.0) / 4);
     const PeriodSum& exam = got[1];
-    EXPECT_EQ(exam.mode, 5);
+    EXPECT_EQ(exam.mode, mode::Exam);
     EXPECT_EQ(exam.drills, 4);
     EXPECT_DOUBLE_EQ(exam.meanAccuracy, (3 * 90.0 + 70.0) / 4);
     EXPECT_EQ(exam.exams, 4);
@@ -191,14 +192,14 @@ TEST(HistorySummary, RegroupMergesAPeriodsKeyboardsPerMode) {
     EXPECT_EQ(exam.totalMs, 70000u);
     EXPECT_EQ(got[2].start, "2026-12-21 00:00:00");
     // A mean over no drills stays naught rather than a division by zero.
-    PeriodSum untimed = Sum("2026-12-15 00:00:00", 2, 0, 1);
+    PeriodSum untimed = Sum("2026-12-15 00:00:00", mode::HomeRow, 0, 1);
     EXPECT_DOUBLE_EQ(Regroup({untimed, untimed}, Granularity::Day)[0].meanMs, 0.0);
 }
 
 TEST(HistorySummary, RegroupLeavesSingleDrillsApart) {
     // Two drills of one mode in one second are two points.
-    const std::vector<PeriodSum> drills{Sum("2026-12-17 09:00:00", 2, 0, 1, 80.0),
-                                        Sum("2026-12-17 09:00:00", 2, 0, 1, 90.0)};
+    const std::vector<PeriodSum> drills{Sum("2026-12-17 09:00:00", mode::HomeRow, 0, 1, 80.0),
+                                        Sum("2026-12-17 09:00:00", mode::HomeRow, 0, 1, 90.0)};
     const std::vector<PeriodSum> got = Regroup(drills, Granularity::Drill);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_DOUBLE_EQ(got[0].meanAccuracy, 80.0);

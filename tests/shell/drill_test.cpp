@@ -70,7 +70,7 @@ private slots:
     void practiceDrill() {
         Harness h;
         QVERIFY(h.start());
-        QCOMPARE(h.form->screen().itemIndex(el::ModeSelect), 2);
+        QCOMPARE(h.form->screen().itemIndex(el::ModeSelect), mode::HomeRow);
         h.key(Qt::Key_F1);
         h.key(' ');
         QVERIFY(h.engine().Running);
@@ -139,8 +139,8 @@ private slots:
     void examDrill() {
         Harness h;
         QVERIFY(h.start());
-        QTest::mouseClick(h.as<FuwaRadioGroup>(el::ModeSelect)->button(5), Qt::LeftButton);
-        QCOMPARE(h.form->screen().itemIndex(el::ModeSelect), 5);
+        QTest::mouseClick(h.as<FuwaRadioGroup>(el::ModeSelect)->button(mode::Exam), Qt::LeftButton);
+        QCOMPARE(h.form->screen().itemIndex(el::ModeSelect), mode::Exam);
         h.key(Qt::Key_F1);
         h.key(' ');
         QVERIFY(h.engine().Running);
@@ -216,11 +216,11 @@ private slots:
         Harness h;
         QVERIFY(h.start());
         auto* mode = h.as<FuwaRadioGroup>(el::ModeSelect);
-        QRadioButton* focused = mode->button(2);
+        QRadioButton* focused = mode->button(kModeStart);
         QVERIFY(focused->hasFocus());
         h.key(' ');  // on the menu a space changes nothing, not even the group
         h.key('a');
-        QCOMPARE(mode->itemIndex(), 2);
+        QCOMPARE(mode->itemIndex(), kModeStart);
         QVERIFY(!h.engine().Running);
 
         h.key(Qt::Key_F1);

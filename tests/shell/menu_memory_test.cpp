@@ -145,20 +145,24 @@ private slots:
     void damagedFileIgnored_data() {
         QTest::addColumn<QByteArray>("contents");  // empty: a folder where the file belongs
         QTest::addColumn<int>("lines");
-        const QByteArray good = "[menu]\nmode=1\nkeyboard=1\nsound=2\n";
+        // The file keeps the mode by its index in the table.
+        const QByteArray upper = QByteArray::number(mode::UpperRow);
+        const QByteArray good = "[menu]\nmode=" + upper + "\nkeyboard=1\nsound=2\n";
         QTest::newRow("good") << good << 0;
         QTest::newRow("a folder in its place") << QByteArray() << 1;
         QTest::newRow("a mode beyond the last")
             << "[menu]\nmode=" + QByteArray::number(kModeCount) + "\nkeyboard=1\nsound=2\n"
             << 1;
         QTest::newRow("mode -1") << QByteArray("[menu]\nmode=-1\nkeyboard=1\nsound=2\n") << 1;
-        QTest::newRow("keyboard 2") << QByteArray("[menu]\nmode=1\nkeyboard=2\nsound=2\n") << 1;
-        QTest::newRow("sound 3") << QByteArray("[menu]\nmode=1\nkeyboard=1\nsound=3\n") << 1;
+        QTest::newRow("keyboard 2") << "[menu]\nmode=" + upper + "\nkeyboard=2\nsound=2\n" << 1;
+        QTest::newRow("sound 3") << "[menu]\nmode=" + upper + "\nkeyboard=1\nsound=3\n" << 1;
         QTest::newRow("huge") << QByteArray("[menu]\nmode=99999999999\nkeyboard=1\nsound=2\n") << 1;
         QTest::newRow("not a number") << QByteArray("[menu]\nmode=英語\nkeyboard=1\nsound=2\n") << 1;
-        QTest::newRow("a list") << QByteArray("[menu]\nmode=1, 2\nkeyboard=1\nsound=2\n") << 1;
-        QTest::newRow("one missing") << QByteArray("[menu]\nmode=1\nkeyboard=1\n") << 1;
-        QTest::newRow("another section") << QByteArray("[other]\nmode=1\nkeyboard=1\nsound=2\n") << 1;
+        QTest::newRow("a list") << "[menu]\nmode=" + upper + ", " + QByteArray::number(mode::HomeRow) +
+                                       "\nkeyboard=1\nsound=2\n"
+                                << 1;
+        QTest::newRow("one missing") << "[menu]\nmode=" + upper + "\nkeyboard=1\n" << 1;
+        QTest::newRow("another section") << "[other]\nmode=" + upper + "\nkeyboard=1\nsound=2\n" << 1;
         QTest::newRow("blank") << QByteArray("\n") << 1;
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe[\x01=\x02\n\x80\x81", 10) << 1;
     }

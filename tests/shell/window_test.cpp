@@ -297,7 +297,7 @@ private slots:
             {el::ModeSelect,
              {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習",
               "苦手キーの練習", "ローマ字かな練習"},
-             2},
+             kModeStart},
             {el::KeySelect, {"日本語", "英語"}, 0},
             {el::SoundSelect, {"KEY+BGM", "KEY", "なし"}, 0},
         };
@@ -326,10 +326,10 @@ private slots:
         seven.setGeometry(50, 110, 150, 180);
         seven.setItems(
             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"});
-        QCOMPARE(mode->count(), 9);
+        QCOMPARE(mode->count(), kModeCount);
         for (int i = 0; i < 7; ++i) QCOMPARE(mode->button(i)->geometry(), seven.button(i)->geometry());
-        const QRect eighth = mode->button(7)->geometry();
-        const QRect last = mode->button(8)->geometry();
+        const QRect eighth = mode->button(mode::WeakKeys)->geometry();
+        const QRect last = mode->button(mode::Kana)->geometry();
         QCOMPARE(eighth.top(), seven.button(6)->geometry().bottom() + 1);
         QCOMPARE(last.top(), eighth.bottom() + 1);
         QVERIFY(qAbs(eighth.height() - seven.button(6)->height()) <= 1);
@@ -349,30 +349,31 @@ private slots:
         auto* key = h.as<FuwaRadioGroup>(el::KeySelect);
         auto* sound = h.as<FuwaRadioGroup>(el::SoundSelect);
         QSignalSpy chosen(h.form.get(), &TFuwaForm1::modeChosen);
-        QCOMPARE(QApplication::focusWidget(), mode->button(2));
+        QCOMPARE(QApplication::focusWidget(), mode->button(kModeStart));
         h.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), key->button(0));
         h.key(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), sound->button(0));
         h.key(Qt::Key_Backtab);
         h.key(Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), mode->button(2));
+        QCOMPARE(QApplication::focusWidget(), mode->button(kModeStart));
         h.key(Qt::Key_Down);
-        QCOMPARE(mode->itemIndex(), 3);
-        QCOMPARE(QApplication::focusWidget(), mode->button(3));
+        QCOMPARE(mode->itemIndex(), mode::LowerRow);
+        QCOMPARE(QApplication::focusWidget(), mode->button(mode::LowerRow));
         for (int i = 0; i < 4; ++i) h.key(Qt::Key_Up);
-        QCOMPARE(mode->itemIndex(), 8);  // wrapped from 0 to the last
+        QCOMPARE(mode->itemIndex(), kModeCount - 1);  // wrapped from the first to the last
         h.key(Qt::Key_Right);
-        QCOMPARE(mode->itemIndex(), 0);
+        QCOMPARE(mode->itemIndex(), mode::NumberRow);
         // Tab now stops at the newly selected item
         h.key(Qt::Key_Tab);
         h.key(Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), mode->button(0));
+        QCOMPARE(QApplication::focusWidget(), mode->button(mode::NumberRow));
         QCOMPARE(key->itemIndex(), 0);
         QCOMPARE(sound->itemIndex(), 0);
         QList<int> modes;
         for (const QList<QVariant>& args : chosen) modes << args.at(0).toInt();
-        QCOMPARE(modes, (QList<int>{3, 2, 1, 0, 8, 0}));
+        QCOMPARE(modes, (QList<int>{mode::LowerRow, mode::HomeRow, mode::UpperRow, mode::NumberRow,
+                                    kModeCount - 1, mode::NumberRow}));
         key->setItemIndex(1);
         sound->setItemIndex(1);
         QCOMPARE(chosen.size(), 6);
@@ -383,7 +384,7 @@ private slots:
     void hidingTheFocusedGroup() {
         Harness h;
         QVERIFY(h.start());
-        QVERIFY(h.as<FuwaRadioGroup>(el::ModeSelect)->button(2)->hasFocus());
+        QVERIFY(h.as<FuwaRadioGroup>(el::ModeSelect)->button(kModeStart)->hasFocus());
         h.key(Qt::Key_F1);  // OK: hides the groups
         QVERIFY(!h.w(el::OKButton1)->isEnabled());
         QWidget* f = QApplication::focusWidget();
