@@ -5,6 +5,10 @@ atspi_tree.py PID print        prints the tree: depth, role and name of each nod
 atspi_tree.py PID check        the controls' names and roles
 atspi_tree.py PID target [OLD] the target's name, once it differs from OLD
 atspi_tree.py PID checked      the checked radio buttons' names, one a line
+atspi_tree.py PID prompts      a word or sentence drill followed: for each line
+                               read from standard input, once the prompt differs
+                               from the one printed last, "prompt<TAB>WRITING<TAB>READING",
+                               or "results<TAB>SPEED" once the results show
 Waits up to 30 s for what it needs; exits 1 with a reason otherwise.
 """
 import sys
@@ -21,6 +25,10 @@ DEADLINE = 30
 # Roles by value: their names differ between AT-SPI versions ("push button"
 # became "button").
 BUTTON, RADIO, LABEL = Atspi.Role.PUSH_BUTTON, Atspi.Role.RADIO_BUTTON, Atspi.Role.LABEL
+
+# What a reading is written in: kana, ー and the marks typed with them.
+KANA = set(chr(c) for c in range(0x3041, 0x3097)) | set(chr(c) for c in range(0x30A1, 0x30F7)) | set("ー、。！？「」・")
+SPEED = "１分間に"
 CONTROLS = [
     ("ＯＫ", BUTTON), ("終了", BUTTON), ("ふわりん先生", BUTTON), ("モルン工房", BUTTON),
     ("モードの選択", None), ("キーボード", None), ("音の選択", None),
@@ -74,6 +82,79 @@ def until(what, pid, why):
         time.sleep(0.2)
 
 
+def showing(n):
+    return n.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+class Drill:
+    """The labels of a running word or sentence drill, found once and then
+    read one by one: a walk of the whole tree takes a good part of a second."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.reading = self.writing = None
+        self.labels = []
+
+    def find(self):
+        tree = nodes(self.pid)
+        self.labels = [n for _, role, _, n in tree if role == LABEL]
+        # The reading stands on its own under the box, of kana only; the
+        # prompt as written is the one label inside the box (a panel).
+        self.reading = self.writing = None
+        for depth, role, name, n in tree:
+            if role != LABEL or not name or not showing(n):
+                continue
+            if depth == 2 and set(name.replace("\n", "")) <= KANA:
+                self.reading = n
+            elif depth > 2:
+                self.writing = n
+        return self.reading is not None and self.writing is not None
+
+    def prompt(self):
+        try:
+            if self.reading is None and not self.find():
+                return None
+            # a long one is on two lines
+            return tuple(n.get_name().replace("\n", "") for n in (self.writing, self.reading))
+        except Exception:
+            self.reading = None
+            return None
+
+    def results(self):
+        for n in self.labels:
+            try:
+                name = n.get_name() or ""
+                if name.startswith(SPEED) and showing(n):
+                    return name
+            except Exception:
+                continue
+        return None
+
+
+def follow(pid):
+    drill = Drill(pid)
+    last = None
+    for _ in sys.stdin:
+        end = time.monotonic() + DEADLINE
+        looks = 0
+        while True:
+            got = drill.prompt()
+            # both labels change in one step; read twice to be sure of it
+            if got is not None and got != last and got == drill.prompt():
+                last = got
+                print("prompt\t%s\t%s" % got, flush=True)
+                break
+            looks += 1
+            if looks % 20 == 0 or got is None:
+                speed = drill.results()
+                if speed is not None:
+                    print("results\t" + speed, flush=True)
+                    return
+            if time.monotonic() > end:
+                sys.exit(f"FAIL: the drill still shows {last!r}")
+            time.sleep(0.01)
+
+
 def main():
     pid, how = int(sys.argv[1]), sys.argv[2]
     if how == "print":
@@ -111,6 +192,8 @@ def main():
                      and n.get_state_set().contains(Atspi.StateType.CHECKED)]
             return names if len(names) == 3 else None
         print("\n".join(until(checked, pid, "not one radio button checked in each group")))
+    elif how == "prompts":
+        follow(pid)
 
 
 main()

@@ -21,6 +21,10 @@
 //       prints the romaji drill's kana units, one a line
 //   fuwa_probe spell KANA N
 //       prints the Nth accepted spelling of a kana unit (counting round)
+//   fuwa_probe type READING SEED
+//       prints an accepted spelling of a whole reading, drawn at random from
+//       SEED, then its characters and the kana units the drill counts in it,
+//       a tab between
 //   fuwa_probe history FILE WEAK [DRILLS MINUTES]
 //       writes drills into the history FILE, the last one MINUTES ago and
 //       each before it MINUTES earlier: ten all-rows drills an hour apart, or
@@ -43,11 +47,14 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "fonts.h"
 #include "modes.h"
 #include "pools.h"
+#include "reading.h"
 #include "results.h"
 #include "romaji.h"
 #include "store.h"
@@ -60,6 +67,7 @@ int Usage() {
                  "       fuwa_probe pixel IN.png X Y\n"
                  "       fuwa_probe kana\n"
                  "       fuwa_probe spell KANA N\n"
+                 "       fuwa_probe type READING SEED\n"
                  "       fuwa_probe count IN.png X Y W H R G B\n"
                  "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
@@ -219,6 +227,34 @@ int main(int argc, char** argv) {
             return 0;
         }
         return 1;
+    }
+    if (cmd == "type" && argc == 4) {
+        // A learner with spellings of their own for about half the sounds:
+        // the guide then shows those, and what it shows is always taken.
+        std::mt19937 random(static_cast<std::mt19937::result_type>(std::strtoul(argv[3], nullptr, 10)));
+        fuwa::reading::Choices choices;
+        for (std::size_t s = 0; s < fuwa::romaji::kSoundCount; ++s) {
+            const auto all = fuwa::romaji::SoundSpellings(s);
+            // Half the sounds keep the usual spelling.
+            if (random() % 2) choices.set(fuwa::romaji::Sounds()[s].kana, all[random() % all.size()]);
+        }
+        fuwa::reading::Typing typing;
+        typing.setChoices(choices);
+        if (!typing.reset(argv[2])) return 1;
+        const std::string spelling(typing.rest());
+        // The units as the drill counts them: each answered while one was asked.
+        std::optional<std::size_t> asked = typing.current().unit;
+        int units = 0;
+        for (char key : spelling) {
+            const fuwa::reading::Verdict v = typing.press(key);
+            if (v == fuwa::reading::Verdict::Miss) return 1;
+            if (v == fuwa::reading::Verdict::Continues) continue;
+            units += asked.has_value();
+            asked = typing.current().unit;
+        }
+        if (!typing.done()) return 1;
+        std::printf("%s\t%zu\t%d\n", spelling.c_str(), typing.chars(), units);
+        return 0;
     }
     if (cmd == "kana" && argc == 2) {
         for (const fuwa::romaji::Unit& u : fuwa::romaji::Units())
