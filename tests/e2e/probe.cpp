@@ -17,6 +17,11 @@
 //       reads a label: draws each candidate TEXT in the program's font into a
 //       W x H box on black (at its top-left, or centred as the drill centres
 //       its target) and prints the candidate that matches the screen best
+//   fuwa_probe prompt IN.png X Y W H words|sentences
+//       reads the reading of the word or sentence drill's prompt, white on one
+//       line or two in the box given, by drawing the list's readings in its
+//       font; prints the reading and its usual spelling (the guide of a
+//       learner with no spellings of their own), a tab between
 //   fuwa_probe kana
 //       prints the romaji drill's kana units, one a line
 //   fuwa_probe spell KANA N
@@ -50,7 +55,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "elements.h"
 #include "fonts.h"
 #include "modes.h"
 #include "pools.h"
@@ -58,6 +65,7 @@
 #include "results.h"
 #include "romaji.h"
 #include "store.h"
+#include "texts.h"
 
 namespace {
 
@@ -66,6 +74,7 @@ int Usage() {
                  "usage: fuwa_probe grab OUT.png\n"
                  "       fuwa_probe pixel IN.png X Y\n"
                  "       fuwa_probe kana\n"
+                 "       fuwa_probe prompt IN.png X Y W H words|sentences\n"
                  "       fuwa_probe spell KANA N\n"
                  "       fuwa_probe type READING SEED\n"
                  "       fuwa_probe count IN.png X Y W H R G B\n"
@@ -141,6 +150,60 @@ int Watch(int x, int y, const QColor& want, bool equal, long ms, long pid, const
     }
     std::printf("%d %d %d\n", seen.red(), seen.green(), seen.blue());
     return 1;
+}
+
+// A pixel of white text on black, antialiased edges too: grey, not dark.
+bool Ink(QRgb p) {
+    const int lo = std::min({qRed(p), qGreen(p), qBlue(p)}), hi = std::max({qRed(p), qGreen(p), qBlue(p)});
+    return lo >= 80 && hi - lo <= 48;
+}
+
+// The text's ink, cut to its bounding box; null where there is none.
+QImage InkOf(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(row[x])) box |= QRect(x, y, 1, 1);
+    }
+    return box.isEmpty() ? QImage() : image.copy(box);
+}
+
+// The lines of a text's ink, top first: two where the ink is taller than a
+// line can be, cut at the widest gap between its rows.
+std::vector<QImage> InkLines(const QImage& image, int px) {
+    const QImage ink = InkOf(image);
+    if (ink.isNull()) return {};
+    if (ink.height() <= px * 3 / 2) return {ink};
+    int gapEnd = 0, gapSize = 0, run = 0;
+    for (int y = 0; y < ink.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+        run = std::any_of(row, row + ink.width(), Ink) ? 0 : run + 1;
+        if (run > gapSize) gapSize = run, gapEnd = y + 1;
+    }
+    if (gapSize == 0) return {ink};
+    return {InkOf(ink.copy(0, 0, ink.width(), gapEnd - gapSize)),
+            InkOf(ink.copy(0, gapEnd, ink.width(), ink.height() - gapEnd))};
+}
+
+// How far a line drawn in the font is from the ink shown; none where their
+// sizes differ by more than a pixel or two.
+std::optional<long long> LineDistance(const QString& text, const QFont& font, const QImage& shown) {
+    const QFontMetrics fm(font);
+    QImage drawn(fm.horizontalAdvance(text) + 8, fm.height() + 8, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    {
+        QPainter p(&drawn);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(4, 4 + fm.ascent(), text);
+    }
+    const QImage ink = InkOf(drawn);
+    if (ink.isNull() || std::abs(ink.width() - shown.width()) > 2 ||
+        std::abs(ink.height() - shown.height()) > 2)
+        return std::nullopt;
+    const int w = std::min(ink.width(), shown.width()), h = std::min(ink.height(), shown.height());
+    return Distance(ink.copy(0, 0, w, h), shown.copy(0, 0, w, h));
 }
 
 }  // namespace
@@ -315,6 +378,46 @@ int main(int argc, char** argv) {
             if (d < best) best = d, bestIndex = i;
         }
         std::printf("%s\n", argv[bestIndex]);
+        return 0;
+    }
+    if (cmd == "prompt" && argc == 8) {
+        fuwa::InstallFontSubstitutions();
+        const QImage image = Load(argv[2]);
+        if (image.isNull()) return 1;
+        const QRect box(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        const std::string list = argv[7];
+        if (list != "words" && list != "sentences") return Usage();
+        const auto prompts = list == "words" ? fuwa::texts::Words() : fuwa::texts::Sentences();
+        const fuwa::Font design = fuwa::MainElement(fuwa::el::Reading).font;
+        const QFont font = fuwa::MakeFont(design);
+        const QFontMetrics fm(font);
+        const std::vector<QImage> lines = InkLines(image.copy(box), design.pixelHeight);
+        if (lines.empty()) return 1;
+        long long best = std::numeric_limits<long long>::max();
+        std::string_view found;
+        // Only the breaks and readings whose width is near the ink's are drawn:
+        // a mark at either end of a line (「 or 、) leaves up to half a
+        // character or more of it blank.
+        const auto near = [&](const QString& text, const QImage& ink) {
+            const int advance = fm.horizontalAdvance(text);
+            return ink.width() <= advance + 2 && ink.width() >= advance - 2 * design.pixelHeight - 2;
+        };
+        for (const fuwa::texts::Prompt& prompt : prompts) {
+            const QString reading =
+                QString::fromUtf8(prompt.reading.data(), qsizetype(prompt.reading.size()));
+            for (qsizetype cut = lines.size() == 1 ? reading.size() : 1; cut <= reading.size(); ++cut) {
+                const QString first = reading.left(cut), second = reading.mid(cut);
+                if ((lines.size() == 2) == second.isEmpty() || !near(first, lines[0])) continue;
+                if (lines.size() == 2 && !near(second, lines[1])) continue;
+                const auto d = LineDistance(first, font, lines[0]);
+                const auto e = lines.size() == 2 ? LineDistance(second, font, lines[1]) : std::optional(0LL);
+                if (d && e && *d + *e < best) best = *d + *e, found = prompt.reading;
+            }
+        }
+        if (found.empty()) return 1;
+        std::fprintf(stderr, "fuwa_probe: %lld off\n", best);
+        const fuwa::reading::Typing typing(found);
+        std::printf("%s\t%s\n", std::string(found).c_str(), std::string(typing.rest()).c_str());
         return 0;
     }
     return Usage();

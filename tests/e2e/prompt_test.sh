@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The word or the sentence drill of the real program: the mode is chosen with
 # the arrow keys and F1, and a whole 60-second drill is played by reading each
-# prompt's reading as a screen reader does (AT-SPI) and typing it in a spelling
-# drawn anew for each prompt; every prompt shown must be answered, the clock
-# must end the drill with its speed on the screen, and the drill's record
-# (`--export-history`) must hold it with what was typed.
+# prompt's reading as a screen reader does (AT-SPI; a few off the screen's
+# pixels too) and typing it in a spelling drawn anew for each prompt; every
+# prompt shown must be answered, the clock must end the drill with its speed
+# on the screen, and the drill's record (`--export-history`) must hold it
+# with what was typed.
 # Usage: prompt_test.sh PROGRAM PROBE words|sentences. Screenshots are left in
 # the current folder.
 set -euo pipefail
@@ -41,6 +42,10 @@ next_prompt() {
   IFS=$'\t' read -r what writing reading <&"${FOLLOW[0]}" || fail "the screen reader's view ended"
 }
 
+# shows READING: the band under the box draws that reading, as its pixels read.
+shows() { shot "$X_WORK/prompt.png" &&
+  [ "$(probe prompt "$X_WORK/prompt.png" 0 455 1024 120 "$KIND" 2>/dev/null | cut -f1)" = "$1" ]; }
+
 xdotool key space
 # What was typed: the prompts answered, their characters, keys and units,
 # and the same of the prompt the clock cut short.
@@ -58,6 +63,11 @@ while [ "$(now_ms)" -lt "$deadline" ]; do
   IFS=$'\t' read -r spelling last_chars last_units < <("$PROBE" type "$reading" "$((answered + 1))") ||
     fail "no spelling for $writing ($reading)"
   [ -n "$spelling" ] || fail "no spelling for $writing ($reading)"
+  # What the screen reader hears is on the screen too: a few prompts are
+  # read off its pixels as well.
+  if [ "$answered" -lt 5 ] || [ $((answered % 50)) = 0 ]; then
+    retry 10 shows "$reading" || fail "the screen does not show $reading under $writing"
+  fi
   last_keys=${#spelling}
   if [ "$answered" -lt 3 ]; then echo "$writing ($reading) as $spelling"; fi
   xdotool type --delay 0 -- "$spelling"
