@@ -1,7 +1,10 @@
-// The romaji drill: each kana typed key by key in one of its spellings, every
-// key timed from its press to the first change on the screen (the romaji
-// under the box, or the next kana in it). The kana are read off the screen by
-// fuwa_probe, built beside this program, between the keys.
+// The drills typed in romaji. The romaji drill: each kana typed key by key in
+// one of its spellings, every key timed from its press to the first change on
+// the screen (the romaji under the box, or the next kana in it). The word and
+// sentence drills: each prompt's reading typed in the spelling its guide
+// shows, every key timed to the first change of the guide's line. What is
+// asked is read off the screen by fuwa_probe, built beside this program,
+// between the keys.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,12 +33,37 @@ std::string FirstLine(const std::string& command) {
     return line;
 }
 
+// The first row under the box, where the reading stands and the guide's line
+// below it; and the most rows the guide's line takes.
+constexpr int kUnderBox = 455, kGuideRows = 72;
+
 }  // namespace
+
+std::string Bench::probeCommand() const { return "DISPLAY=" + display_ + " '" + opt_.probe + "'"; }
+
+// The program started on the menu with `mode` chosen, kept in a folder of its
+// own so that the other runs still open on the home row, and the mode armed.
+void Bench::startInMode(const Column& c, int mode) {
+    const std::string config = work_ + "/config-" + std::to_string(mode);
+    std::filesystem::create_directories(config + "/fuwarin");
+    std::ofstream(config + "/fuwarin/fuwarin.conf") << "[menu]\nmode=" << mode << "\nkeyboard=0\nsound=0\n";
+    Launch l = launchFor(c.path, opt_.audio);
+    for (auto& [name, value] : l.env)
+        if (name == "XDG_CONFIG_HOME") value = config;
+    startProgram(l, Watch::Program);
+    arm();
+}
+
+void Bench::romajiRuns(Column& c) {
+    kanaRun(c);
+    promptRun(c, fuwa::mode::Words);
+    promptRun(c, fuwa::mode::Sentences);
+}
 
 // A spelling of the kana in the box: the box and the band its widened frame
 // may take, read as the end-to-end test reads it.
 std::string Bench::spellingShown() {
-    const std::string probe = "DISPLAY=" + display_ + " '" + opt_.probe + "'";
+    const std::string probe = probeCommand();
     const std::string png = work_ + "/kana.png";
     std::string kana = FirstLine(probe + " grab '" + png + "' && " + probe + " which '" + png +
                                  "' 212 315 600 138 'ＭＳ Ｐゴシック' 133 0 255,255,255 centre $(" + probe +
@@ -45,17 +73,7 @@ std::string Bench::spellingShown() {
 }
 
 void Bench::kanaRun(Column& c) {
-    // The menu opens on the romaji drill, kept in a folder of its own so
-    // that the other runs still open on the home row.
-    const std::string config = work_ + "/config-kana";
-    std::filesystem::create_directories(config + "/fuwarin");
-    std::ofstream(config + "/fuwarin/fuwarin.conf")
-        << "[menu]\nmode=" << fuwa::mode::Kana << "\nkeyboard=0\nsound=0\n";
-    Launch l = launchFor(c.path, opt_.audio);
-    for (auto& [name, value] : l.env)
-        if (name == "XDG_CONFIG_HOME") value = config;
-    startProgram(l, Watch::Program);
-    arm();
+    startInMode(c, fuwa::mode::Kana);
     startDrill();
     std::map<std::uint64_t, std::string> known;  // the box's pixels -> a spelling of its kana
     Series lat;
@@ -83,6 +101,83 @@ void Bench::kanaRun(Column& c) {
     StopApp();
     for (double x : lat.v) c.f.kanaLatency.add(x);
     std::printf("  %s: romaji drill, key->screen median %.2f ms\n", c.name.c_str(), lat.q(0.5));
+    std::fflush(stdout);
+}
+
+// The reading under the box and the spelling its guide shows: the learner
+// here never takes another, so the guide keeps the usual one.
+std::string Bench::promptShown(int mode) {
+    const std::string probe = probeCommand();
+    const std::string png = work_ + "/prompt.png";
+    const std::string line = FirstLine(probe + " grab '" + png + "' && " + probe + " prompt '" + png +
+                                       "' 0 " + std::to_string(kUnderBox) + " 1024 120 " +
+                                       (mode == fuwa::mode::Words ? "words" : "sentences") + " 2>/dev/null");
+    const auto tab = line.find('\t');
+    return tab == std::string::npos ? std::string() : line.substr(tab + 1);
+}
+
+// The first row of the guide's line (yellow, the rest to type) under the box.
+int Bench::guideTop() {
+    screen_->grab(0, 0);
+    for (int y = kUnderBox; y < 768 - kGuideRows; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (screen_->at(x, y) == kYellow) return y;
+    return -1;
+}
+
+void Bench::promptRun(Column& c, int mode) {
+    startInMode(c, mode);
+    startDrill();
+    Shot guide(dpy_, 1024, kGuideRows);
+    std::map<std::uint64_t, std::string> known;  // the box's pixels -> the spelling its guide shows
+    Series lat;
+    std::uniform_real_distribution<double> gap(20, 70);
+    int misread = 0;
+    while (static_cast<int>(lat.v.size()) < opt_.keys) {
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();
+        std::uint64_t h = 0;
+        const std::vector<char> asked = stableBox(&h);
+        auto at = known.find(h);
+        if (at == known.end()) at = known.emplace(h, promptShown(mode)).first;
+        const int top = guideTop();
+        if (at->second.empty() || top < 0) {
+            // read while a paint was under way, or not at all
+            known.erase(h);
+            if (++misread > 20) Fail("fuwa_probe read no prompt under the box");
+            continue;
+        }
+        for (char k : at->second) {
+            const auto stroke = keys_->forChar(k);
+            if (!stroke) Fail(std::string("no key gives '") + k + "'");
+            guide.grab(0, top - 8);
+            const std::vector<char> before = guide.copy();
+            const auto t0 = keys_->down(*stroke);
+            const auto deadline = t0 + 3s;
+            bool changed = false;
+            while (!changed && Clock::now() < deadline) {
+                guide.grab(0, top - 8);
+                changed = !guide.same(before);
+                if (changed) lat.add(Ms(Clock::now() - t0));
+                if (!Alive(g_app)) Fail("the program ended during a drill");
+                if (!changed) SleepMs(0.1);
+            }
+            keys_->up(*stroke);
+            if (!changed) break;  // misread: the key is none of the guide's
+            SleepMs(gap(rng_));
+        }
+        // Misread: the prompt stays. A new drill starts from a clean slate.
+        box_->grab(kBoxX, kBoxY);
+        if (box_->same(asked)) {
+            known.erase(h);
+            restartDrill();
+        }
+    }
+    endDrill();
+    StopApp();
+    Series& into = mode == fuwa::mode::Words ? c.f.wordLatency : c.f.sentenceLatency;
+    for (double x : lat.v) into.add(x);
+    std::printf("  %s: %s drill, key->screen median %.2f ms\n", c.name.c_str(),
+                mode == fuwa::mode::Words ? "word" : "sentence", lat.q(0.5));
     std::fflush(stdout);
 }
 

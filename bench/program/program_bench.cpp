@@ -503,7 +503,7 @@ void Bench::run() {
     for (int i = 0; i < opt_.runs; ++i) {
         for (Column* c : order(i)) {
             session(*c, i + 1);
-            if (!opt_.probe.empty()) kanaRun(*c);
+            if (!opt_.probe.empty()) romajiRuns(*c);
         }
         if (bareDrill_) {
             try {

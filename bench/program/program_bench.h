@@ -46,7 +46,7 @@ struct Options {
     bool noTipp10 = false;
     int runs = 3, starts = 5, keys = 200, clicks = 100;
     int firstKeys = 3, steadyKeys = 8;  // in the keyboard guide, each run
-    std::string probe;                  // fuwa_probe, which reads the romaji drill's kana; empty: no such row
+    std::string probe;  // fuwa_probe, which reads the romaji drills' kana; empty: no such rows
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
     bool verbose = false;
@@ -81,7 +81,8 @@ struct Figures {
     Series anonIdle, pssIdle, anonRendered, pssRendered;
     Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
     Series latency, latencyRunMedian;
-    Series kanaLatency;  // the romaji drill's keys
+    Series kanaLatency;                   // the romaji drill's keys
+    Series wordLatency, sentenceLatency;  // the word and sentence drills' keys
     // the click with SDL's disk driver
     Series click, clickOffset;
     double clickPeriod = NAN;
@@ -148,8 +149,15 @@ private:
     void firstStartRun(Column& c, int run);
     void bareDrillRun(Column& bare);
     void clickRun(Column& c, int count);
+    std::string probeCommand() const;
+    void startInMode(const Column& c, int mode);
+    // The drills typed in romaji: kana, words and sentences.
+    void romajiRuns(Column& c);
     void kanaRun(Column& c);
     std::string spellingShown();
+    void promptRun(Column& c, int mode);
+    std::string promptShown(int mode);
+    int guideTop();
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
     void peerRuns(Column& peer);

@@ -111,6 +111,12 @@ void Bench::report() {
         rowMedian("  romaji drill: key → framebuffer, all keys (ms)", &Figures::kanaLatency, "%.2f");
         row("    95th percentile (ms)",
             [](const Figures& f) { return Quantile(f.kanaLatency, 0.95, "%.2f"); });
+        rowMedian("  word drill: key → framebuffer, all keys (ms)", &Figures::wordLatency, "%.2f");
+        row("    95th percentile (ms)",
+            [](const Figures& f) { return Quantile(f.wordLatency, 0.95, "%.2f"); });
+        rowMedian("  sentence drill: key → framebuffer, all keys (ms)", &Figures::sentenceLatency, "%.2f");
+        row("    95th percentile (ms)",
+            [](const Figures& f) { return Quantile(f.sentenceLatency, 0.95, "%.2f"); });
     }
     rowMedian("key → click written by SDL's disk driver (ms)", &Figures::click, "%.2f");
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.click, 0.95, "%.2f"); });

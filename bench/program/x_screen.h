@@ -18,7 +18,7 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb&) const = default;
 };
-constexpr Rgb kLime{0, 255, 0}, kGreen{0, 128, 0}, kFuchsia{255, 0, 255};
+constexpr Rgb kLime{0, 255, 0}, kGreen{0, 128, 0}, kFuchsia{255, 0, 255}, kYellow{255, 255, 0};
 
 // A region of the root window, read in one request.
 class Shot {
