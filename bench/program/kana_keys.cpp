@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "modes.h"
@@ -39,7 +41,10 @@ constexpr int kUnderBox = 455, kGuideRows = 72;
 
 }  // namespace
 
-std::string Bench::probeCommand() const { return "DISPLAY=" + display_ + " '" + opt_.probe + "'"; }
+// The probe on this display, with a runtime folder of its own as Qt wants.
+std::string Bench::probeCommand() const {
+    return "DISPLAY=" + display_ + " XDG_RUNTIME_DIR='" + work_ + "/runtime' '" + opt_.probe + "'";
+}
 
 // The program started on the menu with `mode` chosen, kept in a folder of its
 // own so that the other runs still open on the home row, and the mode armed.
@@ -73,25 +78,49 @@ std::string Bench::spellingShown() {
 }
 
 void Bench::kanaRun(Column& c) {
-    startInMode(c, fuwa::mode::Kana);
+    typedRun(
+        c, fuwa::mode::Kana, "romaji", c.f.kanaLatency, [&] { return spellingShown(); },
+        [&](char k) -> std::optional<double> {
+            // A key short of the spelling changes only the romaji under the box.
+            box_->grab(kBoxX, kBoxY);
+            const KeyResult r = press(k, box_->copy());
+            return r.answered ? std::optional(r.ms) : std::nullopt;
+        });
+}
+
+// A drill typed until enough keys are timed: what the box asks is read by
+// `read` once for each look of the box (empty: read again), then its keys
+// typed by `key`, which gives a key's time to the screen, or none where the
+// screen did not change.
+void Bench::typedRun(Column& c, int mode, const char* what, Series& into,
+                     const std::function<std::string()>& read,
+                     const std::function<std::optional<double>(char)>& key) {
+    startInMode(c, mode);
     startDrill();
-    std::map<std::uint64_t, std::string> known;  // the box's pixels -> a spelling of its kana
+    std::map<std::uint64_t, std::string> known;  // the box's pixels -> a spelling of what it asks
     Series lat;
     std::uniform_real_distribution<double> gap(20, 70);
+    int unread = 0;
     while (static_cast<int>(lat.v.size()) < opt_.keys) {
         if (Clock::now() - drillStarted_ > 50s) restartDrill();
         std::uint64_t h = 0;
         const std::vector<char> asked = stableBox(&h);
         auto at = known.find(h);
-        if (at == known.end()) at = known.emplace(h, spellingShown()).first;
-        for (char k : at->second) {
-            // A key short of the spelling changes only the romaji under the box.
-            const KeyResult r = press(k, box_->copy());
-            if (r.answered) lat.add(r.ms);
-            SleepMs(gap(rng_));
-            box_->grab(kBoxX, kBoxY);
+        if (at == known.end()) at = known.emplace(h, read()).first;
+        if (at->second.empty()) {
+            // read while a paint was under way, or not at all
+            known.erase(at);
+            if (++unread > 20) Fail(std::string("fuwa_probe cannot read what the ") + what + " drill asks");
+            continue;
         }
-        // Misread: the kana stays. A new drill starts from a clean slate.
+        for (char k : at->second) {
+            const std::optional<double> ms = key(k);
+            if (!ms) break;
+            lat.add(*ms);
+            SleepMs(gap(rng_));
+        }
+        // Misread: the box stays. A new drill starts from a clean slate.
+        box_->grab(kBoxX, kBoxY);
         if (box_->same(asked)) {
             known.erase(h);
             restartDrill();
@@ -99,8 +128,8 @@ void Bench::kanaRun(Column& c) {
     }
     endDrill();
     StopApp();
-    for (double x : lat.v) c.f.kanaLatency.add(x);
-    std::printf("  %s: romaji drill, key->screen median %.2f ms\n", c.name.c_str(), lat.q(0.5));
+    for (double x : lat.v) into.add(x);
+    std::printf("  %s: %s drill, key->screen median %.2f ms\n", c.name.c_str(), what, lat.q(0.5));
     std::fflush(stdout);
 }
 
@@ -116,7 +145,8 @@ std::string Bench::promptShown(int mode) {
     return tab == std::string::npos ? std::string() : line.substr(tab + 1);
 }
 
-// The first row of the guide's line (yellow, the rest to type) under the box.
+// The first row of the guide's line (yellow, the rest to type) under the box,
+// or -1.
 int Bench::guideTop() {
     screen_->grab(0, 0);
     for (int y = kUnderBox; y < 768 - kGuideRows; ++y)
@@ -126,59 +156,30 @@ int Bench::guideTop() {
 }
 
 void Bench::promptRun(Column& c, int mode) {
-    startInMode(c, mode);
-    startDrill();
     Shot guide(dpy_, 1024, kGuideRows);
-    std::map<std::uint64_t, std::string> known;  // the box's pixels -> the spelling its guide shows
-    Series lat;
-    std::uniform_real_distribution<double> gap(20, 70);
-    int misread = 0;
-    while (static_cast<int>(lat.v.size()) < opt_.keys) {
-        if (Clock::now() - drillStarted_ > 50s) restartDrill();
-        std::uint64_t h = 0;
-        const std::vector<char> asked = stableBox(&h);
-        auto at = known.find(h);
-        if (at == known.end()) at = known.emplace(h, promptShown(mode)).first;
-        const int top = guideTop();
-        if (at->second.empty() || top < 0) {
-            // read while a paint was under way, or not at all
-            known.erase(h);
-            if (++misread > 20) Fail("fuwa_probe read no prompt under the box");
-            continue;
-        }
-        for (char k : at->second) {
+    const bool words = mode == fuwa::mode::Words;
+    typedRun(
+        c, mode, words ? "word" : "sentence", words ? c.f.wordLatency : c.f.sentenceLatency,
+        [&] { return promptShown(mode); },
+        [&](char k) -> std::optional<double> {
             const auto stroke = keys_->forChar(k);
             if (!stroke) Fail(std::string("no key gives '") + k + "'");
+            // Found for each key: the line stands lower under a reading on two lines.
+            const int top = guideTop();
+            if (top < 0) return std::nullopt;
             guide.grab(0, top - 8);
             const std::vector<char> before = guide.copy();
             const auto t0 = keys_->down(*stroke);
-            const auto deadline = t0 + 3s;
-            bool changed = false;
-            while (!changed && Clock::now() < deadline) {
+            std::optional<double> ms;
+            while (!ms && Clock::now() < t0 + 3s) {
                 guide.grab(0, top - 8);
-                changed = !guide.same(before);
-                if (changed) lat.add(Ms(Clock::now() - t0));
+                if (!guide.same(before)) ms = Ms(Clock::now() - t0);
                 if (!Alive(g_app)) Fail("the program ended during a drill");
-                if (!changed) SleepMs(0.1);
+                if (!ms) SleepMs(0.1);
             }
             keys_->up(*stroke);
-            if (!changed) break;  // misread: the key is none of the guide's
-            SleepMs(gap(rng_));
-        }
-        // Misread: the prompt stays. A new drill starts from a clean slate.
-        box_->grab(kBoxX, kBoxY);
-        if (box_->same(asked)) {
-            known.erase(h);
-            restartDrill();
-        }
-    }
-    endDrill();
-    StopApp();
-    Series& into = mode == fuwa::mode::Words ? c.f.wordLatency : c.f.sentenceLatency;
-    for (double x : lat.v) into.add(x);
-    std::printf("  %s: %s drill, key->screen median %.2f ms\n", c.name.c_str(),
-                mode == fuwa::mode::Words ? "word" : "sentence", lat.q(0.5));
-    std::fflush(stdout);
+            return ms;
+        });
 }
 
 }  // namespace program_bench

@@ -154,6 +154,9 @@ private:
     // The drills typed in romaji: kana, words and sentences.
     void romajiRuns(Column& c);
     void kanaRun(Column& c);
+    void typedRun(Column& c, int mode, const char* what, Series& into,
+                  const std::function<std::string()>& read,
+                  const std::function<std::optional<double>(char)>& key);
     std::string spellingShown();
     void promptRun(Column& c, int mode);
     std::string promptShown(int mode);
