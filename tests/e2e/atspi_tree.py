@@ -27,7 +27,8 @@ DEADLINE = 30
 BUTTON, RADIO, LABEL = Atspi.Role.PUSH_BUTTON, Atspi.Role.RADIO_BUTTON, Atspi.Role.LABEL
 
 # What a reading is written in: kana, ー and the marks typed with them.
-KANA = set(chr(c) for c in range(0x3041, 0x3097)) | set(chr(c) for c in range(0x30A1, 0x30F7)) | set("ー、。！？「」・")
+KANA = (set(chr(c) for c in range(0x3041, 0x3097)) | set(chr(c) for c in range(0x30A1, 0x30F7))
+        | set("ー、。！？「」・"))
 SPEED = "１分間に"
 CONTROLS = [
     ("ＯＫ", BUTTON), ("終了", BUTTON), ("ふわりん先生", BUTTON), ("モルン工房", BUTTON),
@@ -120,6 +121,13 @@ class Drill:
             self.reading = None
             return None
 
+    def shown(self):
+        """Whether both labels are on the screen with a text."""
+        try:
+            return all(n.get_name() and showing(n) for n in (self.writing, self.reading))
+        except Exception:
+            return False
+
     def results(self):
         for n in self.labels:
             try:
@@ -140,7 +148,7 @@ def follow(pid):
         while True:
             got = drill.prompt()
             # both labels change in one step; read twice to be sure of it
-            if got is not None and got != last and got == drill.prompt():
+            if got is not None and got != last and drill.shown() and got == drill.prompt():
                 last = got
                 print("prompt\t%s\t%s" % got, flush=True)
                 break
