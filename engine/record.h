@@ -40,13 +40,13 @@ struct DrillRecord {
     std::int32_t questions = 0;
     std::int32_t misses = 0;
     std::int32_t spaces = 0;
-    double accuracy = 0.0;                       // percent, as the results screen rounds it
+    double accuracy = 0.0;  // percent, as the results screen rounds it
     // The exam's characters in its minute; the words' and sentences' kana of
     // their readings per minute, and their keys typed towards them.
     std::optional<std::int32_t> charsPerMinute;
     std::optional<std::int32_t> keysPerMinute;
-    std::string grade;                           // the exam only, as shown ("一級" … "級外")
-    std::vector<ItemRecord> items;               // of the mode's kind, ordered by name (bytes)
+    std::string grade;              // the exam only, as shown ("一級" … "級外")
+    std::vector<ItemRecord> items;  // of the mode's kind, ordered by name (bytes)
 };
 
 }  // namespace fuwa::history

@@ -25,6 +25,7 @@
 
 #include "elements.h"
 #include "heat_map.h"
+#include "mode_lists.h"
 #include "modes.h"
 #include "store.h"
 #include "summary.h"
@@ -34,25 +35,31 @@ namespace fuwa::history {
 namespace {
 
 // Every practice drill, a line each of the practice charts, in the menu's
-// order: the exam has its own chart, and the guide asks nothing.
+// order: the words and sentences too, whose speed has its own charts
+// besides; the exam has its own chart, and the guide asks nothing.
 constexpr bool IsPracticeDrill(const Mode& m) {
-    return m.counting == Counting::Practice && m.asks != Asks::Nothing;
+    return m.counting != Counting::Exam && m.asks != Asks::Nothing;
 }
-constexpr auto kPracticeModes = [] {
-    std::array<int, std::count_if(kModes.begin(), kModes.end(), IsPracticeDrill)> modes{};
-    std::size_t n = 0;
-    for (int m = 0; m < kModeCount; ++m)
-        if (IsPracticeDrill(kModes[std::size_t(m)])) modes[n++] = m;
-    return modes;
-}();
+constexpr auto kPracticeModes = ModesWhere<IsPracticeDrill>();
 
-// Where a mode's line is in kPracticeModes; none for the exam and the guide.
-std::optional<std::size_t> PracticeLine(int mode) {
-    const auto at = std::find(kPracticeModes.begin(), kPracticeModes.end(), mode);
-    if (at == kPracticeModes.end()) return std::nullopt;
-    return std::size_t(at - kPracticeModes.begin());
+// A line per mode of `modes`, in their order.
+template <std::size_t N>
+using ModeLines = std::array<QList<QPointF>, N>;
+
+// Where a mode's line is among `modes`; none for a mode they leave out.
+template <std::size_t N>
+std::optional<std::size_t> LineOf(const std::array<int, N>& modes, int mode) {
+    const auto at = std::find(modes.begin(), modes.end(), mode);
+    if (at == modes.end()) return std::nullopt;
+    return std::size_t(at - modes.begin());
 }
 constexpr std::size_t kSlowestShown = 5;
+
+// What the charts of a line per mode show.
+const QString kAccuracy = QStringLiteral("正解率");
+const QString kReaction = QStringLiteral("平均反応時間");
+const QString kCharsPerMinute = QStringLiteral("１分間の文字数");
+const QString kKeysPerMinute = QStringLiteral("１分間のキー数");
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -273,11 +280,9 @@ QValueAxis* CharsPerMinuteAxis(int best) {
     return cpm;
 }
 
-// A practice line per mode, in kPracticeModes' order.
-using ModeLines = std::array<QList<QPointF>, kPracticeModes.size()>;
-
-void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, double top,
-                  const QString& unit) {
+template <std::size_t N>
+void AddModeLines(QChart* chart, const std::array<int, N>& modes, ModeLines<N>& lines, qint64 first,
+                  qint64 last, double top, const QString& unit) {
     auto* time = TimeAxis(first, last);
     auto* value = new QValueAxis;
     value->setRange(0, top);
@@ -286,11 +291,19 @@ void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, do
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(value, Qt::AlignLeft);
     value->applyNiceNumbers();
-    for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
         if (lines[i].isEmpty()) continue;
         SortByTime(lines[i]);
-        AddLine(chart, Q(kModes[std::size_t(kPracticeModes[i])].name), lines[i], time, value);
+        AddLine(chart, Q(kModes[std::size_t(modes[i])].name), lines[i], time, value);
     }
+}
+
+// The title of a chart of a line per mode: what it shows, and the period
+// each point is the mean of.
+QString ByModeTitle(const QString& what, Granularity g) {
+    const QString per = Per(g);
+    return per.isEmpty() ? QStringLiteral("%1（モード別）").arg(what)
+                         : QStringLiteral("%1（モード別、%2の平均）").arg(what, per);
 }
 
 // Where a time axis may be labelled: a label every `n` units.
@@ -370,6 +383,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     tabs_->addTab(buildExamTab(), QStringLiteral("検定試験(&X)"));
     tabs_->addTab(buildPracticeTab(), QStringLiteral("練習(&P)"));
     tabs_->addTab(buildKeysTab(), QStringLiteral("キーボード(&K)"));
+    tabs_->addTab(buildSpeedTab(), QStringLiteral("単語・短文(&W)"));
 
     // A tab still waiting to be read takes the new choice when it is.
     auto again = [this](Tab tab) {
@@ -385,6 +399,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     });
     connect(examPeriod_, &QComboBox::currentIndexChanged, this, [again] { again(ExamTab); });
     connect(practicePeriod_, &QComboBox::currentIndexChanged, this, [again] { again(PracticeTab); });
+    connect(speedPeriod_, &QComboBox::currentIndexChanged, this, [again] { again(SpeedTab); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab >= 0 && tab < kTabs) filled(Tab(tab));
     });
@@ -399,11 +414,19 @@ QWidget* HistoryView::buildExamTab() {
 }
 
 QWidget* HistoryView::buildPracticeTab() {
-    accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
-    reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
+    accuracy_ = NewChart(ByModeTitle(kAccuracy, Granularity::Drill));
+    reaction_ = NewChart(ByModeTitle(kReaction, Granularity::Drill));
     practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
     practicePeriod_ = ChartPeriodBox();
     return WithPeriod(practicePeriod_, practicePage_);
+}
+
+QWidget* HistoryView::buildSpeedTab() {
+    speed_ = NewChart(ByModeTitle(kCharsPerMinute, Granularity::Drill));
+    keyRate_ = NewChart(ByModeTitle(kKeysPerMinute, Granularity::Drill));
+    speedPage_ = ChartPage({speed_, keyRate_}, QStringLiteral("単語・短文の練習の記録はまだありません。"));
+    speedPeriod_ = ChartPeriodBox();
+    return WithPeriod(speedPeriod_, speedPage_);
 }
 
 QWidget* HistoryView::buildKeysTab() {
@@ -448,6 +471,7 @@ void HistoryView::filled(Tab tab) {
         case ExamTab: fillExam(); break;
         case PracticeTab: fillPractice(); break;
         case KeysTab: fillKeys(); break;
+        case SpeedTab: fillSpeed(); break;
         case kTabs: break;
     }
 }
@@ -534,16 +558,16 @@ void HistoryView::fillPractice() {
     Clear(reaction_);
     const std::string from = since(PeriodOf(practicePeriod_));
     const Shown shown = store_ ? Fetch(*store_, daysSince(from), from,
-                                       [](int mode) { return PracticeLine(mode).has_value(); })
+                                       [](int mode) { return LineOf(kPracticeModes, mode).has_value(); })
                                : Shown{};
-    ModeLines acc, ms;
+    ModeLines<kPracticeModes.size()> acc, ms;
     qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
     double slowest = 0;
     for (const PeriodSum& p : shown.rows) {
         const auto x = qint64(XOf(p));
         first = std::min(first, x);
         last = std::max(last, x);
-        const std::size_t line = *PracticeLine(p.mode);
+        const std::size_t line = *LineOf(kPracticeModes, p.mode);
         acc[line].append(QPointF(double(x), p.meanAccuracy));
         if (p.timedDrills) {
             ms[line].append(QPointF(double(x), p.meanMs));
@@ -551,14 +575,45 @@ void HistoryView::fillPractice() {
         }
     }
     practicePage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
-    const QString per = Per(shown.granularity);
-    accuracy_->setTitle(per.isEmpty() ? QStringLiteral("正解率（モード別）")
-                                      : QStringLiteral("正解率（モード別、%1の平均）").arg(per));
-    reaction_->setTitle(per.isEmpty() ? QStringLiteral("平均反応時間（モード別）")
-                                      : QStringLiteral("平均反応時間（モード別、%1の平均）").arg(per));
+    accuracy_->setTitle(ByModeTitle(kAccuracy, shown.granularity));
+    reaction_->setTitle(ByModeTitle(kReaction, shown.granularity));
     if (shown.rows.empty()) return;
-    AddModeLines(accuracy_, acc, first, last, 100, QStringLiteral("％"));
-    AddModeLines(reaction_, ms, first, last, slowest > 0 ? slowest * 1.1 : 1000.0, QStringLiteral("ミリ秒"));
+    AddModeLines(accuracy_, kPracticeModes, acc, first, last, 100, QStringLiteral("％"));
+    AddModeLines(reaction_, kPracticeModes, ms, first, last, slowest > 0 ? slowest * 1.1 : 1000.0,
+                 QStringLiteral("ミリ秒"));
+}
+
+void HistoryView::fillSpeed() {
+    Clear(speed_);
+    Clear(keyRate_);
+    const std::string from = since(PeriodOf(speedPeriod_));
+    const Shown shown =
+        store_ ? Fetch(*store_, daysSince(from), from, [](int mode) { return IsTimed(mode); }) : Shown{};
+    ModeLines<kTimedModes.size()> chars, keys;
+    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
+    double fastestChars = 0, fastestKeys = 0;
+    for (const PeriodSum& p : shown.rows) {
+        const auto x = qint64(XOf(p));
+        first = std::min(first, x);
+        last = std::max(last, x);
+        const std::size_t line = *LineOf(kTimedModes, p.mode);
+        if (p.exams) {
+            chars[line].append(QPointF(double(x), p.meanCharsPerMinute));
+            fastestChars = std::max(fastestChars, p.meanCharsPerMinute);
+        }
+        if (p.speedDrills) {
+            keys[line].append(QPointF(double(x), p.meanKeysPerMinute));
+            fastestKeys = std::max(fastestKeys, p.meanKeysPerMinute);
+        }
+    }
+    speedPage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
+    speed_->setTitle(ByModeTitle(kCharsPerMinute, shown.granularity));
+    keyRate_->setTitle(ByModeTitle(kKeysPerMinute, shown.granularity));
+    if (shown.rows.empty()) return;
+    // Room above the fastest, as the reaction times have.
+    auto top = [](double fastest) { return fastest > 0 ? fastest * 1.1 : 100.0; };
+    AddModeLines(speed_, kTimedModes, chars, first, last, top(fastestChars), QStringLiteral("文字／分"));
+    AddModeLines(keyRate_, kTimedModes, keys, first, last, top(fastestKeys), QStringLiteral("キー／分"));
 }
 
 void HistoryView::fillKeys() {

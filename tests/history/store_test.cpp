@@ -45,6 +45,7 @@ using test::Exam;
 using test::Item;
 using test::Key;
 using test::MakeOldFile;
+using test::Timed;
 
 }  // namespace
 
@@ -135,9 +136,7 @@ DrillRecord SpeedSample(int n) {
     DrillRecord r = RomajiSample(n);
     r.mode = n % 2 ? mode::Sentences : mode::Words;
     r.endedBy = EndedBy::Space;
-    r.charsPerMinute = 80 + n;
-    r.keysPerMinute = 150 + 2 * n;
-    return r;
+    return Timed(std::move(r), 80 + n, 150 + 2 * n);
 }
 
 void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
@@ -1523,18 +1522,12 @@ TEST_F(StoreTest, SpeedsAreSummedByModeAndTheBestOfEachModeIsFound) {
     EXPECT_EQ(store.state(), StoreState::Ok);
     EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
 
-    auto speed = [](const char* when, int mode, int cpm, int kpm) {
-        DrillRecord r = Drill(when, mode, 0, {Item("か", 4, 1600), Item("ん", 2, 400, 1, {{'m', 1}})}, 90.0);
-        r.charsPerMinute = cpm;
-        r.keysPerMinute = kpm;
-        return r;
-    };
     const std::vector<DrillRecord> written = {
-        speed("2026-05-01 09:00:00", mode::Words, 120, 200),
+        Timed("2026-05-01 09:00:00", 120, 200),
         Exam("2026-05-01 09:30:00", 300, "一級"),
-        speed("2026-05-01 10:00:00", mode::Words, 150, 260),
-        speed("2026-05-02 09:00:00", mode::Sentences, 90, 170),
-        speed("2026-05-02 09:05:00", mode::Sentences, 60, 110),
+        Timed("2026-05-01 10:00:00", 150, 260),
+        Timed("2026-05-02 09:00:00", 90, 170, mode::Sentences),
+        Timed("2026-05-02 09:05:00", 60, 110, mode::Sentences),
     };
     for (DrillRecord r : written) ASSERT_TRUE(store.add(r)) << store.message();
     // A newer program's mode with a speed of its own is nobody's best here.
