@@ -192,6 +192,15 @@ QWidget* WithPeriod(QComboBox* period, QWidget* page) {
     return holder;
 }
 
+// A tab of charts over the period chosen above them, or a line saying why
+// there are none; sets its page and its period choice.
+QWidget* ChartTab(std::initializer_list<QChart*> charts, const QString& empty, QStackedWidget*& page,
+                  QComboBox*& period) {
+    page = ChartPage(charts, empty);
+    period = ChartPeriodBox();
+    return WithPeriod(period, page);
+}
+
 QTableWidget* SlowestTable() {
     auto* table = new QTableWidget(0, 3);
     table->setHorizontalHeaderLabels(
@@ -306,6 +315,42 @@ QString ByModeTitle(const QString& what, Granularity g) {
                          : QStringLiteral("%1（モード別、%2の平均）").arg(what, per);
 }
 
+// A chart of a line per mode, and what it draws of each period.
+struct ModeChart {
+    QChart* chart;
+    QString what, unit;
+    std::optional<double> (*value)(const PeriodSum&);  // none for a period without it
+    double top;                                        // of the scale; 0 for a tenth above the highest value
+    double topWithNone;                                // when it is 0 and no period has a value
+};
+
+// The charts of a tab, each a line per mode of `modes`, from the sums
+// shown; the tab's page says there is nothing to show when they are none.
+template <std::size_t N>
+void DrawModeCharts(QStackedWidget* page, const Shown& shown, const std::array<int, N>& modes,
+                    std::initializer_list<ModeChart> charts) {
+    page->setCurrentIndex(shown.rows.empty() ? 0 : 1);
+    for (const ModeChart& c : charts) {
+        Clear(c.chart);
+        c.chart->setTitle(ByModeTitle(c.what, shown.granularity));
+        if (shown.rows.empty()) continue;
+        ModeLines<N> lines;
+        qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
+        double highest = 0;
+        for (const PeriodSum& p : shown.rows) {
+            const auto x = qint64(XOf(p));
+            first = std::min(first, x);
+            last = std::max(last, x);
+            if (const std::optional<double> v = c.value(p)) {
+                lines[*LineOf(modes, p.mode)].append(QPointF(double(x), *v));
+                highest = std::max(highest, *v);
+            }
+        }
+        const double top = c.top > 0 ? c.top : highest > 0 ? highest * 1.1 : c.topWithNone;
+        AddModeLines(c.chart, modes, lines, first, last, top, c.unit);
+    }
+}
+
 // Where a time axis may be labelled: a label every `n` units.
 enum class Unit { Minutes, Days, Months, Years };
 struct Step {
@@ -408,25 +453,21 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
 
 QWidget* HistoryView::buildExamTab() {
     exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
-    examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
-    examPeriod_ = ChartPeriodBox();
-    return WithPeriod(examPeriod_, examPage_);
+    return ChartTab({exam_}, QStringLiteral("検定試験の記録はまだありません。"), examPage_, examPeriod_);
 }
 
 QWidget* HistoryView::buildPracticeTab() {
     accuracy_ = NewChart(ByModeTitle(kAccuracy, Granularity::Drill));
     reaction_ = NewChart(ByModeTitle(kReaction, Granularity::Drill));
-    practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
-    practicePeriod_ = ChartPeriodBox();
-    return WithPeriod(practicePeriod_, practicePage_);
+    return ChartTab({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"), practicePage_,
+                    practicePeriod_);
 }
 
 QWidget* HistoryView::buildSpeedTab() {
     speed_ = NewChart(ByModeTitle(kCharsPerMinute, Granularity::Drill));
     keyRate_ = NewChart(ByModeTitle(kKeysPerMinute, Granularity::Drill));
-    speedPage_ = ChartPage({speed_, keyRate_}, QStringLiteral("単語・短文の練習の記録はまだありません。"));
-    speedPeriod_ = ChartPeriodBox();
-    return WithPeriod(speedPeriod_, speedPage_);
+    return ChartTab({speed_, keyRate_}, QStringLiteral("単語・短文の練習の記録はまだありません。"),
+                    speedPage_, speedPeriod_);
 }
 
 QWidget* HistoryView::buildKeysTab() {
@@ -554,66 +595,33 @@ void HistoryView::fillExam() {
 }
 
 void HistoryView::fillPractice() {
-    Clear(accuracy_);
-    Clear(reaction_);
     const std::string from = since(PeriodOf(practicePeriod_));
     const Shown shown = store_ ? Fetch(*store_, daysSince(from), from,
                                        [](int mode) { return LineOf(kPracticeModes, mode).has_value(); })
                                : Shown{};
-    ModeLines<kPracticeModes.size()> acc, ms;
-    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
-    double slowest = 0;
-    for (const PeriodSum& p : shown.rows) {
-        const auto x = qint64(XOf(p));
-        first = std::min(first, x);
-        last = std::max(last, x);
-        const std::size_t line = *LineOf(kPracticeModes, p.mode);
-        acc[line].append(QPointF(double(x), p.meanAccuracy));
-        if (p.timedDrills) {
-            ms[line].append(QPointF(double(x), p.meanMs));
-            slowest = std::max(slowest, p.meanMs);
-        }
-    }
-    practicePage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
-    accuracy_->setTitle(ByModeTitle(kAccuracy, shown.granularity));
-    reaction_->setTitle(ByModeTitle(kReaction, shown.granularity));
-    if (shown.rows.empty()) return;
-    AddModeLines(accuracy_, kPracticeModes, acc, first, last, 100, QStringLiteral("％"));
-    AddModeLines(reaction_, kPracticeModes, ms, first, last, slowest > 0 ? slowest * 1.1 : 1000.0,
-                 QStringLiteral("ミリ秒"));
+    DrawModeCharts(
+        practicePage_, shown, kPracticeModes,
+        {{accuracy_, kAccuracy, QStringLiteral("％"),
+          [](const PeriodSum& p) { return std::optional(p.meanAccuracy); }, 100, 100},
+         {reaction_, kReaction, QStringLiteral("ミリ秒"),
+          [](const PeriodSum& p) { return p.timedDrills ? std::optional(p.meanMs) : std::nullopt; }, 0,
+          1000}});
 }
 
 void HistoryView::fillSpeed() {
-    Clear(speed_);
-    Clear(keyRate_);
     const std::string from = since(PeriodOf(speedPeriod_));
     const Shown shown =
         store_ ? Fetch(*store_, daysSince(from), from, [](int mode) { return IsTimed(mode); }) : Shown{};
-    ModeLines<kTimedModes.size()> chars, keys;
-    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
-    double fastestChars = 0, fastestKeys = 0;
-    for (const PeriodSum& p : shown.rows) {
-        const auto x = qint64(XOf(p));
-        first = std::min(first, x);
-        last = std::max(last, x);
-        const std::size_t line = *LineOf(kTimedModes, p.mode);
-        if (p.exams) {
-            chars[line].append(QPointF(double(x), p.meanCharsPerMinute));
-            fastestChars = std::max(fastestChars, p.meanCharsPerMinute);
-        }
-        if (p.speedDrills) {
-            keys[line].append(QPointF(double(x), p.meanKeysPerMinute));
-            fastestKeys = std::max(fastestKeys, p.meanKeysPerMinute);
-        }
-    }
-    speedPage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
-    speed_->setTitle(ByModeTitle(kCharsPerMinute, shown.granularity));
-    keyRate_->setTitle(ByModeTitle(kKeysPerMinute, shown.granularity));
-    if (shown.rows.empty()) return;
-    // Room above the fastest, as the reaction times have.
-    auto top = [](double fastest) { return fastest > 0 ? fastest * 1.1 : 100.0; };
-    AddModeLines(speed_, kTimedModes, chars, first, last, top(fastestChars), QStringLiteral("文字／分"));
-    AddModeLines(keyRate_, kTimedModes, keys, first, last, top(fastestKeys), QStringLiteral("キー／分"));
+    DrawModeCharts(
+        speedPage_, shown, kTimedModes,
+        {{speed_, kCharsPerMinute, QStringLiteral("文字／分"),
+          [](const PeriodSum& p) { return p.exams ? std::optional(p.meanCharsPerMinute) : std::nullopt; }, 0,
+          100},
+         {keyRate_, kKeysPerMinute, QStringLiteral("キー／分"),
+          [](const PeriodSum& p) {
+              return p.speedDrills ? std::optional(p.meanKeysPerMinute) : std::nullopt;
+          },
+          0, 100}});
 }
 
 void HistoryView::fillKeys() {
