@@ -22,7 +22,7 @@ constexpr std::string_view kHeader =
     "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong,keys_per_minute";
 constexpr int kDrillColumns = 12;      // local_time .. grade
 constexpr int kKeyColumns = 7;         // key .. wrong
-constexpr int kLaterDrillColumns = 1;  // keys_per_minute, after the items' so that theirs keep their places
+constexpr int kLaterDrillColumns = 1;  // keys_per_minute, after the items' so that older columns stay
 
 // RFC 4180: quoted when it holds a separator, a quote, a line break or
 // surrounding blanks; quotes inside are doubled.
