@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,9 +19,10 @@ namespace {
 
 constexpr std::string_view kHeader =
     "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,accuracy,"
-    "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong";
-constexpr int kDrillColumns = 12;  // local_time .. grade
-constexpr int kKeyColumns = 7;     // key .. wrong
+    "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong,keys_per_minute";
+constexpr int kDrillColumns = 12;      // local_time .. grade
+constexpr int kKeyColumns = 7;         // key .. wrong
+constexpr int kLaterDrillColumns = 1;  // keys_per_minute, after the items' so that older columns stay
 
 // RFC 4180: quoted when it holds a separator, a quote, a line break or
 // surrounding blanks; quotes inside are doubled.
@@ -75,8 +77,11 @@ void Counts(const ItemRecord& a, std::ostream& out) {
         wrong += KeyName(typed, "other") + ":" + Number(count);
     }
     Field(out, wrong);
+    Empty(out, kLaterDrillColumns);
     out << '\n';
 }
+
+std::string Optional(const std::optional<std::int32_t>& v) { return v ? Number(*v) : std::string(); }
 
 // One drill's line, then its items' lines.
 void WriteDrill(const DrillRecord& r, std::ostream& out) {
@@ -93,9 +98,10 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
     Field(out, Number(r.misses));
     Field(out, Number(r.spaces));
     Field(out, Number(r.accuracy));
-    Field(out, r.charsPerMinute ? Number(*r.charsPerMinute) : std::string());
+    Field(out, Optional(r.charsPerMinute));
     Field(out, r.grade);
     Empty(out, kKeyColumns);
+    Field(out, Optional(r.keysPerMinute));
     out << '\n';
     for (const ItemRecord& i : r.items) {
         // Told apart by the name, not the mode, which may be a newer

@@ -65,11 +65,13 @@ int Years(const fs::path& folder) {
         const double keysAll = TimedMs([&] { store.sums(ItemSpan::Keys(0)); });
         const double keysMonth = TimedMs([&] { store.sums(ItemSpan::Keys(0, since)); });
         const double keysLast = TimedMs([&] { store.sums(ItemSpan::LastDrillKeys(0)); });
+        // What a drill that gives its speed reads when it is chosen.
+        const double bests = TimedMs([&] { store.bests(); });
         std::printf(
             "sums over %5d drills: overview %.1f ms, by day %.1f ms, exams by drill %.1f ms, keys of a "
             "layout: "
-            "all %.1f ms, a month %.1f ms, the last drill %.1f ms\n",
-            size, overview, days, exams, keysAll, keysMonth, keysLast);
+            "all %.1f ms, a month %.1f ms, the last drill %.1f ms; the bests of the timed modes %.1f ms\n",
+            size, overview, days, exams, keysAll, keysMonth, keysLast, bests);
         fs::remove(fileOf(size));
     }
     return 0;

@@ -134,6 +134,7 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         }
         older.decks[d] = WeighByAge(spans);
     }
+    older.bests = store.bests();
     return older;
 }
 
@@ -146,6 +147,8 @@ void HistoryRecorder::takeOlder(const Older& older) {
             evidence_[d] = Evidence(kDecks[d].kind);
         tellCards(kDecks[d]);
     }
+    if (onBest)
+        for (const history::ModeBest& best : older.bests) onBest(best.mode, best.charsPerMinute);
 }
 
 void HistoryRecorder::tellCards(const Deck& deck) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -39,16 +40,21 @@ public:
     // The decks the history deals (kDecks): reads the sums of kAgeSpans on
     // the writer's thread (once; the first drill to end asks for it too,
     // ahead of its own write), and tells `onCards` of every deck then, and
-    // of a drill's own deck after each drill recorded.
+    // of a drill's own deck after each drill recorded. With them it reads
+    // the learner's best characters a minute in each mode that gives its
+    // speed, and tells `onBest` of each mode that has one (this run's drills
+    // the engine counts itself); of none while nothing is recorded.
     void readDecks();
     std::function<void(const Deck& deck, const Cards& cards)> onCards;
+    std::function<void(int mode, std::int32_t charsPerMinute)> onBest;
 
 private:
-    // Sums of the older drills, weighted, per deck; none when nothing is
-    // recorded (no file to write, recording switched off).
+    // Sums of the older drills, weighted, per deck, and the bests; none
+    // when nothing is recorded (no file to write, recording switched off).
     struct Older {
         bool recorded = false;
         std::array<std::vector<ItemPresses>, kDecks.size()> decks;
+        std::vector<history::ModeBest> bests;
     };
     void enqueue(history::DrillRecord record);
     void startWriter();

@@ -1,4 +1,5 @@
 // ふわりん先生: a full-screen touch-typing tutor.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -38,12 +39,16 @@ private:
 };
 
 // The recorder hears of every drill that ends, and hands the drills that
-// deal from the history (the weak keys, the romaji) their decks.
+// deal from the history (the weak keys, the romaji) their decks, and those
+// that give their speed the learner's best.
 void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     form.engine().setDrillListener(recorder);
     if (recorder == nullptr) return;
     recorder->onCards = [&form](const fuwa::Deck& deck, const fuwa::Cards& cards) {
         form.engine().setCards(deck, cards);
+    };
+    recorder->onBest = [&form](int mode, std::int32_t charsPerMinute) {
+        form.engine().setBest(mode, charsPerMinute);
     };
     // Read when such a drill is chosen, not at start: the menu carries no
     // thread and no file until a drill needs them.

@@ -76,7 +76,7 @@ key_sum() {  # DRILL COLUMN: a per-key column summed over the drill's keys
 retry 10 history_has 1 || fail "the drill is not in the history: $(cat "$X_WORK/export.log" "$X_WORK/history.csv")"
 grep -Eq '^drill,1,[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8},2,中段の練習,0,日本語,space,6,1,1,83.33,,,' \
   "$X_WORK/history.csv" || fail "the history holds another drill: $(cat "$X_WORK/history.csv")"
-{ [ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1$' "$X_WORK/history.csv"; } ||
+{ [ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1,$' "$X_WORK/history.csv"; } ||
   fail "the history's keys do not add up to 5 hits and the miss 9: $(cat "$X_WORK/history.csv")"
 
 # A flood of 2,000 keys into a running drill: every one counted once.
