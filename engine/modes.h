@@ -84,9 +84,7 @@ constexpr bool IsTimed(int index) {
 }
 // Whether choosing the mode needs the history read: its deck, or the best
 // speed it shows, comes from it.
-constexpr bool ReadsHistory(int index) {
-    return DealsFromHistory(index) || IsTimed(index);
-}
+constexpr bool ReadsHistory(int index) { return DealsFromHistory(index) || IsTimed(index); }
 // What a drill of the mode records item by item; keys for an unknown mode,
 // as every mode before the kana units.
 constexpr ItemKind ItemsOf(int index) {
