@@ -42,9 +42,9 @@ public:
     // Writes the choices unless the file holds them already. A file that
     // cannot be written costs one line on standard error, the first time.
     void choiceMade(const MenuChoice& choice) override;
-    // Keeps the spellings the engine has learned, when they are not those
-    // the file holds; written off the interface thread, so that the key that
-    // ended the drill does not wait for the disk.
+    // Hands the drill on, then keeps the spellings the engine has learned
+    // when they are not those the file holds: written off the interface
+    // thread, so that the key that ended the drill does not wait for the disk.
     void drillEnded(history::DrillRecord record) override;
     // Returns once what was kept is written (or failed to be).
     void waitForWrites();
