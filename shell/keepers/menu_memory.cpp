@@ -15,6 +15,7 @@ namespace {
 const QString kMode = QStringLiteral("menu/mode");
 const QString kKeyboard = QStringLiteral("menu/keyboard");
 const QString kSound = QStringLiteral("menu/sound");
+const QString kSpellings = QStringLiteral("romaji/spellings");
 
 QString ToQPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -22,9 +23,19 @@ void Say(const char* what, const std::filesystem::path& file) {
     std::fprintf(stderr, "fuwarin: %s: %s\n", what, file.c_str());
 }
 
+// Only a text can be spellings: QSettings would make a list of one with a
+// comma, and anything of a value of its own kind.
+reading::Choices ReadSpellings(const QSettings& s) {
+    const QVariant v = s.value(kSpellings);
+    if (v.typeId() != QMetaType::QString) return {};
+    return reading::Choices::Parse(v.toString().toStdString());
+}
+
 }  // namespace
 
-MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) {}
+MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) { writer_.setMaxThreadCount(1); }
+
+MenuMemory::~MenuMemory() { writer_.waitForDone(); }
 
 MenuChoice MenuMemory::read() {
     std::error_code ec;
@@ -33,6 +44,11 @@ MenuChoice MenuMemory::read() {
     if (s.status() != QSettings::NoError) {
         Say("メニューの選択を読めないので使いません / cannot read the menu's choices, ignored", file_);
         return {};
+    }
+    spellings_ = ReadSpellings(s);
+    {
+        std::lock_guard lock(keptMutex_);
+        kept_.spellings = spellings_.text();
     }
     // Each must be a whole number: a missing or damaged value makes none.
     const auto number = [&s](const QString& key) {
@@ -47,11 +63,54 @@ MenuChoice MenuMemory::read() {
         return {};
     }
     stored_ = c;
+    std::lock_guard lock(keptMutex_);
+    kept_.menu = c;
     return c;
+}
+
+void MenuMemory::listenTo(PracticeEngine& engine, DrillListener* next) {
+    engine_ = &engine;
+    next_ = next;
+    engine.prompts().setChoices(spellings_);
+    engine.setChoiceListener(this);
+    engine.setDrillListener(this);
 }
 
 void MenuMemory::choiceMade(const MenuChoice& choice) {
     if (file_.empty() || stored_ == choice) return;
+    {
+        std::lock_guard lock(keptMutex_);
+        kept_.menu = choice;
+    }
+    if (write()) stored_ = choice;
+}
+
+void MenuMemory::drillEnded(history::DrillRecord record) {
+    if (next_ != nullptr) next_->drillEnded(std::move(record));
+    if (engine_ != nullptr) keepSpellings(engine_->prompts().choices());
+}
+
+void MenuMemory::keepSpellings(const reading::Choices& choices) {
+    std::string text = choices.text();
+    {
+        std::lock_guard lock(keptMutex_);
+        if (kept_.spellings == text) return;
+        kept_.spellings = std::move(text);
+    }
+    if (!file_.empty()) writer_.start([this] { write(); });
+}
+
+void MenuMemory::waitForWrites() { writer_.waitForDone(); }
+
+// Either thread; each write takes what is kept when it begins, so the last
+// write holds the last choices and spellings, whichever came first.
+bool MenuMemory::write() {
+    std::lock_guard fileLock(fileMutex_);
+    Contents c;
+    {
+        std::lock_guard lock(keptMutex_);
+        c = kept_;
+    }
     // The first choice of all finds no folder yet.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
@@ -60,17 +119,18 @@ void MenuMemory::choiceMade(const MenuChoice& choice) {
     if (std::filesystem::is_regular_file(file_, ec)) std::filesystem::remove(file_, ec);
     QSettings s(ToQPath(file_), QSettings::IniFormat);
     s.clear();
-    s.setValue(kMode, choice.mode);
-    s.setValue(kKeyboard, choice.layout);
-    s.setValue(kSound, choice.sound);
+    s.setValue(kMode, c.menu.mode);
+    s.setValue(kKeyboard, c.menu.layout);
+    s.setValue(kSound, c.menu.sound);
+    if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
     s.sync();
-    if (s.status() == QSettings::NoError) {
-        stored_ = choice;
-        return;
+    if (s.status() == QSettings::NoError) return true;
+    if (!writeReported_) {
+        writeReported_ = true;
+        Say("メニューの選択とローマ字のつづりを保存できません / cannot save the menu's choices and spellings",
+            file_);
     }
-    if (writeReported_) return;
-    writeReported_ = true;
-    Say("メニューの選択を保存できません / cannot save the menu's choices", file_);
+    return false;
 }
 
 }  // namespace fuwa

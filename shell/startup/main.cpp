@@ -109,13 +109,15 @@ int main(int argc, char** argv) {
     fuwa::SoundPower sound;
     // Outlives the window, so that a drill that has just ended is still written.
     const std::unique_ptr<fuwa::HistoryRecorder> recorder = MakeRecorder(options, historyFile);
-    // The menu opens on the choices of the last drill or guide started.
+    // The menu opens on the choices of the last drill or guide started, and
+    // the drills of words and sentences on the learner's spellings.
     fuwa::MenuMemory menu(fuwa::MenuMemoryFile());
     fuwa::ProgramHooks hooks;
     hooks.startup.menu = menu.read();
     hooks.onShown = [&](fuwa::TFuwaForm1& shown) {
         Record(recorder.get(), shown);
-        shown.engine().setChoiceListener(&menu);
+        // Each drill passes the memory on its way to the recorder.
+        menu.listenTo(shown.engine(), recorder.get());
         sound.setWantsSound([&shown] { return shown.engine().wantsSound(); });
         shown.onMenuLeft = [&sound] { sound.menuLeft(); };
     };
