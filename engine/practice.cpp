@@ -288,8 +288,10 @@ void PracticeEngine::judge(char32_t key) {
         return;
     }
     showGuide(guide);
-    // Below the romaji line, which takes the place the key drills give it.
+    // Below the romaji line, which takes the place the key drills give it,
+    // in a smaller type where a long prompt leaves little room above the bars.
     showWrongKey(key, s.top(el::RomajiRest) + s.height(el::RomajiRest));
+    fitWrongKey();
 }
 
 void PracticeEngine::showGuide(const Guide& whole) {

@@ -174,6 +174,7 @@ private:
     void showReading();
     void restoreTextHeights();
     void showSpeed(const Speed& speed);
+    void fitWrongKey();
 
     Screen& screen_;
     Clock& clock_;

@@ -120,10 +120,24 @@ void PracticeEngine::showReading() {
     s.show(el::Reading);
 }
 
+// A wrong key under the guide's line kept above the progress bars, the
+// mascot beside it.
+void PracticeEngine::fitWrongKey() {
+    Screen& s = screen_;
+    const int room = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2)) - s.top(el::Label2);
+    const int height = s.height(el::Label2);
+    if (height <= room || height <= 0) return;
+    const int designPx = MainElement(el::Label2).font.pixelHeight;
+    s.setTextHeight(el::Label2, std::max(kLeastPx, designPx * room / height));
+    s.setLeft(el::Label2, Centred(s.width(el::FuwaForm1), s.width(el::Label2)));
+    s.setLeft(el::fuwa, s.left(el::Label2) + s.width(el::Label2) + 50);
+    prompted_ = true;
+}
+
 // Back to the design's type once a prompt changed it, for the drills after.
 void PracticeEngine::restoreTextHeights() {
     if (prompted_) {
-        for (Element e : {el::Label1, el::Reading, el::Romaji, el::RomajiRest})
+        for (Element e : {el::Label1, el::Reading, el::Romaji, el::RomajiRest, el::Label2})
             screen_.setTextHeight(e, MainElement(e).font.pixelHeight);
         guideChars_ = 0;
         prompted_ = false;
@@ -141,8 +155,11 @@ void PracticeEngine::showSpeed(const Speed& speed) {
          << std::int64_t{speed.keysPerMinute} << " キー　自己ベスト " << std::int64_t{best} << " 文字";
     s.setText(el::Speed, line.view());
     s.setLeft(el::Speed, Centred(s.screenWidth(), s.width(el::Speed)));
+    // Between the key panels and the bars, as the keyboard check's line.
     const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
-    s.setTop(el::Speed, panels + kSpacing.layoutNote);
+    const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
+    const int room = (bars - panels - s.height(el::Speed)) / 2;
+    s.setTop(el::Speed, panels + std::clamp(room, 1, kSpacing.layoutNote));
     s.show(el::Speed);
 }
 

@@ -114,7 +114,7 @@ wait_pixel 356 358 "128 128 0" || fail "the home key did not go back to olive"
 xdotool mousemove 363 512 click 1
 wait_pixel 50 30 "$LIME" || fail "the return button did not bring the menu back"
 shot e2e-guide-back.png
-expect_pixel e2e-guide-back.png 112 219 "$BLACK" "the guide is gone"
+expect_pixel e2e-guide-back.png 911 548 "$BLACK" "the guide is gone"
 prompt=$("$PROBE" count e2e-guide-back.png 300 120 424 100 0 255 255)
 [ "$prompt" -gt 100 ] || fail "no menu prompt after the guide ($prompt aqua pixels)"
 xdotool mousemove 1000 600
