@@ -22,15 +22,31 @@ void Say(const char* what, const std::filesystem::path& file) {
     std::fprintf(stderr, "fuwarin: %s: %s\n", what, file.c_str());
 }
 
+// A link to no file, or round in a loop: QSettings would read it as an empty
+// file, silently.
+bool LeadsNowhere(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::status(file, ec));
+}
+
+// A link whose end cannot be found (a loop, a folder on the way that cannot
+// be searched): QSettings would put a new file in the link's place.
+bool CannotBeFollowed(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::status(file, ec).type() == std::filesystem::file_type::none;
+}
+
 }  // namespace
 
 MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) {}
 
 MenuChoice MenuMemory::read() {
     std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
+    if (file_.empty() ||
+        std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+        return {};
     const QSettings s(ToQPath(file_), QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) {
+    if (LeadsNowhere(file_) || s.status() != QSettings::NoError) {
         Say("メニューの選択を読めないので使いません / cannot read the menu's choices, ignored", file_);
         return {};
     }
@@ -58,15 +74,17 @@ void MenuMemory::choiceMade(const MenuChoice& choice) {
     // A new file: what a damaged one held would otherwise stay, and with it
     // the error of reading it.
     if (std::filesystem::is_regular_file(file_, ec)) std::filesystem::remove(file_, ec);
-    QSettings s(ToQPath(file_), QSettings::IniFormat);
-    s.clear();
-    s.setValue(kMode, choice.mode);
-    s.setValue(kKeyboard, choice.layout);
-    s.setValue(kSound, choice.sound);
-    s.sync();
-    if (s.status() == QSettings::NoError) {
-        stored_ = choice;
-        return;
+    if (!CannotBeFollowed(file_)) {
+        QSettings s(ToQPath(file_), QSettings::IniFormat);
+        s.clear();
+        s.setValue(kMode, choice.mode);
+        s.setValue(kKeyboard, choice.layout);
+        s.setValue(kSound, choice.sound);
+        s.sync();
+        if (s.status() == QSettings::NoError) {
+            stored_ = choice;
+            return;
+        }
     }
     if (writeReported_) return;
     writeReported_ = true;
