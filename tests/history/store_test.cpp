@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1231,15 +1232,24 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::string target;                  // as given to the export; "-" is caught in a file
-        std::string wantProblem;             // part of the message; empty for none
-        std::optional<std::string> wantCsv;  // none: no file made
+        std::string target;                       // as given to the export; "-" is caught in a file
+        std::string wantProblem;                  // part of the message; empty for none
+        std::optional<std::string> wantCsv;       // none: no file made
+        std::optional<std::string> earlier = {};  // an earlier export there first
+        rlim_t sizeLimit = RLIM_INFINITY;         // the largest file the export may write
     } cases[] = {
         {"drills to a file", [] {}, csv.string(), "", csvOf(written)},
         {"drills to standard output", [] {}, "-", "", csvOf(written)},
+        {"over an earlier export", [] {}, csv.string(), "", csvOf(written), "kind,drill\nearlier\n"},
+        // A full disk: the writes fail part of the way.
+        {"a disk full on the way", [] {}, csv.string(), "書き込めません", std::nullopt, std::nullopt, 4096},
+        {"a disk full over an earlier export", [] {}, csv.string(), "書き込めません", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n", 4096},
         {"no history yet", [&] { fs::rename(file, dir / "kept.sqlite3"); }, csv.string(), "", header},
         {"a damaged history", [&] { Write(file, std::string(5000, 'x')); }, csv.string(), "壊れて",
          std::nullopt},
+        {"a damaged history and an earlier export", [] {}, csv.string(), "壊れて", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n"},
         {"a folder that is not there", [&] { fs::rename(dir / "kept.sqlite3", file); },
          (dir / "none" / "history.csv").string(), "書き込めません", std::nullopt},
     };
@@ -1247,11 +1257,21 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         SCOPED_TRACE(c.name);
         fs::remove(csv);
         c.prepare();
+        if (c.earlier) Write(csv, *c.earlier);
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        // In a child, where standard output can be the file.
+        // In a child, where standard output can be the file and the limit
+        // holds for it alone.
         const int status = InChild([&] {
             close(pipeFds[0]);
+            if (c.sizeLimit != RLIM_INFINITY) {
+                // A write beyond the limit fails with EFBIG instead of ending the process.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+                limit.rlim_cur = c.sizeLimit;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+            }
             if (c.target == "-") {
                 const int fd = open(csv.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (fd < 0 || dup2(fd, 1) < 0) return 2;
@@ -1274,6 +1294,10 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         } else {
             EXPECT_FALSE(fs::exists(csv));
         }
+        // Nothing else is left beside it, whatever happened.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(csv.parent_path())) names.push_back(e.path().string());
+        EXPECT_EQ(names, c.wantCsv ? std::vector<std::string>{csv.string()} : std::vector<std::string>{});
     }
 }
 
