@@ -136,9 +136,8 @@ std::string ExportCsv(Store& store, const std::string& csvPath) {
     // no file (a pipe, a terminal) is written as it goes.
     std::error_code ec;
     const std::filesystem::file_status target = std::filesystem::status(csvPath, ec);
-    const bool inPlace =
-        csvPath == "-" || (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
-                           !std::filesystem::is_directory(target));
+    const bool notAFile = std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+                          !std::filesystem::is_directory(target);
     std::optional<FileReplacement> replacement;
     std::ofstream stream;
     std::ostream* out = nullptr;
@@ -147,7 +146,7 @@ std::string ExportCsv(Store& store, const std::string& csvPath) {
         if (!out) {
             if (csvPath == "-") {
                 out = &std::cout;
-            } else if (inPlace) {
+            } else if (notAFile) {
                 stream.open(csvPath, std::ios::binary | std::ios::trunc);
                 out = &stream;
             } else {
