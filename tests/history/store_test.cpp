@@ -34,6 +34,7 @@
 
 #include "modes.h"
 #include "old_history.h"
+#include "pending.h"
 #include "records.h"
 #include "store.h"
 
@@ -485,6 +486,117 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
     EXPECT_EQ(perLayout[0], kEach);
     EXPECT_EQ(perLayout[1], kEach);
     EXPECT_EQ(DaySums(file), DaySums(all));
+}
+
+// Drills the history could not take wait beside it, whole, and go in, in
+// their order, once it takes them: the file goes then. One the history
+// refuses keeps it and those after it waiting, and none written is written
+// again; while recording is off they are forgotten.
+TEST_F(StoreTest, KeptDrillsGoInOnceTheHistoryTakesThem) {
+    Store store(file);
+    DrillRecord first = Sample(0);
+    ASSERT_TRUE(store.add(first));
+    const fs::path pending = PendingFile(file);
+    EXPECT_EQ(pending, file.parent_path() / "history.pending");
+    EXPECT_TRUE(WritePending(store, pending));  // none kept
+    EXPECT_FALSE(fs::exists(pending));
+
+    std::vector<DrillRecord> kept = {Sample(1), RomajiSample(2), Sample(5), Sample(7)};  // an exam among them
+    kept[2].localTime = "2026-12-17 09:00:00";
+    for (const DrillRecord& r : kept) EXPECT_EQ(KeepPending(pending, r), "");
+    ASSERT_TRUE(fs::exists(pending));
+
+    // Held by another program.
+    store.setBusyTimeoutMs(100);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(store.state(), StoreState::Locked);
+    sqlite3_close(holder);
+    EXPECT_EQ(ReadAll(store).size(), 1u);
+
+    // The third refused: the first two go in, the rest wait.
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON drill WHEN NEW.local_time = '2026-12-17 09:00:00' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(ReadAll(store).size(), 3u);
+    Store waiting(pending);
+    const auto rest = ReadAll(waiting);
+    ASSERT_EQ(rest.size(), 2u);
+    ExpectSame(rest[0], kept[2]);
+    ExpectSame(rest[1], kept[3]);
+
+    Sql(file, "DROP TRIGGER refuse");
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    const auto all = ReadAll(store);
+    ASSERT_EQ(all.size(), 1 + kept.size());
+    ExpectSame(all[0], first);
+    for (std::size_t i = 0; i < kept.size(); ++i) ExpectSame(all[i + 1], kept[i]);
+    EXPECT_EQ(DaySums(file), DaySums(all));
+
+    // Recording switched off meanwhile.
+    EXPECT_EQ(KeepPending(pending, Sample(9)), "");
+    ASSERT_TRUE(store.setRecording(false));
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(ReadAll(store).size(), all.size());
+}
+
+// Programs keeping drills while others write the kept ones in: every drill
+// goes in, once.
+TEST_F(StoreTest, KeepingAndWritingAtOnceLosesNoDrillNorWritesOneTwice) {
+    constexpr int kKeepers = 3, kEach = 12, kWriters = 2;
+    const fs::path pending = PendingFile(file);
+    const auto when = [](int keeper, int n) {
+        return "2026-0" + std::to_string(keeper + 1) + "-01 10:" + (n < 10 ? "0" : "") + std::to_string(n) +
+               ":00";
+    };
+    // The writers go on until the keepers have all ended, which closes the pipe.
+    int keeping[2];
+    ASSERT_EQ(pipe2(keeping, O_NONBLOCK), 0);
+    std::vector<pid_t> pids;
+    for (int k = 0; k < kKeepers; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(keeping[0]);
+            for (int n = 0; n < kEach; ++n) {
+                DrillRecord r = Sample(n);
+                r.localTime = when(k, n);
+                if (!KeepPending(pending, r).empty()) _exit(1);
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[1]);
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Store store(file);
+            char byte;
+            while (read(keeping[0], &byte, 1) != 0) WritePending(store, pending);
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[0]);
+    for (const pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Store store(file);
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    std::vector<std::string> times, want;
+    for (const DrillRecord& r : ReadAll(store)) times.push_back(r.localTime);
+    for (int k = 0; k < kKeepers; ++k)
+        for (int n = 0; n < kEach; ++n) want.push_back(when(k, n));
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(times, want);
 }
 
 // A writer killed at random moments, most of them inside a transaction:
