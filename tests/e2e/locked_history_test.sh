@@ -38,17 +38,6 @@ release_lock() {
   rm "$X_WORK/lock.in"
 }
 
-# A short home-row drill, ended with space: its results are up.
-play_drill() {
-  wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
-  xdotool key F1
-  wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
-  xdotool key space
-  play_right_keys 4
-  xdotool key space
-  wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
-}
-
 # ended_soon HOW: the program is gone within 5 s of being asked to end.
 ended_soon() {
   local status
@@ -75,7 +64,7 @@ pending_gone() { [ ! -e "$PENDING" ]; }
 # Held with BEGIN EXCLUSIVE, which keeps readers out too; the exit button.
 hold_lock EXCLUSIVE
 app_start
-play_drill
+short_drill
 xdotool mousemove 250 48 click 1
 ended_soon "the exit button"
 kept_beside
@@ -91,7 +80,7 @@ home_row_drills 1 || fail "the kept drill is not in the history: $(cat "$X_WORK/
 # Held with BEGIN IMMEDIATE, readers still let in; a SIGTERM, as a logout sends.
 hold_lock IMMEDIATE
 app_start
-play_drill
+short_drill
 kill -TERM "$APP_PID"
 ended_soon "SIGTERM"
 kept_beside
