@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "elements.h"
+#include "file_replacement.h"
 #include "modes.h"
 #include "store.h"
 
@@ -135,17 +136,26 @@ std::string KeyName(char key, std::string_view other) {
 std::string ExportCsv(Store& store, const std::string& csvPath) {
     // Written as the drills are read. The output is made at the first drill
     // (or after the last, for an empty history), so that a file that cannot
-    // be read at all leaves none behind.
-    std::ofstream file;
+    // be read at all leaves none behind. A file is written beside its place
+    // and put there once whole: an earlier export stays until then. What is
+    // no file (a pipe, a terminal) is written as it goes.
+    std::error_code ec;
+    const std::filesystem::file_status target = std::filesystem::status(csvPath, ec);
+    const bool notAFile = std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+                          !std::filesystem::is_directory(target);
+    std::optional<FileReplacement> replacement;
+    std::ofstream stream;
     std::ostream* out = nullptr;
     int error = 0;
     auto ready = [&] {
         if (!out) {
             if (csvPath == "-") {
                 out = &std::cout;
+            } else if (notAFile) {
+                stream.open(csvPath, std::ios::binary | std::ios::trunc);
+                out = &stream;
             } else {
-                file.open(csvPath, std::ios::binary | std::ios::trunc);
-                out = &file;
+                out = &replacement.emplace(csvPath).out();
             }
             if (*out) *out << kHeader << '\n';
         }
@@ -158,17 +168,20 @@ std::string ExportCsv(Store& store, const std::string& csvPath) {
         return ready();
     });
     if (!read) return store.message();
-    if (ready()) {
-        if (out == &file)
-            file.close();
-        else
-            out->flush();
+    ready();
+    if (out == &std::cout) {
+        if (!out->flush()) return "標準出力に書き込めません。";
+        return {};
     }
-    if (!*out) {
-        if (out != &file) return "標準出力に書き込めません。";
-        return "「" + csvPath + "」に書き込めません（" + std::strerror(error ? error : errno) + "）。";
+    std::string why;
+    if (replacement) {
+        why = replacement->commit();
+    } else {
+        stream.close();
+        if (!stream) why = std::strerror(error ? error : errno);
     }
-    return {};
+    if (why.empty()) return {};
+    return "「" + csvPath + "」に書き込めません（" + why + "）。";
 }
 
 }  // namespace fuwa::history

@@ -77,6 +77,9 @@ public:
     // How long a call waits for another program's lock before giving up as
     // Locked (3 s unless set).
     void setBusyTimeoutMs(int ms);
+    // Asked over and over while a call waits for another program's lock:
+    // once it answers true, the call gives up there, as Locked.
+    void setGiveUp(std::function<bool()> giveUp);
 
 private:
     struct Impl;

@@ -1,11 +1,14 @@
 // Keeps every finished drill in the history file. Each drill is written on a
 // thread of its own, so that neither start-up nor a key press ever waits for
-// the disk.
+// the disk. A drill the file cannot take while another program holds it
+// waits beside it (pending.h) for a later drill or start to write it in.
 #pragma once
 
 #include <QObject>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,9 +29,12 @@ namespace fuwa {
 class HistoryRecorder final : public DrillListener {
 public:
     // Keeps the drills in `file`, opened on the writer's thread when the
-    // first drill or the decks need it.
+    // first drill or the decks need it, or at once when drills of an earlier
+    // run wait beside it.
     explicit HistoryRecorder(std::filesystem::path file);
-    // Writes what is still waiting, then stops.
+    // Writes what is still waiting, then stops. A lock another program holds
+    // is waited for a moment, no longer: what the file cannot take then is
+    // kept beside it.
     ~HistoryRecorder() override;
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -59,10 +65,13 @@ private:
     void enqueue(history::DrillRecord record);
     void startWriter();
     void run();
+    history::Store& openStore();
+    void write(history::DrillRecord& record);
+    void writePending();
     Older readOlder();
     void takeOlder(const Older& older);
     void tellCards(const Deck& deck);
-    void say(const std::string& problem);
+    void say(const std::string& line);
 
     const std::filesystem::path file_;
     // The UI thread's, by DeckIndex:
@@ -79,9 +88,12 @@ private:
     bool olderAsked_ = false;
     bool stopping_ = false;
     bool unavailable_ = false;  // no thread: nothing is kept
+    // When a wait for the file's lock gives up: never, until the end.
+    std::atomic<std::chrono::steady_clock::rep> giveUpAt_{std::chrono::steady_clock::duration::max().count()};
     // The writer's own, opened with the first drill it writes:
     std::optional<history::Store> store_;
     std::string lastProblem_;
+    bool pendingLeft_ = false;  // drills still wait beside the file
 };
 
 }  // namespace fuwa

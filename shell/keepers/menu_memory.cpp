@@ -31,6 +31,20 @@ reading::Choices ReadSpellings(const QSettings& s) {
     return reading::Choices::Parse(v.toString().toStdString());
 }
 
+// A link to no file, or round in a loop: QSettings would read it as an empty
+// file, silently.
+bool LeadsNowhere(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::status(file, ec));
+}
+
+// A link whose end cannot be found (a loop, a folder on the way that cannot
+// be searched): QSettings would put a new file in the link's place.
+bool CannotBeFollowed(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::status(file, ec).type() == std::filesystem::file_type::none;
+}
+
 }  // namespace
 
 MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) { writer_.setMaxThreadCount(1); }
@@ -39,9 +53,11 @@ MenuMemory::~MenuMemory() { writer_.waitForDone(); }
 
 MenuChoice MenuMemory::read() {
     std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
+    if (file_.empty() ||
+        std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+        return {};
     const QSettings s(ToQPath(file_), QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) {
+    if (LeadsNowhere(file_) || s.status() != QSettings::NoError) {
         Say("メニューの選択を読めないので使いません / cannot read the menu's choices, ignored", file_);
         return {};
     }
@@ -117,14 +133,16 @@ bool MenuMemory::write() {
     // A new file: what a damaged one held would otherwise stay, and with it
     // the error of reading it.
     if (std::filesystem::is_regular_file(file_, ec)) std::filesystem::remove(file_, ec);
-    QSettings s(ToQPath(file_), QSettings::IniFormat);
-    s.clear();
-    s.setValue(kMode, c.menu.mode);
-    s.setValue(kKeyboard, c.menu.layout);
-    s.setValue(kSound, c.menu.sound);
-    if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
-    s.sync();
-    if (s.status() == QSettings::NoError) return true;
+    if (!CannotBeFollowed(file_)) {
+        QSettings s(ToQPath(file_), QSettings::IniFormat);
+        s.clear();
+        s.setValue(kMode, c.menu.mode);
+        s.setValue(kKeyboard, c.menu.layout);
+        s.setValue(kSound, c.menu.sound);
+        if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
+        s.sync();
+        if (s.status() == QSettings::NoError) return true;
+    }
     if (!writeReported_) {
         writeReported_ = true;
         Say("メニューの選択とローマ字のつづりを保存できません / cannot save the menu's choices and spellings",

@@ -13,6 +13,7 @@
 #include "menu_memory.h"
 #include "modes.h"
 #include "program.h"
+#include "quit_signals.h"
 #include "sdl_sound.h"
 #include "sound_power.h"
 #include "steady_clock.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     fuwa::FuwaApplication app(argc, argv);
+    fuwa::QuitOnSignals();
     // The history window instead of the drills: no splash, no sound.
     if (options.history) return fuwa::history::RunHistoryWindow(historyFile);
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 
 #include "modes.h"
 #include "old_history.h"
+#include "pending.h"
 #include "records.h"
 #include "store.h"
 
@@ -497,6 +499,117 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
     EXPECT_EQ(perLayout[0], kEach);
     EXPECT_EQ(perLayout[1], kEach);
     EXPECT_EQ(DaySums(file), DaySums(all));
+}
+
+// Drills the history could not take wait beside it, whole, and go in, in
+// their order, once it takes them: the file goes then. One the history
+// refuses keeps it and those after it waiting, and none written is written
+// again; while recording is off they are forgotten.
+TEST_F(StoreTest, KeptDrillsGoInOnceTheHistoryTakesThem) {
+    Store store(file);
+    DrillRecord first = Sample(0);
+    ASSERT_TRUE(store.add(first));
+    const fs::path pending = PendingFile(file);
+    EXPECT_EQ(pending, file.parent_path() / "history.pending");
+    EXPECT_TRUE(WritePending(store, pending));  // none kept
+    EXPECT_FALSE(fs::exists(pending));
+
+    std::vector<DrillRecord> kept = {Sample(1), RomajiSample(2), Sample(5), Sample(7)};  // an exam among them
+    kept[2].localTime = "2026-12-17 09:00:00";
+    for (const DrillRecord& r : kept) EXPECT_EQ(KeepPending(pending, r), "");
+    ASSERT_TRUE(fs::exists(pending));
+
+    // Held by another program.
+    store.setBusyTimeoutMs(100);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(store.state(), StoreState::Locked);
+    sqlite3_close(holder);
+    EXPECT_EQ(ReadAll(store).size(), 1u);
+
+    // The third refused: the first two go in, the rest wait.
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON drill WHEN NEW.local_time = '2026-12-17 09:00:00' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(ReadAll(store).size(), 3u);
+    Store waiting(pending);
+    const auto rest = ReadAll(waiting);
+    ASSERT_EQ(rest.size(), 2u);
+    ExpectSame(rest[0], kept[2]);
+    ExpectSame(rest[1], kept[3]);
+
+    Sql(file, "DROP TRIGGER refuse");
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    const auto all = ReadAll(store);
+    ASSERT_EQ(all.size(), 1 + kept.size());
+    ExpectSame(all[0], first);
+    for (std::size_t i = 0; i < kept.size(); ++i) ExpectSame(all[i + 1], kept[i]);
+    EXPECT_EQ(DaySums(file), DaySums(all));
+
+    // Recording switched off meanwhile.
+    EXPECT_EQ(KeepPending(pending, Sample(9)), "");
+    ASSERT_TRUE(store.setRecording(false));
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(ReadAll(store).size(), all.size());
+}
+
+// Programs keeping drills while others write the kept ones in: every drill
+// goes in, once.
+TEST_F(StoreTest, KeepingAndWritingAtOnceLosesNoDrillNorWritesOneTwice) {
+    constexpr int kKeepers = 3, kEach = 12, kWriters = 2;
+    const fs::path pending = PendingFile(file);
+    const auto when = [](int keeper, int n) {
+        return "2026-0" + std::to_string(keeper + 1) + "-01 10:" + (n < 10 ? "0" : "") + std::to_string(n) +
+               ":00";
+    };
+    // The writers go on until the keepers have all ended, which closes the pipe.
+    int keeping[2];
+    ASSERT_EQ(pipe2(keeping, O_NONBLOCK), 0);
+    std::vector<pid_t> pids;
+    for (int k = 0; k < kKeepers; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(keeping[0]);
+            for (int n = 0; n < kEach; ++n) {
+                DrillRecord r = Sample(n);
+                r.localTime = when(k, n);
+                if (!KeepPending(pending, r).empty()) _exit(1);
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[1]);
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Store store(file);
+            char byte;
+            while (read(keeping[0], &byte, 1) != 0) WritePending(store, pending);
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[0]);
+    for (const pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Store store(file);
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    std::vector<std::string> times, want;
+    for (const DrillRecord& r : ReadAll(store)) times.push_back(r.localTime);
+    for (int k = 0; k < kKeepers; ++k)
+        for (int n = 0; n < kEach; ++n) want.push_back(when(k, n));
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(times, want);
 }
 
 // A writer killed at random moments, most of them inside a transaction:
@@ -1265,15 +1378,24 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::string target;                  // as given to the export; "-" is caught in a file
-        std::string wantProblem;             // part of the message; empty for none
-        std::optional<std::string> wantCsv;  // none: no file made
+        std::string target;                       // as given to the export; "-" is caught in a file
+        std::string wantProblem;                  // part of the message; empty for none
+        std::optional<std::string> wantCsv;       // none: no file made
+        std::optional<std::string> earlier = {};  // an earlier export there first
+        rlim_t sizeLimit = RLIM_INFINITY;         // the largest file the export may write
     } cases[] = {
         {"drills to a file", [] {}, csv.string(), "", csvOf(written)},
         {"drills to standard output", [] {}, "-", "", csvOf(written)},
+        {"over an earlier export", [] {}, csv.string(), "", csvOf(written), "kind,drill\nearlier\n"},
+        // A full disk: the writes fail part of the way.
+        {"a disk full on the way", [] {}, csv.string(), "書き込めません", std::nullopt, std::nullopt, 4096},
+        {"a disk full over an earlier export", [] {}, csv.string(), "書き込めません", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n", 4096},
         {"no history yet", [&] { fs::rename(file, dir / "kept.sqlite3"); }, csv.string(), "", header},
         {"a damaged history", [&] { Write(file, std::string(5000, 'x')); }, csv.string(), "壊れて",
          std::nullopt},
+        {"a damaged history and an earlier export", [] {}, csv.string(), "壊れて", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n"},
         {"a folder that is not there", [&] { fs::rename(dir / "kept.sqlite3", file); },
          (dir / "none" / "history.csv").string(), "書き込めません", std::nullopt},
     };
@@ -1281,11 +1403,21 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         SCOPED_TRACE(c.name);
         fs::remove(csv);
         c.prepare();
+        if (c.earlier) Write(csv, *c.earlier);
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        // In a child, where standard output can be the file.
+        // In a child, where standard output can be the file and the limit
+        // holds for it alone.
         const int status = InChild([&] {
             close(pipeFds[0]);
+            if (c.sizeLimit != RLIM_INFINITY) {
+                // A write beyond the limit fails with EFBIG instead of ending the process.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+                limit.rlim_cur = c.sizeLimit;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+            }
             if (c.target == "-") {
                 const int fd = open(csv.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (fd < 0 || dup2(fd, 1) < 0) return 2;
@@ -1308,6 +1440,10 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         } else {
             EXPECT_FALSE(fs::exists(csv));
         }
+        // Nothing else is left beside it, whatever happened.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(csv.parent_path())) names.push_back(e.path().string());
+        EXPECT_EQ(names, c.wantCsv ? std::vector<std::string>{csv.string()} : std::vector<std::string>{});
     }
 }
 

@@ -19,40 +19,13 @@
 #include "folders.h"
 #include "menu_memory.h"
 #include "shell_test.h"
+#include "stderr_capture.h"
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::StderrCapture;
 
 namespace {
-
-// Standard error into a file while it lives; lines() reads what came.
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        file_.open();
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QStringList lines() {
-        restore();
-        QFile f(file_.fileName());
-        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(unreadable)")};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 std::filesystem::path Path(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
@@ -307,6 +280,63 @@ private slots:
         QVERIFY(Shown(h) == (MenuChoice{mode::Sentences, 1, kSoundNone}));
         QCOMPARE(QString::fromStdString(h.engine().prompts().choices().text()), kept);
         QCOMPARE(err.lines(), QStringList());
+    }
+
+    // A link that leads to no file, or round in a loop, is a file that cannot
+    // be read: one line, and the menu as at a first start. The link stays as
+    // it is: the next OK makes the file a link names, and a loop costs the one
+    // line of a file that cannot be written, the drill starting all the same.
+    void linkToNoFile_data() {
+        QTest::addColumn<QStringList>("links");  // "name>target", in the settings folder
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("to a file not there") << QStringList{QStringLiteral("fuwarin.conf>kept.conf")} << true;
+        QTest::newRow("to itself") << QStringList{QStringLiteral("fuwarin.conf>fuwarin.conf")} << false;
+        QTest::newRow("round two") << QStringList{QStringLiteral("fuwarin.conf>other.conf"),
+                                                  QStringLiteral("other.conf>fuwarin.conf")}
+                                   << false;
+    }
+    void linkToNoFile() {
+        QFETCH(QStringList, links);
+        QFETCH(bool, writable);
+        const std::filesystem::path file = MenuMemoryFile();
+        std::filesystem::create_directories(file.parent_path());
+        for (const QString& link : links) {
+            const QStringList nameTarget = link.split(u'>');
+            std::filesystem::create_symlink(Path(nameTarget[1]), file.parent_path() / Path(nameTarget[0]));
+        }
+        const auto linksStay = [&] {
+            for (const QString& link : links) {
+                const QStringList nameTarget = link.split(u'>');
+                const std::filesystem::path at = file.parent_path() / Path(nameTarget[0]);
+                if (!std::filesystem::is_symlink(at) ||
+                    std::filesystem::read_symlink(at) != Path(nameTarget[1]))
+                    return false;
+            }
+            return true;
+        };
+        StderrCapture err;
+        MenuMemory memory(file);
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QVERIFY(Shown(h) == MenuChoice{});
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("cannot read")), qPrintable(said[0]));
+        QVERIFY2(said[0].contains(QString::fromStdString(file.string())), qPrintable(said[0]));
+
+        StderrCapture again;
+        h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(h.shown(el::Panel6));
+        const QStringList later = again.lines();
+        QVERIFY(linksStay());
+        if (writable) {
+            QCOMPARE(later, QStringList());
+            QVERIFY(MenuMemory(file).read() == (MenuChoice{MenuChoice{}.mode, 1, MenuChoice{}.sound}));
+        } else {
+            QCOMPARE(later.size(), 1);
+            QVERIFY2(later[0].contains(QStringLiteral("cannot save")), qPrintable(later[0]));
+        }
     }
 
     // A folder that cannot be made costs one line, once; the drill starts

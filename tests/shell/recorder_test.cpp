@@ -3,18 +3,23 @@
 // history file, then from each drill of this run that is recorded; even
 // decks while nothing is recorded. The drills that give their speed get the
 // learner's best from the file.
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "history_recorder.h"
 #include "modes.h"
+#include "stderr_capture.h"
 
 namespace fuwa {
 namespace {
@@ -198,6 +203,58 @@ private slots:
             QCoreApplication::sendPostedEvents();
         }
         QCOMPARE(r.bestsTold, bestsTold);
+    }
+
+    // A drill the file cannot take as the program ends, another program
+    // holding it, keeps the end waiting a moment, no longer: it is kept beside
+    // the file with one line, and the next start writes it in first of all.
+    void aDrillTheFileCannotTakeWaitsBesideIt_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("readers kept out too") << QByteArray("BEGIN EXCLUSIVE");
+        QTest::newRow("readers let in") << QByteArray("BEGIN IMMEDIATE");
+    }
+    void aDrillTheFileCannotTakeWaitsBesideIt() {
+        QFETCH(QByteArray, lock);
+        {
+            history::Store store(file_);
+            history::DrillRecord r = DrillOn(0);
+            QVERIFY(store.add(r));
+        }
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, lock.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::filesystem::path pending = file_.parent_path() / "history.pending";
+        const history::DrillRecord drill = DrillOn(2);
+        test::StderrCapture err;
+        {
+            auto run = std::make_unique<Run>(file_, false);
+            run->recorder.drillEnded(drill);
+            QTRY_COMPARE_WITH_TIMEOUT(run->told, 1, 10000);  // handed to the writer
+            QElapsedTimer ending;
+            ending.start();
+            run.reset();
+            QVERIFY2(ending.elapsed() < 3000,
+                     qPrintable(QString::number(ending.elapsed()) + QStringLiteral(" ms")));
+        }
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("next start")), qPrintable(said[0]));
+        QVERIFY(std::filesystem::exists(pending));
+        sqlite3_close(holder);  // and with it the lock
+
+        Run next(file_, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(pending), 10000);
+        history::Store store(file_);
+        std::vector<history::DrillRecord> drills;
+        QVERIFY(store.forEach([&](const history::DrillRecord& r) {
+            drills.push_back(r);
+            return true;
+        }));
+        QCOMPARE(drills.size(), std::size_t{2});
+        QCOMPARE(drills[1].mode, drill.mode);
+        QCOMPARE(drills[1].localTime.size(), std::size_t{19});  // stamped as it ended
+        QCOMPARE(drills[1].items.size(), drill.items.size());
+        QVERIFY(drills[1].items.front().item == drill.items.front().item);
     }
 
     // Nothing recorded, nothing learnt: a first start learns from its first
