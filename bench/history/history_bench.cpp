@@ -59,9 +59,8 @@ int Years(const fs::path& folder) {
         const std::string since = "2025-12-01 00:00:00";
         const double overview = TimedMs([&] { store.overview(); });
         const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}}); });
-        const double exams = TimedMs([&] {
-            store.periods({fuwa::history::Granularity::Drill, "", fuwa::mode::Exam});
-        });
+        const fuwa::history::PeriodFilter examDrills{fuwa::history::Granularity::Drill, "", fuwa::mode::Exam};
+        const double exams = TimedMs([&] { store.periods(examDrills); });
         const double keysAll = TimedMs([&] { store.sums(ItemSpan::Keys(0)); });
         const double keysMonth = TimedMs([&] { store.sums(ItemSpan::Keys(0, since)); });
         const double keysLast = TimedMs([&] { store.sums(ItemSpan::LastDrillKeys(0)); });

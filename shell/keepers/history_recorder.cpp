@@ -21,11 +21,12 @@ namespace {
 constexpr std::chrono::seconds kLastWait{1};
 
 // No evidence yet for any deck, each of its own kind.
+template <std::size_t... I>
+std::array<Evidence, kDecks.size()> NoEvidenceFor(std::index_sequence<I...>) {
+    return {Evidence(kDecks[I].kind)...};
+}
 std::array<Evidence, kDecks.size()> NoEvidence() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Evidence, kDecks.size()>{Evidence(kDecks[I].kind)...};
-    }
-    (std::make_index_sequence<kDecks.size()>());
+    return NoEvidenceFor(std::make_index_sequence<kDecks.size()>());
 }
 
 }  // namespace
