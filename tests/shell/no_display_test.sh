@@ -59,12 +59,22 @@ for how in "QT_QPA_PLATFORM=offscreen|" "|-platform offscreen" \
   grep -q 'No display found' "$work/out" && fail "${how/|/ }: the no-display line was printed"
 done
 
+# run ARGS...: the program in the environment VARS adds, its output in out and err.
+run() { env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy "${vars[@]}" \
+          timeout 20 "$PROGRAM" "$@" >"$work/out" 2>"$work/err" </dev/null; }
+# refused WHAT PATTERN: the last run ended with status 2, nothing on standard
+# output and one line on standard error matching PATTERN.
+refused() {
+  [ "$status" = 2 ] || fail "$1: status $status, expected 2"
+  [ -s "$work/out" ] && fail "$1: printed on standard output"
+  { [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "$2" "$work/err"; } ||
+    fail "$1: expected one line matching $2:$(sed 's/^/\n  /' "$work/err")"
+}
+
 # Answered at once, whether or not there is somewhere to draw; Qt's options
 # beside them change nothing.
 for display in "" "QT_QPA_PLATFORM=offscreen"; do
   read -r -a vars <<<"$display"
-  run() { env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy "${vars[@]}" \
-            timeout 20 "$PROGRAM" "$@" >"$work/out" 2>"$work/err" </dev/null; }
   where=${display:-no display}
   for help in --help "-style Fusion --help"; do
     read -r -a args <<<"$help"
@@ -82,31 +92,24 @@ for display in "" "QT_QPA_PLATFORM=offscreen"; do
     grep -q 'GPL' "$work/out"; } || fail "--version ($where): $(cat "$work/out" "$work/err")"
   # One of the program's own options malformed, and an option given to the
   # export, which starts no Qt: refused at once.
-  for wrong in "--export-history|needs a file name" "--help=1|'--help=1'" \
-    "--export-history $work/out.csv --no-such-option|'--no-such-option'"; do
+  for wrong in "--export-history|needs a file name" "--help=1|'--help=1'.*--help" \
+    "--export-history $work/out.csv --no-such-option|'--no-such-option'.*--help"; do
     read -r -a args <<<"${wrong%%|*}"
     run "${args[@]}"
     status=$?
-    [ "$status" = 2 ] || fail "${wrong%%|*} ($where): status $status, expected 2"
-    [ -s "$work/out" ] && fail "${wrong%%|*} ($where): printed on standard output"
-    { [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "${wrong#*|}" "$work/err"; } ||
-      fail "${wrong%%|*} ($where): expected one line naming it:$(sed 's/^/\n  /' "$work/err")"
+    refused "${wrong%%|*} ($where)" "${wrong#*|}"
   done
 done
 
 # An option neither the program's nor Qt's is refused once Qt has taken its
 # own, with one line naming it; Qt reads no "-platform=NAME". Without a
 # display Qt cannot tell its own, and the no-display line comes instead.
+vars=(QT_QPA_PLATFORM=offscreen)
 for wrong in --no-such-option -platform=wayland "-style Fusion stray"; do
   read -r -a args <<<"$wrong"
-  named=${args[-1]}
-  env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen \
-    timeout 20 "$PROGRAM" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null
+  run "${args[@]}"
   status=$?
-  [ "$status" = 2 ] || fail "$wrong: status $status, expected 2"
-  [ -s "$work/out" ] && fail "$wrong: printed on standard output"
-  { [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- "'$named'.*--help" "$work/err"; } ||
-    fail "$wrong: expected one line naming $named:$(sed 's/^/\n  /' "$work/err")"
+  refused "$wrong" "'${args[-1]}'.*--help"
 done
 env -i PATH="$PATH" HOME="$work" "$PROGRAM" --no-such-option >"$work/out" 2>&1 </dev/null
 status=$?
