@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace fuwa {
@@ -36,19 +37,16 @@ std::string TakesNoValue(const QString& arg) {
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments, QtOptions qt) {
+    QList<QCommandLineOption> options{QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}),
+                                      QCommandLineOption(kVersion), QCommandLineOption(kNoHistory),
+                                      QCommandLineOption(kHistory),
+                                      QCommandLineOption(kExport, {}, QStringLiteral("FILE"))};
+    if (qt == QtOptions::Present)
+        options << QCommandLineOption(kPlatform, {}, QStringLiteral("NAME"))
+                << QCommandLineOption(kDisplay, {}, QStringLiteral("NAME"));
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QStringList flags{QStringLiteral("h"), kHelp, kVersion, kNoHistory, kHistory};
-    QStringList withValue{kExport};
-    parser.addOptions({QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}),
-                       QCommandLineOption(kVersion), QCommandLineOption(kNoHistory),
-                       QCommandLineOption(kHistory),
-                       QCommandLineOption(kExport, {}, QStringLiteral("FILE"))});
-    if (qt == QtOptions::Present) {
-        withValue << kPlatform << kDisplay;
-        parser.addOptions({QCommandLineOption(kPlatform, {}, QStringLiteral("NAME")),
-                           QCommandLineOption(kDisplay, {}, QStringLiteral("NAME"))});
-    }
+    parser.addOptions(options);
     // Its own complaints are in English and name no argument as given; ours
     // come from the walk below.
     parser.parse(arguments);
@@ -82,13 +80,15 @@ CommandLine ParseCommandLine(const QStringList& arguments, QtOptions qt) {
             break;
         }
         const QString name = IsOption(arg) ? OptionName(arg) : QString();
-        if (withValue.contains(name)) {
-            if (!arg.contains(u'=')) ++i;
-        } else if (flags.contains(name)) {
-            if (arg.contains(u'=') && c.error.empty()) c.error = TakesNoValue(arg);
-        } else {
+        const auto option = std::find_if(options.cbegin(), options.cend(), [&](const QCommandLineOption& o) {
+            return o.names().contains(name);
+        });
+        if (option == options.cend())
             c.others.push_back(arg.toStdString());
-        }
+        else if (!option->valueName().isEmpty())
+            i += arg.contains(u'=') ? 0 : 1;
+        else if (arg.contains(u'=') && c.error.empty())
+            c.error = TakesNoValue(arg);
     }
     return c;
 }
