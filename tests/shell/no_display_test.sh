@@ -104,7 +104,8 @@ done
 # An option neither the program's nor Qt's is refused once Qt has taken its
 # own, with one line naming it; Qt reads no "-platform=NAME". Without a
 # display Qt cannot tell its own, and the no-display line comes instead.
-vars=(QT_QPA_PLATFORM=offscreen)
+# (In a locale that is not UTF-8, Qt 6.8 says so on standard error first.)
+vars=(QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
 for wrong in --no-such-option -platform=wayland "-style Fusion stray"; do
   read -r -a args <<<"$wrong"
   run "${args[@]}"
