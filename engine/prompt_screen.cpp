@@ -11,13 +11,10 @@ namespace fuwa {
 
 namespace {
 
-// The type a prompt starts from, the least it shrinks to, and below which a
-// prompt goes on two lines instead.
-constexpr int kPromptPx = 64;
-constexpr int kLeastPx = 16;
-constexpr int kTwoLinesBelowPx = 32;
-// Kept free at the screen's sides.
-constexpr int kScreenMargin = 16;
+// Heights of type and room, in pixels: the type a prompt starts from, the
+// least it shrinks to, and below which it goes on two lines instead; what is
+// kept free at the screen's sides.
+constexpr int kPromptPx = 64, kLeastPx = 16, kTwoLinesBelowPx = 32, kScreenMargin = 16;
 
 bool IsCharStart(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
@@ -155,11 +152,7 @@ void PracticeEngine::showSpeed(const Speed& speed) {
          << std::int64_t{speed.keysPerMinute} << " キー　自己ベスト " << std::int64_t{best} << " 文字";
     s.setText(el::Speed, line.view());
     s.setLeft(el::Speed, Centred(s.screenWidth(), s.width(el::Speed)));
-    // Between the key panels and the bars, as the keyboard check's line.
-    const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
-    const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
-    const int room = (bars - panels - s.height(el::Speed)) / 2;
-    s.setTop(el::Speed, panels + std::clamp(room, 1, kSpacing.layoutNote));
+    s.setTop(el::Speed, UnderKeyPanels(s, el::Speed));
     s.show(el::Speed);
 }
 
