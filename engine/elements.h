@@ -173,7 +173,9 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Panel3, .parent = FuwaForm1, .left = 370, .top = 30, .width = 350, .height = 36, .fill = blue},
     ElementInfo{.name = Panel4, .parent = Panel3, .left = 1, .top = 1, .width = 200, .height = 34, .text = "ふわりん先生", .font = {kPGothic, 20, true}, .fill = black, .textColour = yellow, .hint = versionHint, .handCursor = true, .role = Role::Button},
     ElementInfo{.name = Panel5, .parent = Panel3, .left = 200, .top = 1, .width = 149, .height = 34, .text = "モルン工房", .font = {kPGothic, 20, true}, .fill = black, .textColour = aqua, .hint = versionHint, .handCursor = true, .role = Role::Button},
-    ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 150, .height = 180, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .itemsInHeight = 7, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
+    // As wide as its longest mode, and its rows close enough that every mode
+    // stays above the results' counters, on every screen the window runs on.
+    ElementInfo{.name = ModeSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 32, .top = 96, .width = 160, .height = 176, .text = " モードの選択", .items = kModeItems, .itemIndex = kModeStart, .itemsInHeight = 8, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = KeySelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 208, .top = 104, .width = 120, .height = 60, .text = " キーボード", .items = kKeyItems, .itemIndex = kKeyStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = SoundSelect, .kind = RadioGroup, .parent = FuwaForm1, .left = 232, .top = 488, .width = 120, .height = 80, .text = " 音の選択 ", .items = kSoundItems, .itemIndex = kSoundStart, .font = {kPGothic, 16, true}, .fill = black, .textColour = white},
     ElementInfo{.name = Label3, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 120, .font = {kGothic, 27}, .textColour = aqua},

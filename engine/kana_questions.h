@@ -15,14 +15,18 @@ class KanaQuestions final : public Questions {
 public:
     KanaQuestions(DrillState& state, Clock& clock, Random& random);
 
+    // What is shown: the unit, and what has been typed for it with, after a
+    // miss, the rest of its usual spelling.
+    std::string_view next() override;
+    Guide guide() const override;
+
+    // What is counted: units asked, and answered without a miss.
     bool arm(int mode, int layout) override;
     void start(const Cards& cards) override;
-    std::string_view next() override;
     Verdict judge(char32_t key) override;
-    Guide guide() const override;
+    Tally tally() const override;
     // Counts the unit on the screen as asked when keys were typed for it.
     void close(history::EndedBy endedBy) override;
-    Tally tally() const override;
 
     // Units answered without a miss; QuestionCount counts units asked
     // (answered, or left with keys typed for them when the drill ends).

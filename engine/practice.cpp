@@ -288,8 +288,10 @@ void PracticeEngine::judge(char32_t key) {
         return;
     }
     showGuide(guide);
-    // Below the romaji line, which takes the place the key drills give it.
+    // Below the romaji line, which takes the place the key drills give it,
+    // in a smaller type where a long prompt leaves little room above the bars.
     showWrongKey(key, s.top(el::RomajiRest) + s.height(el::RomajiRest));
+    fitWrongKey();
 }
 
 void PracticeEngine::showGuide(const Guide& whole) {
@@ -519,11 +521,15 @@ void PracticeEngine::showLayoutNote() {
     }
     s.setText(el::LayoutNote, hint);
     s.setLeft(el::LayoutNote, Centred(s.screenWidth(), s.width(el::LayoutNote)));
+    s.setTop(el::LayoutNote, UnderKeyPanels(s, el::LayoutNote));
+    s.show(el::LayoutNote);
+}
+
+int UnderKeyPanels(const Screen& s, Element line) {
     const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
     const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
-    const int room = (bars - panels - s.height(el::LayoutNote)) / 2;
-    s.setTop(el::LayoutNote, panels + std::clamp(room, 1, kSpacing.layoutNote));
-    s.show(el::LayoutNote);
+    const int room = (bars - panels - s.height(line)) / 2;
+    return panels + std::clamp(room, 1, kSpacing.layoutNote);
 }
 
 void PracticeEngine::Timer2Timer() {

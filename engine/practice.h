@@ -79,6 +79,11 @@ struct TwoLines {
     std::string_view view() const { return {bytes.data(), size}; }
 };
 
+// The top of a line of the results under the key panels' place (the exam's
+// box ends higher), kept above the progress bars, which may come close on a
+// small screen.
+int UnderKeyPanels(const Screen& s, Element line);
+
 // What of the guide fits a line of `chars` letters (0: all): the end of what
 // was typed and the start of the rest.
 Guide GuideWindow(const Guide& guide, std::size_t chars);
@@ -174,6 +179,7 @@ private:
     void showReading();
     void restoreTextHeights();
     void showSpeed(const Speed& speed);
+    void fitWrongKey();
 
     Screen& screen_;
     Clock& clock_;

@@ -18,18 +18,20 @@ class PromptQuestions final : public Questions {
 public:
     PromptQuestions(DrillState& state, Clock& clock, Random& random);
 
+    // What is shown: the prompt as written, its reading, and what has been
+    // typed of it with the rest in the spelling the learner is taking, or
+    // else in their own.
+    std::string_view reading() const override;
+    std::string_view next() override;
+    Guide guide() const override;
+
+    // What is counted.
     bool arm(int mode, int layout) override;
     void start(const Cards& cards) override;
-    // The prompt as written.
-    std::string_view next() override;
     Verdict judge(char32_t key) override;
-    // What has been typed of the reading, and the rest of it in the spelling
-    // the learner is taking, or else in their own.
-    Guide guide() const override;
     // Counts the prompt on the screen as asked when keys were typed for it.
     void close(history::EndedBy endedBy) override;
     Tally tally() const override;
-    std::string_view reading() const override;
     std::optional<Speed> speed() const override;
 
     // Prompts answered without a miss; QuestionCount counts prompts asked.

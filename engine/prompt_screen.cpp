@@ -11,13 +11,10 @@ namespace fuwa {
 
 namespace {
 
-// The type a prompt starts from, the least it shrinks to, and below which a
-// prompt goes on two lines instead.
-constexpr int kPromptPx = 64;
-constexpr int kLeastPx = 16;
-constexpr int kTwoLinesBelowPx = 32;
-// Kept free at the screen's sides.
-constexpr int kScreenMargin = 16;
+// Heights of type and room, in pixels: the type a prompt starts from, the
+// least it shrinks to, and below which it goes on two lines instead; what is
+// kept free at the screen's sides.
+constexpr int kPromptPx = 64, kLeastPx = 16, kTwoLinesBelowPx = 32, kScreenMargin = 16;
 
 bool IsCharStart(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
@@ -120,10 +117,24 @@ void PracticeEngine::showReading() {
     s.show(el::Reading);
 }
 
+// A wrong key under the guide's line kept above the progress bars, the
+// mascot beside it.
+void PracticeEngine::fitWrongKey() {
+    Screen& s = screen_;
+    const int room = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2)) - s.top(el::Label2);
+    const int height = s.height(el::Label2);
+    if (height <= room || height <= 0) return;
+    const int designPx = MainElement(el::Label2).font.pixelHeight;
+    s.setTextHeight(el::Label2, std::max(kLeastPx, designPx * room / height));
+    s.setLeft(el::Label2, Centred(s.width(el::FuwaForm1), s.width(el::Label2)));
+    s.setLeft(el::fuwa, s.left(el::Label2) + s.width(el::Label2) + 50);
+    prompted_ = true;
+}
+
 // Back to the design's type once a prompt changed it, for the drills after.
 void PracticeEngine::restoreTextHeights() {
     if (prompted_) {
-        for (Element e : {el::Label1, el::Reading, el::Romaji, el::RomajiRest})
+        for (Element e : {el::Label1, el::Reading, el::Romaji, el::RomajiRest, el::Label2})
             screen_.setTextHeight(e, MainElement(e).font.pixelHeight);
         guideChars_ = 0;
         prompted_ = false;
@@ -141,8 +152,7 @@ void PracticeEngine::showSpeed(const Speed& speed) {
          << std::int64_t{speed.keysPerMinute} << " キー　自己ベスト " << std::int64_t{best} << " 文字";
     s.setText(el::Speed, line.view());
     s.setLeft(el::Speed, Centred(s.screenWidth(), s.width(el::Speed)));
-    const int panels = s.top(el::PanelNigate) + s.height(el::PanelNigate);
-    s.setTop(el::Speed, panels + kSpacing.layoutNote);
+    s.setTop(el::Speed, UnderKeyPanels(s, el::Speed));
     s.show(el::Speed);
 }
 

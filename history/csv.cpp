@@ -4,11 +4,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "elements.h"
+#include "file_replacement.h"
 #include "modes.h"
 #include "store.h"
 
@@ -18,9 +20,10 @@ namespace {
 
 constexpr std::string_view kHeader =
     "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,accuracy,"
-    "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong";
-constexpr int kDrillColumns = 12;  // local_time .. grade
-constexpr int kKeyColumns = 7;     // key .. wrong
+    "chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong,keys_per_minute";
+constexpr int kDrillColumns = 12;      // local_time .. grade
+constexpr int kKeyColumns = 7;         // key .. wrong
+constexpr int kLaterDrillColumns = 1;  // keys_per_minute, after the items' so that older columns stay
 
 // RFC 4180: quoted when it holds a separator, a quote, a line break or
 // surrounding blanks; quotes inside are doubled.
@@ -75,8 +78,11 @@ void Counts(const ItemRecord& a, std::ostream& out) {
         wrong += KeyName(typed, "other") + ":" + Number(count);
     }
     Field(out, wrong);
+    Empty(out, kLaterDrillColumns);
     out << '\n';
 }
+
+std::string Optional(const std::optional<std::int32_t>& v) { return v ? Number(*v) : std::string(); }
 
 // One drill's line, then its items' lines.
 void WriteDrill(const DrillRecord& r, std::ostream& out) {
@@ -93,9 +99,10 @@ void WriteDrill(const DrillRecord& r, std::ostream& out) {
     Field(out, Number(r.misses));
     Field(out, Number(r.spaces));
     Field(out, Number(r.accuracy));
-    Field(out, r.charsPerMinute ? Number(*r.charsPerMinute) : std::string());
+    Field(out, Optional(r.charsPerMinute));
     Field(out, r.grade);
     Empty(out, kKeyColumns);
+    Field(out, Optional(r.keysPerMinute));
     out << '\n';
     for (const ItemRecord& i : r.items) {
         // Told apart by the name, not the mode, which may be a newer
@@ -129,17 +136,26 @@ std::string KeyName(char key, std::string_view other) {
 std::string ExportCsv(Store& store, const std::string& csvPath) {
     // Written as the drills are read. The output is made at the first drill
     // (or after the last, for an empty history), so that a file that cannot
-    // be read at all leaves none behind.
-    std::ofstream file;
+    // be read at all leaves none behind. A file is written beside its place
+    // and put there once whole: an earlier export stays until then. What is
+    // no file (a pipe, a terminal) is written as it goes.
+    std::error_code ec;
+    const std::filesystem::file_status target = std::filesystem::status(csvPath, ec);
+    const bool notAFile = std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+                          !std::filesystem::is_directory(target);
+    std::optional<FileReplacement> replacement;
+    std::ofstream stream;
     std::ostream* out = nullptr;
     int error = 0;
     auto ready = [&] {
         if (!out) {
             if (csvPath == "-") {
                 out = &std::cout;
+            } else if (notAFile) {
+                stream.open(csvPath, std::ios::binary | std::ios::trunc);
+                out = &stream;
             } else {
-                file.open(csvPath, std::ios::binary | std::ios::trunc);
-                out = &file;
+                out = &replacement.emplace(csvPath).out();
             }
             if (*out) *out << kHeader << '\n';
         }
@@ -152,17 +168,20 @@ std::string ExportCsv(Store& store, const std::string& csvPath) {
         return ready();
     });
     if (!read) return store.message();
-    if (ready()) {
-        if (out == &file)
-            file.close();
-        else
-            out->flush();
+    ready();
+    if (out == &std::cout) {
+        if (!out->flush()) return "標準出力に書き込めません。";
+        return {};
     }
-    if (!*out) {
-        if (out != &file) return "標準出力に書き込めません。";
-        return "「" + csvPath + "」に書き込めません（" + std::strerror(error ? error : errno) + "）。";
+    std::string why;
+    if (replacement) {
+        why = replacement->commit();
+    } else {
+        stream.close();
+        if (!stream) why = std::strerror(error ? error : errno);
     }
-    return {};
+    if (why.empty()) return {};
+    return "「" + csvPath + "」に書き込めません（" + why + "）。";
 }
 
 }  // namespace fuwa::history

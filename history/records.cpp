@@ -1,6 +1,8 @@
 // The drills themselves: writing one with its items (and, for keys, its
 // day's sums), reading them all back one at a time, and deleting them.
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "item_tables.h"
@@ -12,12 +14,19 @@ namespace fuwa::history {
 
 namespace {
 
+void BindOptional(Stmt& st, int i, const std::optional<std::int32_t>& v) {
+    if (v)
+        st.bind(i, std::int64_t{*v});
+    else
+        st.bindNull(i);
+}
+
 // The drill's own row; returns its id.
 std::int64_t InsertDrill(const Db& db, const DrillRecord& record) {
     Stmt drill(db,
                "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, spaces, "
-               "accuracy, chars_per_minute, grade, key_hits, key_total_ms) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+               "accuracy, chars_per_minute, grade, key_hits, key_total_ms, keys_per_minute) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     drill.bind(1, record.localTime)
         .bind(2, std::int64_t{record.mode})
         .bind(3, std::int64_t{record.layout})
@@ -26,10 +35,8 @@ std::int64_t InsertDrill(const Db& db, const DrillRecord& record) {
         .bind(6, std::int64_t{record.misses})
         .bind(7, std::int64_t{record.spaces})
         .bind(8, record.accuracy);
-    if (record.charsPerMinute)
-        drill.bind(9, std::int64_t{*record.charsPerMinute});
-    else
-        drill.bindNull(9);
+    BindOptional(drill, 9, record.charsPerMinute);
+    BindOptional(drill, 13, record.keysPerMinute);
     if (record.grade.empty())
         drill.bindNull(10);
     else
@@ -91,8 +98,19 @@ DrillRecord DrillOf(const Stmt& drills) {
     r.accuracy = drills.real(8);
     if (!drills.isNull(9)) r.charsPerMinute = static_cast<std::int32_t>(drills.integer(9));
     r.grade = drills.text(10);
+    if (!drills.isNull(11)) r.keysPerMinute = static_cast<std::int32_t>(drills.integer(11));
     return r;
 }
+
+// Every drill by id, its columns as DrillOf reads them: from the table, or
+// from an older one read as it is.
+constexpr std::string_view kDrillColumns =
+    "SELECT id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, chars_per_minute, "
+    "grade, keys_per_minute FROM ";
+constexpr std::string_view kDrillTable = "drill";
+constexpr std::string_view kById = " ORDER BY id";
+constexpr auto kReadDrills = JoinSql<kDrillColumns, kDrillTable, kById>();
+constexpr auto kReadOlderDrills = JoinSql<kDrillColumns, kDrillsBeforeVersion5, kById>();
 
 // A reader of rows ordered by drill, in step with the drills.
 class InStep {
@@ -171,9 +189,7 @@ bool Store::forEach(const std::function<bool(const DrillRecord&)>& visit) {
     return impl_->read([&](const Db& db, int version) {
         // Readers in step, each in the order of its primary key, so that
         // only the drill being visited is held.
-        Stmt drills(db,
-                    "SELECT id, local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, "
-                    "chars_per_minute, grade FROM drill ORDER BY id");
+        Stmt drills(db, version < kKeysPerMinuteSince ? kReadOlderDrills.data() : kReadDrills.data());
         ItemReader keys(db, version, TablesOf(ItemKind::Key));
         ItemReader units(db, version, TablesOf(ItemKind::Unit));
         while (drills.step()) {

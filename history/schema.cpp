@@ -119,6 +119,16 @@ CREATE TABLE drill_unit_wrong (
 ) WITHOUT ROWID;
 )sql";
 
+// Version 5: the keys a minute of the drills that give their speed, beside
+// their characters; the index by mode and day takes them, so that it still
+// holds all a day's sum needs.
+constexpr const char* kToVersion5 = R"sql(
+ALTER TABLE drill ADD COLUMN keys_per_minute INTEGER;
+DROP INDEX drill_by_mode_day;
+CREATE INDEX drill_by_mode_day ON drill (mode, substr(local_time, 1, 10), layout, local_time, accuracy,
+  chars_per_minute, keys_per_minute, key_hits, key_total_ms);
+)sql";
+
 }  // namespace
 
 int SchemaVersion(const Db& db) {
@@ -141,6 +151,7 @@ void Upgrade(const Db& db, int from) {
     if (from < 2) db.exec(kToVersion2);
     if (from < 3) db.exec(kToVersion3);
     if (from < 4) db.exec(kToVersion4);
+    if (from < 5) db.exec(kToVersion5);
     db.exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
 }
 

@@ -8,7 +8,9 @@
 
 namespace fuwa::history {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
+// The first version whose drills keep their keys a minute.
+inline constexpr int kKeysPerMinuteSince = 5;
 
 // The version of our tables in the file, 0 for an empty database (ours to
 // fill); throws when it is somebody else's or newer than this program.
@@ -19,11 +21,15 @@ int SchemaVersion(const Db& db);
 // caller's write transaction: a kill on the way leaves the file as it was.
 void Upgrade(const Db& db, int from);
 
-// The drills of a first-version file as version 2 has them, for reading one
-// that cannot be brought up to date (a read-only file or folder).
+// The drills of an older file as this version has them, for reading one that
+// cannot be brought up to date (a read-only file or folder): from the second
+// version to the fourth, with no keys a minute...
+inline constexpr std::string_view kDrillsBeforeVersion5 =
+    "(SELECT *, NULL AS keys_per_minute FROM drill) AS drill";
+// ...and of the first, with its key totals worked out besides.
 inline constexpr std::string_view kDrillsOfVersion1 =
     "(SELECT *, (SELECT coalesce(sum(hits), 0) FROM drill_key WHERE drill_id = drill.id) AS key_hits, "
-    "(SELECT coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id) AS key_total_ms "
-    "FROM drill) AS drill";
+    "(SELECT coalesce(sum(total_ms), 0) FROM drill_key WHERE drill_id = drill.id) AS key_total_ms, "
+    "NULL AS keys_per_minute FROM drill) AS drill";
 
 }  // namespace fuwa::history

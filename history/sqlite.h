@@ -4,9 +4,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "store.h"
@@ -66,6 +69,16 @@ private:
     const Db& db_;
     sqlite3_stmt* s_ = nullptr;
 };
+
+// Joins the pieces into one statement at compile time, so that each case
+// reads as a fixed statement with no string built at run time.
+template <const std::string_view&... Pieces>
+constexpr auto JoinSql() {
+    std::array<char, (Pieces.size() + ... + 1)> sql{};
+    char* at = sql.data();
+    ((at = std::copy(Pieces.begin(), Pieces.end(), at)), ...);
+    return sql;
+}
 
 // The first column of the first row; 0 without one.
 std::int64_t FirstInteger(const Db& db, const char* sql);

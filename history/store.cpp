@@ -10,6 +10,14 @@ namespace fuwa::history {
 
 namespace fs = std::filesystem;
 
+int Store::Impl::waitForLock(void* impl, int waitedBefore) {
+    constexpr int kStepMs = 10;
+    const auto& store = *static_cast<const Impl*>(impl);
+    if (waitedBefore * kStepMs >= store.busyTimeoutMs || (store.giveUp && store.giveUp())) return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
 void Store::Impl::open(Db& db, bool create) const {
     db.path = path;
     std::error_code ec;
@@ -25,7 +33,7 @@ void Store::Impl::open(Db& db, bool create) const {
     const int rc = sqlite3_open_v2(path.c_str(), &db.h, flags, nullptr);
     if (rc != SQLITE_OK) db.fail(rc);
     sqlite3_extended_result_codes(db.h, 1);
-    sqlite3_busy_timeout(db.h, busyTimeoutMs);
+    sqlite3_busy_handler(db.h, waitForLock, const_cast<Impl*>(this));
     // A rollback journal: it works in any folder and on any file system,
     // and a drill cut off by a kill is rolled back at the next open.
     db.exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
@@ -58,6 +66,8 @@ const fs::path& Store::path() const { return impl_->path; }
 StoreState Store::state() const { return impl_->state; }
 
 void Store::setBusyTimeoutMs(int ms) { impl_->busyTimeoutMs = ms; }
+
+void Store::setGiveUp(std::function<bool()> giveUp) { impl_->giveUp = std::move(giveUp); }
 
 bool Store::needsUpgrade() const {
     // Read-only and without a busy timeout: the header is read or given up.

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "schema.h"
@@ -17,6 +18,11 @@ struct Store::Impl {
     StoreState state = StoreState::Ok;
     std::string detail;
     int busyTimeoutMs = 3000;
+    std::function<bool()> giveUp;
+
+    // SQLite's wait for another program's lock (`impl` is this), in steps
+    // short enough that a give-up ends it at once.
+    static int waitForLock(void* impl, int waitedBefore);
 
     // Opens the file; with `create`, makes the folder and the file as needed.
     // Without it, a missing file leaves `db.h` null: nothing to read.

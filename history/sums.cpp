@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "item_tables.h"
+#include "mode_lists.h"
 #include "modes.h"
 #include "store.h"
 #include "store_impl.h"
@@ -15,16 +16,6 @@
 namespace fuwa::history {
 
 namespace {
-
-// Joins the pieces into one statement at compile time, so that each case
-// reads as a fixed statement with no string built at run time.
-template <const std::string_view&... Pieces>
-constexpr auto JoinSql() {
-    std::array<char, (Pieces.size() + ... + 1)> sql{};
-    char* at = sql.data();
-    ((at = std::copy(Pieces.begin(), Pieces.end(), at)), ...);
-    return sql;
-}
 
 // Periods in local time as the drills were kept: no time zone is applied, so
 // a drill stays in the day it was made on. Days are grouped as the mode's
@@ -40,9 +31,11 @@ constexpr std::array<std::string_view, kPeriodStarts> kPeriodStart{
 constexpr std::string_view kPeriodSums =
     " AS start, mode, layout, count(*), avg(accuracy), count(chars_per_minute), avg(chars_per_minute), "
     "max(chars_per_minute), count(nullif(key_hits, 0)), avg(key_total_ms * 1.0 / nullif(key_hits, 0)), "
-    "sum(key_hits), sum(key_total_ms) FROM ";
-// The drills: a first-version file read as it is works out their key totals.
-constexpr std::array<std::string_view, 2> kPeriodDrills{"drill", kDrillsOfVersion1};
+    "sum(key_hits), sum(key_total_ms), count(keys_per_minute), avg(keys_per_minute) FROM ";
+// The drills, of this version or of an older one read as it is.
+enum PeriodDrills : std::size_t { kDrillsNow, kDrillsBefore5, kDrillsOf1, kPeriodDrillKinds };
+constexpr std::array<std::string_view, kPeriodDrillKinds> kPeriodDrills{"drill", kDrillsBeforeVersion5,
+                                                                        kDrillsOfVersion1};
 // Without a time, every drill: read in the table's order rather than
 // through the time index. ?1 the time, ?2 the mode.
 constexpr std::array<std::string_view, 2> kPeriodSince{" WHERE 1", " WHERE local_time >= ?1"};
@@ -58,18 +51,23 @@ template <std::size_t Start, std::size_t Drills, std::size_t Since, std::size_t 
 constexpr auto kPeriodSql = JoinSql<kPeriodStart[Start], kPeriodSums, kPeriodDrills[Drills],
                                     kPeriodSince[Since], kPeriodMode[Mode], kPeriodGroups[Start]>();
 
-// Every case, at start * 8 + drills * 4 + since * 2 + mode.
+// Every case, at (start * drill kinds + drills) * 4 + since * 2 + mode.
 template <std::size_t... I>
 constexpr auto PeriodStatements(std::index_sequence<I...>) {
-    return std::array<const char*, sizeof...(I)>{kPeriodSql<I / 8, I / 4 % 2, I / 2 % 2, I % 2>.data()...};
+    return std::array<const char*, sizeof...(I)>{
+        kPeriodSql<I / 4 / kPeriodDrillKinds, I / 4 % kPeriodDrillKinds, I / 2 % 2, I % 2>.data()...};
 }
-constexpr auto kPeriodStatements = PeriodStatements(std::make_index_sequence<kPeriodStarts * 8>());
+constexpr auto kPeriodStatements =
+    PeriodStatements(std::make_index_sequence<std::size_t{kPeriodStarts} * kPeriodDrillKinds * 4>());
 
 const char* PeriodStatement(const PeriodFilter& filter, int version) {
     const std::size_t start = filter.granularity == Granularity::Drill  ? kByDrill
                               : filter.granularity == Granularity::Hour ? kByHour
                                                                         : kByDay;
-    return kPeriodStatements[start * 8 + (version < 2 ? 4 : 0) + (filter.since.empty() ? 0 : 2) +
+    const std::size_t drills = version < 2                     ? kDrillsOf1
+                               : version < kKeysPerMinuteSince ? kDrillsBefore5
+                                                               : kDrillsNow;
+    return kPeriodStatements[(start * kPeriodDrillKinds + drills) * 4 + (filter.since.empty() ? 0 : 2) +
                              (filter.mode ? 1 : 0)];
 }
 
@@ -87,48 +85,52 @@ PeriodSum PeriodOf(const Stmt& st) {
     p.meanMs = st.real(9);
     p.hits = static_cast<std::uint64_t>(st.integer(10));
     p.totalMs = static_cast<std::uint64_t>(st.integer(11));
+    p.speedDrills = st.integer(12);
+    p.meanKeysPerMinute = st.real(13);
     return p;
 }
 
-// The modes whose drills record kana units, in the table's order. The
-// statements take them as parameters, one each from ?2 on, so that their
-// text holds no mode.
-constexpr auto kUnitModes = [] {
-    std::array<int, std::count_if(kModes.begin(), kModes.end(),
-                                  [](const Mode& m) { return m.items == ItemKind::Unit; })>
-        modes{};
-    std::size_t n = 0;
-    // The table itself: GCC's null checks under the sanitizer keep ModeOf
-    // out of constant expressions.
-    for (int m = 0; m < kModeCount; ++m)
-        if (kModes[std::size_t(m)].items == ItemKind::Unit) modes[n++] = m;
-    return modes;
-}();
-constexpr int kFirstModeParameter = 2;
-
-// "?2, ?3, ..." for the unit modes.
-constexpr auto kUnitModeList = [] {
-    struct {
-        std::array<char, 64> text{};
-        std::size_t size = 0;
-    } list;
-    for (std::size_t i = 0; i < kUnitModes.size(); ++i) {
+// A list of parameters "?2, ?3, ..." of `Count` modes from ?First on, which a
+// statement binds to modes of the table (mode_lists.h), so that its text
+// holds no mode.
+struct ParameterText {
+    std::array<char, 64> text{};
+    std::size_t size = 0;
+    constexpr std::string_view view() const { return {text.data(), size}; }
+};
+template <int First, std::size_t Count>
+constexpr ParameterText ParameterList() {
+    static_assert(First + Count < 100 && Count * 4 < ParameterText{}.text.size());
+    ParameterText list;
+    for (std::size_t i = 0; i < Count; ++i) {
         if (i) list.text[list.size++] = ',', list.text[list.size++] = ' ';
         list.text[list.size++] = '?';
-        const int n = kFirstModeParameter + static_cast<int>(i);
+        const int n = First + static_cast<int>(i);
         if (n >= 10) list.text[list.size++] = static_cast<char>('0' + n / 10);
         list.text[list.size++] = static_cast<char>('0' + n % 10);
     }
     return list;
-}();
-static_assert(kFirstModeParameter + kUnitModes.size() < 100 &&
-              kUnitModeList.size < kUnitModeList.text.size());
-constexpr std::string_view kUnitModeParameters{kUnitModeList.text.data(), kUnitModeList.size};
-
-void BindUnitModes(Stmt& st) {
-    for (std::size_t i = 0; i < kUnitModes.size(); ++i)
-        st.bind(kFirstModeParameter + static_cast<int>(i), std::int64_t{kUnitModes[i]});
 }
+
+template <std::size_t N>
+void BindModes(Stmt& st, int first, const std::array<int, N>& modes) {
+    for (std::size_t i = 0; i < N; ++i) st.bind(first + static_cast<int>(i), std::int64_t{modes[i]});
+}
+
+// The modes that record kana units, from ?2 on.
+constexpr int kFirstModeParameter = 2;
+constexpr ParameterText kUnitModeList = ParameterList<kFirstModeParameter, kUnitModes.size()>();
+constexpr std::string_view kUnitModeParameters = kUnitModeList.view();
+void BindUnitModes(Stmt& st) { BindModes(st, kFirstModeParameter, kUnitModes); }
+
+// The best characters a minute of each mode that gives its speed, from ?1
+// on, found through the index by mode.
+constexpr ParameterText kTimedModeList = ParameterList<1, kTimedModes.size()>();
+constexpr std::string_view kBestsHead =
+    "SELECT mode, max(chars_per_minute) FROM drill WHERE chars_per_minute IS NOT NULL AND mode IN (";
+constexpr std::string_view kTimedModeParameters = kTimedModeList.view();
+constexpr std::string_view kBestsTail = ") GROUP BY mode ORDER BY mode";
+constexpr auto kBestsSql = JoinSql<kBestsHead, kTimedModeParameters, kBestsTail>();
 
 // An item sum is one of the spans below, which give the rows `item_rows
 // (item, hits, ms, misses)` and `wrong_rows (item, typed, n)`, then this: the
@@ -316,6 +318,18 @@ std::vector<PeriodSum> Store::periods(const PeriodFilter& filter) {
         if (!filter.since.empty()) st.bind(1, filter.since);
         if (filter.mode) st.bind(2, std::int64_t{*filter.mode});
         while (st.step()) out.push_back(PeriodOf(st));
+    });
+    if (!ok) out.clear();
+    return out;
+}
+
+std::vector<ModeBest> Store::bests() {
+    std::vector<ModeBest> out;
+    const bool ok = impl_->read([&](const Db& db, int) {
+        Stmt st(db, kBestsSql.data());
+        BindModes(st, 1, kTimedModes);
+        while (st.step())
+            out.push_back({static_cast<int>(st.integer(0)), static_cast<std::int32_t>(st.integer(1))});
     });
     if (!ok) out.clear();
     return out;

@@ -25,6 +25,7 @@
 
 #include "elements.h"
 #include "heat_map.h"
+#include "mode_lists.h"
 #include "modes.h"
 #include "store.h"
 #include "summary.h"
@@ -34,25 +35,31 @@ namespace fuwa::history {
 namespace {
 
 // Every practice drill, a line each of the practice charts, in the menu's
-// order: the exam has its own chart, and the guide asks nothing.
+// order: the words and sentences too, whose speed has its own charts
+// besides; the exam has its own chart, and the guide asks nothing.
 constexpr bool IsPracticeDrill(const Mode& m) {
-    return m.counting == Counting::Practice && m.asks != Asks::Nothing;
+    return m.counting != Counting::Exam && m.asks != Asks::Nothing;
 }
-constexpr auto kPracticeModes = [] {
-    std::array<int, std::count_if(kModes.begin(), kModes.end(), IsPracticeDrill)> modes{};
-    std::size_t n = 0;
-    for (int m = 0; m < kModeCount; ++m)
-        if (IsPracticeDrill(kModes[std::size_t(m)])) modes[n++] = m;
-    return modes;
-}();
+constexpr auto kPracticeModes = ModesWhere<IsPracticeDrill>();
 
-// Where a mode's line is in kPracticeModes; none for the exam and the guide.
-std::optional<std::size_t> PracticeLine(int mode) {
-    const auto at = std::find(kPracticeModes.begin(), kPracticeModes.end(), mode);
-    if (at == kPracticeModes.end()) return std::nullopt;
-    return std::size_t(at - kPracticeModes.begin());
+// A line per mode of `modes`, in their order.
+template <std::size_t N>
+using ModeLines = std::array<QList<QPointF>, N>;
+
+// Where a mode's line is among `modes`; none for a mode they leave out.
+template <std::size_t N>
+std::optional<std::size_t> LineOf(const std::array<int, N>& modes, int mode) {
+    const auto at = std::find(modes.begin(), modes.end(), mode);
+    if (at == modes.end()) return std::nullopt;
+    return std::size_t(at - modes.begin());
 }
 constexpr std::size_t kSlowestShown = 5;
+
+// What the charts of a line per mode show.
+const QString kAccuracy = QStringLiteral("正解率");
+const QString kReaction = QStringLiteral("平均反応時間");
+const QString kCharsPerMinute = QStringLiteral("１分間の文字数");
+const QString kKeysPerMinute = QStringLiteral("１分間のキー数");
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -185,6 +192,15 @@ QWidget* WithPeriod(QComboBox* period, QWidget* page) {
     return holder;
 }
 
+// A tab of charts over the period chosen above them, or a line saying why
+// there are none; sets its page and its period choice.
+QWidget* ChartTab(std::initializer_list<QChart*> charts, const QString& empty, QStackedWidget*& page,
+                  QComboBox*& period) {
+    page = ChartPage(charts, empty);
+    period = ChartPeriodBox();
+    return WithPeriod(period, page);
+}
+
 QTableWidget* SlowestTable() {
     auto* table = new QTableWidget(0, 3);
     table->setHorizontalHeaderLabels(
@@ -273,11 +289,9 @@ QValueAxis* CharsPerMinuteAxis(int best) {
     return cpm;
 }
 
-// A practice line per mode, in kPracticeModes' order.
-using ModeLines = std::array<QList<QPointF>, kPracticeModes.size()>;
-
-void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, double top,
-                  const QString& unit) {
+template <std::size_t N>
+void AddModeLines(QChart* chart, const std::array<int, N>& modes, ModeLines<N>& lines, qint64 first,
+                  qint64 last, double top, const QString& unit) {
     auto* time = TimeAxis(first, last);
     auto* value = new QValueAxis;
     value->setRange(0, top);
@@ -286,10 +300,54 @@ void AddModeLines(QChart* chart, ModeLines& lines, qint64 first, qint64 last, do
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(value, Qt::AlignLeft);
     value->applyNiceNumbers();
-    for (std::size_t i = 0; i < kPracticeModes.size(); ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
         if (lines[i].isEmpty()) continue;
         SortByTime(lines[i]);
-        AddLine(chart, Q(kModes[std::size_t(kPracticeModes[i])].name), lines[i], time, value);
+        AddLine(chart, Q(kModes[std::size_t(modes[i])].name), lines[i], time, value);
+    }
+}
+
+// The title of a chart of a line per mode: what it shows, and the period
+// each point is the mean of.
+QString ByModeTitle(const QString& what, Granularity g) {
+    const QString per = Per(g);
+    return per.isEmpty() ? QStringLiteral("%1（モード別）").arg(what)
+                         : QStringLiteral("%1（モード別、%2の平均）").arg(what, per);
+}
+
+// A chart of a line per mode, and what it draws of each period.
+struct ModeChart {
+    QChart* chart;
+    QString what, unit;
+    std::optional<double> (*value)(const PeriodSum&);  // none for a period without it
+    double top;                                        // of the scale; 0 for a tenth above the highest value
+    double topWithNone;                                // when it is 0 and no period has a value
+};
+
+// The charts of a tab, each a line per mode of `modes`, from the sums
+// shown; the tab's page says there is nothing to show when they are none.
+template <std::size_t N>
+void DrawModeCharts(QStackedWidget* page, const Shown& shown, const std::array<int, N>& modes,
+                    std::initializer_list<ModeChart> charts) {
+    page->setCurrentIndex(shown.rows.empty() ? 0 : 1);
+    for (const ModeChart& c : charts) {
+        Clear(c.chart);
+        c.chart->setTitle(ByModeTitle(c.what, shown.granularity));
+        if (shown.rows.empty()) continue;
+        ModeLines<N> lines;
+        qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
+        double highest = 0;
+        for (const PeriodSum& p : shown.rows) {
+            const auto x = qint64(XOf(p));
+            first = std::min(first, x);
+            last = std::max(last, x);
+            if (const std::optional<double> v = c.value(p)) {
+                lines[*LineOf(modes, p.mode)].append(QPointF(double(x), *v));
+                highest = std::max(highest, *v);
+            }
+        }
+        const double top = c.top > 0 ? c.top : highest > 0 ? highest * 1.1 : c.topWithNone;
+        AddModeLines(c.chart, modes, lines, first, last, top, c.unit);
     }
 }
 
@@ -370,6 +428,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     tabs_->addTab(buildExamTab(), QStringLiteral("検定試験(&X)"));
     tabs_->addTab(buildPracticeTab(), QStringLiteral("練習(&P)"));
     tabs_->addTab(buildKeysTab(), QStringLiteral("キーボード(&K)"));
+    tabs_->addTab(buildSpeedTab(), QStringLiteral("単語・短文(&W)"));
 
     // A tab still waiting to be read takes the new choice when it is.
     auto again = [this](Tab tab) {
@@ -385,6 +444,7 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
     });
     connect(examPeriod_, &QComboBox::currentIndexChanged, this, [again] { again(ExamTab); });
     connect(practicePeriod_, &QComboBox::currentIndexChanged, this, [again] { again(PracticeTab); });
+    connect(speedPeriod_, &QComboBox::currentIndexChanged, this, [again] { again(SpeedTab); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab >= 0 && tab < kTabs) filled(Tab(tab));
     });
@@ -393,17 +453,21 @@ HistoryView::HistoryView(QWidget* parent) : QWidget(parent) {
 
 QWidget* HistoryView::buildExamTab() {
     exam_ = NewChart(QStringLiteral("検定試験の１分間の文字数"));
-    examPage_ = ChartPage({exam_}, QStringLiteral("検定試験の記録はまだありません。"));
-    examPeriod_ = ChartPeriodBox();
-    return WithPeriod(examPeriod_, examPage_);
+    return ChartTab({exam_}, QStringLiteral("検定試験の記録はまだありません。"), examPage_, examPeriod_);
 }
 
 QWidget* HistoryView::buildPracticeTab() {
-    accuracy_ = NewChart(QStringLiteral("正解率（モード別）"));
-    reaction_ = NewChart(QStringLiteral("平均反応時間（モード別）"));
-    practicePage_ = ChartPage({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"));
-    practicePeriod_ = ChartPeriodBox();
-    return WithPeriod(practicePeriod_, practicePage_);
+    accuracy_ = NewChart(ByModeTitle(kAccuracy, Granularity::Drill));
+    reaction_ = NewChart(ByModeTitle(kReaction, Granularity::Drill));
+    return ChartTab({accuracy_, reaction_}, QStringLiteral("練習の記録はまだありません。"), practicePage_,
+                    practicePeriod_);
+}
+
+QWidget* HistoryView::buildSpeedTab() {
+    speed_ = NewChart(ByModeTitle(kCharsPerMinute, Granularity::Drill));
+    keyRate_ = NewChart(ByModeTitle(kKeysPerMinute, Granularity::Drill));
+    return ChartTab({speed_, keyRate_}, QStringLiteral("単語・短文の練習の記録はまだありません。"),
+                    speedPage_, speedPeriod_);
 }
 
 QWidget* HistoryView::buildKeysTab() {
@@ -448,6 +512,7 @@ void HistoryView::filled(Tab tab) {
         case ExamTab: fillExam(); break;
         case PracticeTab: fillPractice(); break;
         case KeysTab: fillKeys(); break;
+        case SpeedTab: fillSpeed(); break;
         case kTabs: break;
     }
 }
@@ -530,35 +595,33 @@ void HistoryView::fillExam() {
 }
 
 void HistoryView::fillPractice() {
-    Clear(accuracy_);
-    Clear(reaction_);
     const std::string from = since(PeriodOf(practicePeriod_));
     const Shown shown = store_ ? Fetch(*store_, daysSince(from), from,
-                                       [](int mode) { return PracticeLine(mode).has_value(); })
+                                       [](int mode) { return LineOf(kPracticeModes, mode).has_value(); })
                                : Shown{};
-    ModeLines acc, ms;
-    qint64 first = std::numeric_limits<qint64>::max(), last = std::numeric_limits<qint64>::min();
-    double slowest = 0;
-    for (const PeriodSum& p : shown.rows) {
-        const auto x = qint64(XOf(p));
-        first = std::min(first, x);
-        last = std::max(last, x);
-        const std::size_t line = *PracticeLine(p.mode);
-        acc[line].append(QPointF(double(x), p.meanAccuracy));
-        if (p.timedDrills) {
-            ms[line].append(QPointF(double(x), p.meanMs));
-            slowest = std::max(slowest, p.meanMs);
-        }
-    }
-    practicePage_->setCurrentIndex(shown.rows.empty() ? 0 : 1);
-    const QString per = Per(shown.granularity);
-    accuracy_->setTitle(per.isEmpty() ? QStringLiteral("正解率（モード別）")
-                                      : QStringLiteral("正解率（モード別、%1の平均）").arg(per));
-    reaction_->setTitle(per.isEmpty() ? QStringLiteral("平均反応時間（モード別）")
-                                      : QStringLiteral("平均反応時間（モード別、%1の平均）").arg(per));
-    if (shown.rows.empty()) return;
-    AddModeLines(accuracy_, acc, first, last, 100, QStringLiteral("％"));
-    AddModeLines(reaction_, ms, first, last, slowest > 0 ? slowest * 1.1 : 1000.0, QStringLiteral("ミリ秒"));
+    DrawModeCharts(
+        practicePage_, shown, kPracticeModes,
+        {{accuracy_, kAccuracy, QStringLiteral("％"),
+          [](const PeriodSum& p) { return std::optional(p.meanAccuracy); }, 100, 100},
+         {reaction_, kReaction, QStringLiteral("ミリ秒"),
+          [](const PeriodSum& p) { return p.timedDrills ? std::optional(p.meanMs) : std::nullopt; }, 0,
+          1000}});
+}
+
+void HistoryView::fillSpeed() {
+    const std::string from = since(PeriodOf(speedPeriod_));
+    const Shown shown =
+        store_ ? Fetch(*store_, daysSince(from), from, [](int mode) { return IsTimed(mode); }) : Shown{};
+    DrawModeCharts(
+        speedPage_, shown, kTimedModes,
+        {{speed_, kCharsPerMinute, QStringLiteral("文字／分"),
+          [](const PeriodSum& p) { return p.exams ? std::optional(p.meanCharsPerMinute) : std::nullopt; }, 0,
+          100},
+         {keyRate_, kKeysPerMinute, QStringLiteral("キー／分"),
+          [](const PeriodSum& p) {
+              return p.speedDrills ? std::optional(p.meanKeysPerMinute) : std::nullopt;
+          },
+          0, 100}});
 }
 
 void HistoryView::fillKeys() {

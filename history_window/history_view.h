@@ -1,6 +1,7 @@
 // The history drawn from the store's sums: the exam's speed with the grade
 // bands, the drills' accuracy and reaction time by mode, a heat map per
-// keyboard and the slowest keys. Only what is shown is read from the file.
+// keyboard and the slowest keys, and the speed of the drills that give it
+// by mode. Only what is shown is read from the file.
 #pragma once
 
 #include <QDateTime>
@@ -55,17 +56,22 @@ public:
     QComboBox* layoutBox() const { return layout_; }
     QComboBox* examPeriodBox() const { return examPeriod_; }
     QTableWidget* slowestTable() { return filled(KeysTab), slowest_; }
+    QChart* speedChart() { return filled(SpeedTab), speed_; }
+    QChart* keyRateChart() { return filled(SpeedTab), keyRate_; }
+    QComboBox* speedPeriodBox() const { return speedPeriod_; }
 
 private:
-    enum Tab { ExamTab, PracticeTab, KeysTab, kTabs };
+    enum Tab { ExamTab, PracticeTab, KeysTab, SpeedTab, kTabs };
     QWidget* buildExamTab();
     QWidget* buildPracticeTab();
     QWidget* buildKeysTab();
+    QWidget* buildSpeedTab();
     // Fills the tab now if it waits to be.
     void filled(Tab tab);
     void fillExam();
     void fillPractice();
     void fillKeys();
+    void fillSpeed();
 
     // The local time a period starts at; empty for all.
     std::string since(Period period) const;
@@ -94,6 +100,10 @@ private:
     HeatMap* heatJa_;
     HeatMap* heatEn_;
     QTableWidget* slowest_;
+    QStackedWidget* speedPage_;
+    QChart* speed_;
+    QChart* keyRate_;
+    QComboBox* speedPeriod_;
 };
 
 // Where a time axis from `from` to `to` is labelled and how: a few round

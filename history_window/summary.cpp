@@ -67,8 +67,11 @@ void Merge(PeriodSum& into, const PeriodSum& more) {
     into.meanAccuracy = mean(into.meanAccuracy, into.drills, more.meanAccuracy, more.drills);
     into.meanCharsPerMinute = mean(into.meanCharsPerMinute, into.exams, more.meanCharsPerMinute, more.exams);
     into.meanMs = mean(into.meanMs, into.timedDrills, more.meanMs, more.timedDrills);
+    into.meanKeysPerMinute =
+        mean(into.meanKeysPerMinute, into.speedDrills, more.meanKeysPerMinute, more.speedDrills);
     into.drills += more.drills;
     into.exams += more.exams;
+    into.speedDrills += more.speedDrills;
     into.timedDrills += more.timedDrills;
     into.bestCharsPerMinute = std::max(into.bestCharsPerMinute, more.bestCharsPerMinute);
     into.hits += more.hits;

@@ -59,17 +59,18 @@ int Years(const fs::path& folder) {
         const std::string since = "2025-12-01 00:00:00";
         const double overview = TimedMs([&] { store.overview(); });
         const double days = TimedMs([&] { store.periods({fuwa::history::Granularity::Day, "", {}}); });
-        const double exams = TimedMs([&] {
-            store.periods({fuwa::history::Granularity::Drill, "", fuwa::mode::Exam});
-        });
+        const fuwa::history::PeriodFilter examDrills{fuwa::history::Granularity::Drill, "", fuwa::mode::Exam};
+        const double exams = TimedMs([&] { store.periods(examDrills); });
         const double keysAll = TimedMs([&] { store.sums(ItemSpan::Keys(0)); });
         const double keysMonth = TimedMs([&] { store.sums(ItemSpan::Keys(0, since)); });
         const double keysLast = TimedMs([&] { store.sums(ItemSpan::LastDrillKeys(0)); });
+        // What a drill that gives its speed reads when it is chosen.
+        const double bests = TimedMs([&] { store.bests(); });
         std::printf(
             "sums over %5d drills: overview %.1f ms, by day %.1f ms, exams by drill %.1f ms, keys of a "
             "layout: "
-            "all %.1f ms, a month %.1f ms, the last drill %.1f ms\n",
-            size, overview, days, exams, keysAll, keysMonth, keysLast);
+            "all %.1f ms, a month %.1f ms, the last drill %.1f ms; the bests of the timed modes %.1f ms\n",
+            size, overview, days, exams, keysAll, keysMonth, keysLast, bests);
         fs::remove(fileOf(size));
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "application.h"
 #include "figures.h"
 #include "main_window.h"
 #include "program.h"
@@ -25,10 +26,11 @@ inline void ShowQuickly(TFuwaForm1& form) {
 // The window as the benchmarks drive it: a real clock, no sound, on the
 // screen without the splash's pause.
 struct BenchWindow {
+    FuwaApplication app;
     SteadyClock clock;
     SilentSound sound;
     TFuwaForm1 form{clock, sound};
-    BenchWindow() {
+    BenchWindow(int& argc, char** argv) : app(argc, argv) {
         PrintPlatform();
         ShowQuickly(form);
     }

@@ -14,8 +14,8 @@
 int main(int argc, char** argv) {
     using namespace fuwa;
     using bench::Clock;
-    FuwaApplication app(argc, argv);
-    bench::BenchWindow shown;
+    bench::BenchWindow shown(argc, argv);
+    FuwaApplication& app = shown.app;
     TFuwaForm1& form = shown.form;
 
     std::vector<Clock::time_point> ticks;

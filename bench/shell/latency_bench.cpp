@@ -24,8 +24,7 @@ public:
 int main(int argc, char** argv) {
     using namespace fuwa;
     using bench::Clock;
-    FuwaApplication app(argc, argv);
-    bench::BenchWindow shown;
+    bench::BenchWindow shown(argc, argv);
     TFuwaForm1& form = shown.form;
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
     QWindow* window = form.windowHandle();

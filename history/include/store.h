@@ -59,6 +59,9 @@ public:
     // By period, then mode, then layout (then written order, by drill); by
     // drill, hour or day (a coarser granularity is summed by day).
     std::vector<PeriodSum> periods(const PeriodFilter& filter);
+    // The best characters a minute of each mode that gives its speed, in
+    // the table's order; a mode without a drill has none.
+    std::vector<ModeBest> bests();
     // The span's items of its kind, in the order of their names' bytes (a
     // key's code, a unit's UTF-8).
     std::vector<ItemSum> sums(const ItemSpan& span);
@@ -74,6 +77,9 @@ public:
     // How long a call waits for another program's lock before giving up as
     // Locked (3 s unless set).
     void setBusyTimeoutMs(int ms);
+    // Asked over and over while a call waits for another program's lock:
+    // once it answers true, the call gives up there, as Locked.
+    void setGiveUp(std::function<bool()> giveUp);
 
 private:
     struct Impl;
@@ -91,7 +97,10 @@ std::string KeyName(char key, std::string_view other);
 // second is the drill's id; a key or unit line leaves the drill's columns
 // empty and the other way round. A unit line has the unit ("きゃ") in the key
 // column and no key code:
-//   unit,12,,,,,,,,,,,,,きゃ,,3,2400,800.0,1,k:1
+//   unit,12,,,,,,,,,,,,,きゃ,,3,2400,800.0,1,k:1,
+// The drill's keys per minute (the words and sentences; their characters per
+// minute are in chars_per_minute, as the exam's are) come last, after the
+// items' columns, so that every older column keeps its place.
 // Wrong keys read "w:2 e:1"; one that does not print reads U+000D, one beyond
 // ASCII "other".
 std::string ExportCsv(Store& store, const std::string& csvPath);

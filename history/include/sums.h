@@ -46,15 +46,26 @@ struct PeriodSum {
     int mode = 0, layout = 0;
     std::int64_t drills = 0;
     double meanAccuracy = 0.0;  // percent
-    // Drills with characters per minute (the exam), and those figures.
+    // Drills with characters per minute (the exam, and the modes that give
+    // their speed), and those figures.
     std::int64_t exams = 0;
     double meanCharsPerMinute = 0.0;
     std::int32_t bestCharsPerMinute = 0;
+    // Drills with keys per minute (the modes that give their speed), and
+    // their mean.
+    std::int64_t speedDrills = 0;
+    double meanKeysPerMinute = 0.0;
     // Drills with a hit, and the mean of their own mean reaction times.
     std::int64_t timedDrills = 0;
     double meanMs = 0.0;
     // Over every key of every drill: totalMs / hits is the mean per press.
     std::uint64_t hits = 0, totalMs = 0;
+};
+
+// The learner's best in a mode that gives its speed (IsTimed).
+struct ModeBest {
+    int mode = 0;
+    std::int32_t charsPerMinute = 0;
 };
 
 // Which drills an item sum takes: those since a local time (empty: all), or

@@ -9,29 +9,44 @@
 #include <utility>
 
 #include "modes.h"
+#include "pending.h"
 
 namespace fuwa {
 
 namespace {
 
+// How long the end waits for a lock another program holds: another copy of
+// the program writing a drill passes, a file held for long does not keep the
+// program from ending.
+constexpr std::chrono::seconds kLastWait{1};
+
 // No evidence yet for any deck, each of its own kind.
+template <std::size_t... I>
+std::array<Evidence, kDecks.size()> NoEvidenceFor(std::index_sequence<I...>) {
+    return {Evidence(kDecks[I].kind)...};
+}
 std::array<Evidence, kDecks.size()> NoEvidence() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Evidence, kDecks.size()>{Evidence(kDecks[I].kind)...};
-    }
-    (std::make_index_sequence<kDecks.size()>());
+    return NoEvidenceFor(std::make_index_sequence<kDecks.size()>());
 }
 
 }  // namespace
 
 HistoryRecorder::HistoryRecorder(std::filesystem::path file)
-    : file_(std::move(file)), evidence_(NoEvidence()) {}
+    : file_(std::move(file)), evidence_(NoEvidence()) {
+    // Drills an earlier run kept beside the file go in now, ahead of this run's.
+    std::error_code ec;
+    if (std::filesystem::exists(history::PendingFile(file_), ec)) {
+        std::lock_guard lock(mutex_);
+        startWriter();
+    }
+}
 
 HistoryRecorder::~HistoryRecorder() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    giveUpAt_ = (std::chrono::steady_clock::now() + kLastWait).time_since_epoch().count();
     wake_.notify_one();
     if (writer_.joinable()) writer_.join();
 }
@@ -86,10 +101,12 @@ void HistoryRecorder::startWriter() {
 }
 
 void HistoryRecorder::run() {
+    writePending();  // before anything else
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || readOlder_ || !waiting_.empty(); });
-        if (readOlder_) {
+        // At the end nobody is dealt a deck.
+        if (readOlder_ && !stopping_) {
             readOlder_ = false;
             lock.unlock();
             QMetaObject::invokeMethod(
@@ -101,18 +118,45 @@ void HistoryRecorder::run() {
         history::DrillRecord record = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();
-        if (!store_) store_.emplace(file_);
-        if (store_->recording()) store_->add(record);
-        say(store_->message());
+        write(record);
         lock.lock();
     }
+}
+
+// On the writer's thread, as the rest below.
+history::Store& HistoryRecorder::openStore() {
+    if (!store_) {
+        store_.emplace(file_);
+        store_->setGiveUp(
+            [this] { return std::chrono::steady_clock::now().time_since_epoch().count() >= giveUpAt_; });
+    }
+    return *store_;
+}
+
+void HistoryRecorder::write(history::DrillRecord& record) {
+    history::Store& store = openStore();
+    if (pendingLeft_) writePending();  // the older drills first
+    if (store.recording()) store.add(record);
+    if (store.state() == history::StoreState::Locked &&
+        history::KeepPending(history::PendingFile(file_), record).empty()) {
+        pendingLeft_ = true;
+        return say("記録ファイル「" + file_.string() +
+                   "」が使用中のため、この練習は次回の起動時に記録します / the history file is busy: this "
+                   "drill will be recorded at the next start");
+    }
+    const std::string problem = store.message();
+    say(problem.empty() ? problem
+                        : "この練習は記録されませんでした / the drill was not recorded: " + problem);
+}
+
+void HistoryRecorder::writePending() {
+    pendingLeft_ = !history::WritePending(openStore(), history::PendingFile(file_));
 }
 
 // On the writer's thread.
 HistoryRecorder::Older HistoryRecorder::readOlder() {
     Older older;
-    if (!store_) store_.emplace(file_);
-    history::Store& store = *store_;
+    history::Store& store = openStore();
     const bool on = store.recording();
     // A file held by another program for now may still take this run's drills.
     auto usable = [&] {
@@ -134,6 +178,7 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         }
         older.decks[d] = WeighByAge(spans);
     }
+    older.bests = store.bests();
     return older;
 }
 
@@ -146,6 +191,8 @@ void HistoryRecorder::takeOlder(const Older& older) {
             evidence_[d] = Evidence(kDecks[d].kind);
         tellCards(kDecks[d]);
     }
+    if (onBest)
+        for (const history::ModeBest& best : older.bests) onBest(best.mode, best.charsPerMinute);
 }
 
 void HistoryRecorder::tellCards(const Deck& deck) {
@@ -153,11 +200,9 @@ void HistoryRecorder::tellCards(const Deck& deck) {
 }
 
 // One line for each new trouble, not one for every drill it spoils.
-void HistoryRecorder::say(const std::string& problem) {
-    if (!problem.empty() && problem != lastProblem_)
-        std::fprintf(stderr, "fuwarin: この練習は記録されませんでした / the drill was not recorded: %s\n",
-                     problem.c_str());
-    lastProblem_ = problem;
+void HistoryRecorder::say(const std::string& line) {
+    if (!line.empty() && line != lastProblem_) std::fprintf(stderr, "fuwarin: %s\n", line.c_str());
+    lastProblem_ = line;
 }
 
 }  // namespace fuwa

@@ -15,6 +15,7 @@ namespace {
 const QString kMode = QStringLiteral("menu/mode");
 const QString kKeyboard = QStringLiteral("menu/keyboard");
 const QString kSound = QStringLiteral("menu/sound");
+const QString kSpellings = QStringLiteral("romaji/spellings");
 
 QString ToQPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -22,17 +23,48 @@ void Say(const char* what, const std::filesystem::path& file) {
     std::fprintf(stderr, "fuwarin: %s: %s\n", what, file.c_str());
 }
 
+// Only a text can be spellings: QSettings would make a list of one with a
+// comma, and anything of a value of its own kind.
+reading::Choices ReadSpellings(const QSettings& s) {
+    const QVariant v = s.value(kSpellings);
+    if (v.typeId() != QMetaType::QString) return {};
+    return reading::Choices::Parse(v.toString().toStdString());
+}
+
+// A link to no file, or round in a loop: QSettings would read it as an empty
+// file, silently.
+bool LeadsNowhere(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::status(file, ec));
+}
+
+// A link whose end cannot be found (a loop, a folder on the way that cannot
+// be searched): QSettings would put a new file in the link's place.
+bool CannotBeFollowed(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::status(file, ec).type() == std::filesystem::file_type::none;
+}
+
 }  // namespace
 
-MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) {}
+MenuMemory::MenuMemory(std::filesystem::path file) : file_(std::move(file)) { writer_.setMaxThreadCount(1); }
+
+MenuMemory::~MenuMemory() { writer_.waitForDone(); }
 
 MenuChoice MenuMemory::read() {
     std::error_code ec;
-    if (file_.empty() || !std::filesystem::exists(file_, ec)) return {};
+    if (file_.empty() ||
+        std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found)
+        return {};
     const QSettings s(ToQPath(file_), QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) {
+    if (LeadsNowhere(file_) || s.status() != QSettings::NoError) {
         Say("メニューの選択を読めないので使いません / cannot read the menu's choices, ignored", file_);
         return {};
+    }
+    spellings_ = ReadSpellings(s);
+    {
+        std::lock_guard lock(keptMutex_);
+        kept_.spellings = spellings_.text();
     }
     // Each must be a whole number: a missing or damaged value makes none.
     const auto number = [&s](const QString& key) {
@@ -47,30 +79,76 @@ MenuChoice MenuMemory::read() {
         return {};
     }
     stored_ = c;
+    std::lock_guard lock(keptMutex_);
+    kept_.menu = c;
     return c;
+}
+
+void MenuMemory::listenTo(PracticeEngine& engine, DrillListener* next) {
+    engine_ = &engine;
+    next_ = next;
+    engine.prompts().setChoices(spellings_);
+    engine.setChoiceListener(this);
+    engine.setDrillListener(this);
 }
 
 void MenuMemory::choiceMade(const MenuChoice& choice) {
     if (file_.empty() || stored_ == choice) return;
+    {
+        std::lock_guard lock(keptMutex_);
+        kept_.menu = choice;
+    }
+    if (write()) stored_ = choice;
+}
+
+void MenuMemory::drillEnded(history::DrillRecord record) {
+    if (next_ != nullptr) next_->drillEnded(std::move(record));
+    if (engine_ != nullptr) keepSpellings(engine_->prompts().choices());
+}
+
+void MenuMemory::keepSpellings(const reading::Choices& choices) {
+    std::string text = choices.text();
+    {
+        std::lock_guard lock(keptMutex_);
+        if (kept_.spellings == text) return;
+        kept_.spellings = std::move(text);
+    }
+    if (!file_.empty()) writer_.start([this] { write(); });
+}
+
+void MenuMemory::waitForWrites() { writer_.waitForDone(); }
+
+// Either thread; each write takes what is kept when it begins, so the last
+// write holds the last choices and spellings, whichever came first.
+bool MenuMemory::write() {
+    std::lock_guard fileLock(fileMutex_);
+    Contents c;
+    {
+        std::lock_guard lock(keptMutex_);
+        c = kept_;
+    }
     // The first choice of all finds no folder yet.
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     // A new file: what a damaged one held would otherwise stay, and with it
     // the error of reading it.
     if (std::filesystem::is_regular_file(file_, ec)) std::filesystem::remove(file_, ec);
-    QSettings s(ToQPath(file_), QSettings::IniFormat);
-    s.clear();
-    s.setValue(kMode, choice.mode);
-    s.setValue(kKeyboard, choice.layout);
-    s.setValue(kSound, choice.sound);
-    s.sync();
-    if (s.status() == QSettings::NoError) {
-        stored_ = choice;
-        return;
+    if (!CannotBeFollowed(file_)) {
+        QSettings s(ToQPath(file_), QSettings::IniFormat);
+        s.clear();
+        s.setValue(kMode, c.menu.mode);
+        s.setValue(kKeyboard, c.menu.layout);
+        s.setValue(kSound, c.menu.sound);
+        if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
+        s.sync();
+        if (s.status() == QSettings::NoError) return true;
     }
-    if (writeReported_) return;
-    writeReported_ = true;
-    Say("メニューの選択を保存できません / cannot save the menu's choices", file_);
+    if (!writeReported_) {
+        writeReported_ = true;
+        Say("メニューの選択とローマ字のつづりを保存できません / cannot save the menu's choices and spellings",
+            file_);
+    }
+    return false;
 }
 
 }  // namespace fuwa

@@ -1,94 +1,114 @@
 #include "command_line.h"
 
+#include <QCommandLineParser>
+
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 namespace fuwa {
 
 namespace {
 
-// Qt's own options, which QApplication takes out of the command line later:
-// those that take a value, and those that stand alone.
-constexpr std::string_view kQtWithValue[] = {"platform",
-                                             "platformpluginpath",
-                                             "platformtheme",
-                                             "plugin",
-                                             "qwindowgeometry",
-                                             "qwindowicon",
-                                             "qwindowtitle",
-                                             "display",
-                                             "geometry",
-                                             "style",
-                                             "stylesheet",
-                                             "session",
-                                             "name",
-                                             "title",
-                                             "visual"};
-constexpr std::string_view kQtAlone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+const QString kHelp = QStringLiteral("help"), kVersion = QStringLiteral("version"),
+              kNoHistory = QStringLiteral("no-history"), kHistory = QStringLiteral("history"),
+              kExport = QStringLiteral("export-history"), kPlatform = QStringLiteral("platform"),
+              kDisplay = QStringLiteral("display");
 
-std::string Unknown(std::string_view arg) {
-    return "fuwarin: 「" + std::string(arg) +
-           "」というオプションはありません（fuwarin --help で使い方を表示します）" + " / unknown option '" +
-           std::string(arg) + "' (see fuwarin --help)";
+// The name an argument gives an option, as QCommandLineParser reads it with
+// single-dash words taken as long options (Qt's own are written so): without
+// its dashes and without what follows '='.
+QString OptionName(const QString& arg) {
+    return (arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.mid(1)).section(u'=', 0, 0);
+}
+
+bool IsOption(const QString& arg) { return arg.size() > 1 && arg.startsWith(u'-'); }
+
+std::string NeedsFile() {
+    return "fuwarin: --export-history にはファイル名が必要です / --export-history needs a file name";
+}
+
+std::string TakesNoValue(const QString& arg) {
+    const std::string given = arg.toStdString(), name = arg.section(u'=', 0, 0).toStdString();
+    return "fuwarin: 「" + given + "」: " + name +
+           " は値をとりません（fuwarin --help で使い方を表示します） / '" + given + "': " + name +
+           " takes no value (see fuwarin --help)";
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(const QStringList& arguments, QtOptions qt) {
+    QList<QCommandLineOption> options{QCommandLineOption(QStringList{QStringLiteral("h"), kHelp}),
+                                      QCommandLineOption(kVersion), QCommandLineOption(kNoHistory),
+                                      QCommandLineOption(kHistory),
+                                      QCommandLineOption(kExport, {}, QStringLiteral("FILE"))};
+    if (qt == QtOptions::Present)
+        options << QCommandLineOption(kPlatform, {}, QStringLiteral("NAME"))
+                << QCommandLineOption(kDisplay, {}, QStringLiteral("NAME"));
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options);
+    // Its own complaints are in English and name no argument as given; ours
+    // come from the walk below.
+    parser.parse(arguments);
+
     CommandLine c;
-    // An option that takes a file: "--name FILE" or "--name=FILE".
-    auto value = [&](std::string_view name, std::string_view arg, int& i, std::optional<std::string>& out) {
-        if (arg == name) {
-            if (i + 1 < argc && argv[i + 1][0] != '\0')
-                out = argv[++i];
-            else
-                c.error = "fuwarin: " + std::string(name) + " にはファイル名が必要です / needs a file name";
-            return true;
-        }
-        if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-            out = std::string(arg.substr(name.size() + 1));
-            if (out->empty())
-                c.error = "fuwarin: " + std::string(name) + " にはファイル名が必要です / needs a file name";
-            return true;
-        }
-        return false;
+    c.help = parser.isSet(kHelp);
+    c.version = parser.isSet(kVersion);
+    c.noHistory = parser.isSet(kNoHistory);
+    c.history = parser.isSet(kHistory);
+    // Given without a value (last on the line), an option is set with none.
+    const auto last = [&](const QString& name) -> std::optional<std::string> {
+        if (!parser.isSet(name)) return std::nullopt;
+        const QStringList values = parser.values(name);
+        return values.isEmpty() ? std::string() : values.last().toStdString();
     };
-    // One of Qt's: "-name", "--name", and for those with a value "-name VALUE"
-    // or "-name=VALUE". Only -platform is kept, for what runs before Qt.
-    auto qt = [&](std::string_view arg, int& i) {
-        if (arg.starts_with("--")) arg.remove_prefix(1);
-        if (arg.size() < 2 || arg[0] != '-') return false;
-        arg.remove_prefix(1);
-        if (std::find(std::begin(kQtAlone), std::end(kQtAlone), arg) != std::end(kQtAlone)) return true;
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        if (std::find(std::begin(kQtWithValue), std::end(kQtWithValue), name) == std::end(kQtWithValue))
-            return false;
-        std::string given;
-        if (equals != std::string_view::npos)
-            given = arg.substr(equals + 1);
-        else if (i + 1 < argc)
-            given = argv[++i];
-        if (name == "platform") c.platform = given;
-        return true;
-    };
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            c.help = true;
-        else if (arg == "--version")
-            c.version = true;
-        else if (arg == "--no-history")
-            c.noHistory = true;
-        else if (arg == "--history")
-            c.history = true;
-        else if (value("--export-history", arg, i, c.exportHistory) || qt(arg, i))
-            continue;
-        else if (c.error.empty())
-            c.error = Unknown(arg);
+    c.exportHistory = last(kExport);
+    if (c.exportHistory && c.exportHistory->empty()) c.error = NeedsFile();
+    if (qt == QtOptions::Present) {
+        c.platform = last(kPlatform);
+        c.display = last(kDisplay);
+    }
+
+    // What the parser did not take, in the order given, and the program's
+    // switches given a value ("--help=1"), walked by the parser's own rules:
+    // an option with a value takes the next argument unless it has '=', and
+    // after "--" all are arguments.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QLatin1String("--")) {
+            for (++i; i < arguments.size(); ++i) c.others.push_back(arguments[i].toStdString());
+            break;
+        }
+        const QString name = IsOption(arg) ? OptionName(arg) : QString();
+        const auto option = std::find_if(options.cbegin(), options.cend(), [&](const QCommandLineOption& o) {
+            return o.names().contains(name);
+        });
+        if (option == options.cend())
+            c.others.push_back(arg.toStdString());
+        else if (!option->valueName().isEmpty())
+            i += arg.contains(u'=') ? 0 : 1;
+        else if (arg.contains(u'=') && c.error.empty())
+            c.error = TakesNoValue(arg);
     }
     return c;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return ParseCommandLine(arguments, QtOptions::Present);
+}
+
+std::string RefusalText(const CommandLine& options) {
+    if (options.others.empty()) return {};
+    const std::string& arg = options.others.front();
+    if (IsOption(QString::fromStdString(arg)))
+        return "fuwarin: 「" + arg +
+               "」というオプションはありません（fuwarin --help で使い方を表示します） / unknown option '" +
+               arg + "' (see fuwarin --help)";
+    return "fuwarin: 「" + arg +
+           "」という引数はとりません（fuwarin --help で使い方を表示します） / unexpected argument '" + arg +
+           "' (see fuwarin --help)";
 }
 
 std::string UsageText() {
@@ -102,6 +122,7 @@ std::string UsageText() {
   --export-history ファイル すべての記録を CSV で書き出します（- なら標準出力。画面は要りません）
   --help, -h              この使い方を表示します
   --version               名前と版を表示します
+  Qt のオプション（-platform 名前、-style 名前、-display 画面 など）は Qt に渡します
 
 記録: ~/.local/share/fuwarin/history.sqlite3（XDG_DATA_HOME があればその下の fuwarin/）
 キャッシュ（書き出した曲）: ~/.cache/fuwarin/（XDG_CACHE_HOME があればその下の fuwarin/）
@@ -117,6 +138,7 @@ Fuwarin Sensei (ふわりん先生): a full-screen touch-typing tutor.
   --export-history FILE   write every record as CSV (- for standard output; no display needed)
   --help, -h              print this help
   --version               print the name and version
+  Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed to Qt
 
 History: ~/.local/share/fuwarin/history.sqlite3 (fuwarin/ under XDG_DATA_HOME when set)
 Cache (the rendered tune): ~/.cache/fuwarin/ (fuwarin/ under XDG_CACHE_HOME when set)
@@ -124,7 +146,14 @@ Menu choices: ~/.config/fuwarin/fuwarin.conf (fuwarin/ under XDG_CONFIG_HOME whe
 )";
 }
 
-std::string VersionText() { return "fuwarin (ふわりん先生) " FUWA_VERSION "\n"; }
+// As GNU programs give it: the name and version on the first line, the version
+// after its last space; then who holds the copyright, and the licence.
+std::string VersionText() {
+    return std::string("fuwarin ") + FUWA_VERSION + "\n" +
+           "Copyright (C) 2026-2027 Fuwarin Sensei developers\n"
+           "ライセンス GPLv3（ソースは MIT）。無保証です。 / License GPLv3 (the source: MIT). There is NO "
+           "WARRANTY.\n";
+}
 
 bool EnvironmentSet(const char* variable) {
     const char* value = std::getenv(variable);
@@ -132,8 +161,8 @@ bool EnvironmentSet(const char* variable) {
 }
 
 bool DisplayAvailable(const CommandLine& options) {
-    return options.platform || EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") ||
-           EnvironmentSet("WAYLAND_DISPLAY");
+    return options.platform || options.display || EnvironmentSet("QT_QPA_PLATFORM") ||
+           EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 }  // namespace fuwa

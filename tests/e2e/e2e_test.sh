@@ -76,7 +76,7 @@ key_sum() {  # DRILL COLUMN: a per-key column summed over the drill's keys
 retry 10 history_has 1 || fail "the drill is not in the history: $(cat "$X_WORK/export.log" "$X_WORK/history.csv")"
 grep -Eq '^drill,1,[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8},2,中段の練習,0,日本語,space,6,1,1,83.33,,,' \
   "$X_WORK/history.csv" || fail "the history holds another drill: $(cat "$X_WORK/history.csv")"
-{ [ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1$' "$X_WORK/history.csv"; } ||
+{ [ "$(key_sum 1 17)" = 5 ] && [ "$(key_sum 1 20)" = 1 ] && grep -q '^key,1,.*,9:1,$' "$X_WORK/history.csv"; } ||
   fail "the history's keys do not add up to 5 hits and the miss 9: $(cat "$X_WORK/history.csv")"
 
 # A flood of 2,000 keys into a running drill: every one counted once.
@@ -114,7 +114,7 @@ wait_pixel 356 358 "128 128 0" || fail "the home key did not go back to olive"
 xdotool mousemove 363 512 click 1
 wait_pixel 50 30 "$LIME" || fail "the return button did not bring the menu back"
 shot e2e-guide-back.png
-expect_pixel e2e-guide-back.png 112 219 "$BLACK" "the guide is gone"
+expect_pixel e2e-guide-back.png 911 548 "$BLACK" "the guide is gone"
 prompt=$("$PROBE" count e2e-guide-back.png 300 120 424 100 0 255 255)
 [ "$prompt" -gt 100 ] || fail "no menu prompt after the guide ($prompt aqua pixels)"
 xdotool mousemove 1000 600

@@ -12,7 +12,7 @@ trap x_cleanup EXIT
 # OK frame; the radio buttons of the mode 基礎練習 and the layouts.
 JA_RETURN=(363 512) JA_CORNER=(112 219)
 EN_RETURN=(394 512) EN_CORNER=(87 219)
-GUIDE_MODE=(100 273) JAPANESE=(260 137) ENGLISH=(260 156)
+GUIDE_MODE=(100 252) JAPANESE=(260 137) ENGLISH=(260 156)
 MENU=(50 30)
 
 # keys SECONDS: characters the guide lights, 30 a second for that long,

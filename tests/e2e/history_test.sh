@@ -39,13 +39,7 @@ history_close
 
 # A short home-row drill, ended with space.
 app_start
-wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
-xdotool key F1
-wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
-xdotool key space
-play_right_keys 4
-xdotool key space
-wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+short_drill
 # Written once the results are up; the drill program then ends.
 written() { env -u DISPLAY "$PROGRAM" --export-history - 2>/dev/null | grep -q '^drill,'; }
 retry 10 written || fail "the drill was not written"

@@ -173,6 +173,18 @@ play_right_keys() {
   retry 10 new_target || fail "the last key was not taken"
 }
 
+# short_drill: from the menu, a home-row drill of four right keys ended with
+# space; returns once its results are up.
+short_drill() {
+  wait_pixel 50 30 "$LIME" 30 || fail "the menu did not appear"
+  xdotool key F1
+  wait_pixel 442 314 "$FUCHSIA" || fail "F1 did not arm the drill"
+  xdotool key space
+  play_right_keys 4
+  xdotool key space
+  wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+}
+
 expect_pixel() {  # FILE X Y "R G B" what
   local got
   got=$(pixel "$1" "$2" "$3")

@@ -24,7 +24,7 @@ quit() {
 
 # The radio buttons of 基礎練習, 英語 and KEY; the English guide's white
 # corner and its return button; the menu's OK frame.
-GUIDE_MODE=(100 273) ENGLISH=(260 156) KEY_ONLY=(260 247)
+GUIDE_MODE=(100 252) ENGLISH=(260 156) KEY_ONLY=(260 247)
 EN_CORNER=(87 219) EN_RETURN=(394 512) MENU=(50 30)
 FILE=$XDG_CONFIG_HOME/fuwarin/fuwarin.conf
 

@@ -20,7 +20,7 @@ fail() {
 MENU=(50 30) RESULTS=(50 350) TARGET=(442 314)
 JA_CORNER=(112 219) JA_RETURN=(363 512)
 EN_CORNER=(87 219) EN_RETURN=(394 512)
-ALL_ROWS_MODE=(100 228)  # the radio button of 総合練習
+ALL_ROWS_MODE=(100 214)  # the radio button of 総合練習
 PRINTABLE=$(printf '%s' '!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~')
 NON_ASCII=(é ü ß € あ ん 漢 ｱ ￥ ñ)
 NAMED=(space Return Escape Tab BackSpace Delete Insert Home End Prior Next Up Down Left Right

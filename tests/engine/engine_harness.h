@@ -104,6 +104,17 @@ struct Harness {
     bool okEnabled() const { return screen.isEnabled(el::OKButton1); }
 };
 
+// A drill dealt from the history, armed with nothing recorded: the start
+// prompt, and the note that the drill learns once drills are kept.
+inline void ExpectArmedWithNote(Harness& h, int mode, std::string_view note) {
+    h.choose(mode);
+    h.ok();
+    EXPECT_FALSE(h.okEnabled());
+    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
+    EXPECT_TRUE(h.visible(el::WeakNote));
+    EXPECT_EQ(h.text(el::WeakNote), note);
+}
+
 // The entries appear in the log in this order (others may lie between).
 inline ::testing::AssertionResult InOrder(const std::vector<std::string>& log,
                                           std::initializer_list<std::string_view> entries) {

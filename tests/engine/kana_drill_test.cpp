@@ -39,13 +39,8 @@ struct KanaHarness : Harness {
 
 TEST(KanaDrill, ArmsAndAsksAUnitInTheBox) {
     KanaHarness h;
-    h.choose(mode::Kana);
-    h.ok();
-    EXPECT_FALSE(h.okEnabled());
-    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
     // Nothing recorded yet: the draw is even, and the learner is told why.
-    EXPECT_TRUE(h.visible(el::WeakNote));
-    EXPECT_EQ(h.text(el::WeakNote), kWeakUnitsNote);
+    ExpectArmedWithNote(h, mode::Kana, kWeakUnitsNote);
 
     h.press(U' ');
     EXPECT_TRUE(h.engine.Running);

@@ -103,8 +103,17 @@ struct DrillCase {
 
 class KeyboardCheckDrill : public ::testing::TestWithParam<DrillCase> {};
 
+// On the right keyboard no line; on the other, the line until the results
+// are left.
 TEST_P(KeyboardCheckDrill, OtherKeyboardShowsTheLineUntilTheResultsAreLeft) {
     const DrillCase& c = GetParam();
+    {
+        Harness right;
+        PlayMinute(right, c.mode, c.layout, false);
+        ASSERT_FALSE(right.engine.Running);
+        EXPECT_EQ(right.engine.MissCount, 0);
+        EXPECT_FALSE(right.visible(el::LayoutNote));
+    }
     Harness h;
     PlayMinute(h, c.mode, c.layout, true);
     ASSERT_FALSE(h.engine.Running);
@@ -122,15 +131,6 @@ TEST_P(KeyboardCheckDrill, OtherKeyboardShowsTheLineUntilTheResultsAreLeft) {
     EXPECT_EQ(h.screen.itemIndex(el::KeySelect), c.layout);
     // a new drill leaves the results, and the line with them
     h.ok();
-    EXPECT_FALSE(h.visible(el::LayoutNote));
-}
-
-TEST_P(KeyboardCheckDrill, RightKeyboardShowsNoLine) {
-    const DrillCase& c = GetParam();
-    Harness h;
-    PlayMinute(h, c.mode, c.layout, false);
-    ASSERT_FALSE(h.engine.Running);
-    EXPECT_EQ(h.engine.MissCount, 0);
     EXPECT_FALSE(h.visible(el::LayoutNote));
 }
 

@@ -279,12 +279,7 @@ TEST(WeakKeysDrill, AnEvenDeckAsksWhatTheAllRowsDrillAsks) {
 // goes with the start, and is never shown once there is a deck.
 TEST(WeakKeysDrill, ArmedScreenSaysItAdaptsOnlyWithoutARecord) {
     Harness h;
-    h.choose(mode::WeakKeys);
-    h.ok();
-    EXPECT_FALSE(h.okEnabled());
-    EXPECT_EQ(h.text(el::Label3), "開始するときは\r\n\r\nスペース・キー");
-    EXPECT_TRUE(h.visible(el::WeakNote));
-    EXPECT_EQ(h.text(el::WeakNote), "練習を記録すると、苦手なキーほど多く出題します");
+    ExpectArmedWithNote(h, mode::WeakKeys, "練習を記録すると、苦手なキーほど多く出題します");
     EXPECT_GT(h.screen.top(el::WeakNote), h.screen.top(el::Panel6) + h.screen.height(el::Panel6));
     h.press(U' ');
     EXPECT_FALSE(h.visible(el::WeakNote));

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 
 #include "modes.h"
 #include "old_history.h"
+#include "pending.h"
 #include "records.h"
 #include "store.h"
 
@@ -45,6 +47,7 @@ using test::Exam;
 using test::Item;
 using test::Key;
 using test::MakeOldFile;
+using test::Timed;
 
 }  // namespace
 
@@ -129,6 +132,15 @@ DrillRecord RomajiSample(int n) {
     return r;
 }
 
+// RomajiSample(n) as the words or the sentences make it: its units, with
+// its speed in characters and keys a minute.
+DrillRecord SpeedSample(int n) {
+    DrillRecord r = RomajiSample(n);
+    r.mode = n % 2 ? mode::Sentences : mode::Words;
+    r.endedBy = EndedBy::Space;
+    return Timed(std::move(r), 80 + n, 150 + 2 * n);
+}
+
 void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
     EXPECT_EQ(got.localTime, want.localTime);
     EXPECT_EQ(got.mode, want.mode);
@@ -139,6 +151,7 @@ void ExpectSame(const DrillRecord& got, const DrillRecord& want) {
     EXPECT_EQ(got.spaces, want.spaces);
     EXPECT_EQ(got.accuracy, want.accuracy);
     EXPECT_EQ(got.charsPerMinute, want.charsPerMinute);
+    EXPECT_EQ(got.keysPerMinute, want.keysPerMinute);
     EXPECT_EQ(got.grade, want.grade);
     ASSERT_EQ(got.items.size(), want.items.size());
     for (std::size_t i = 0; i < got.items.size(); ++i) {
@@ -271,12 +284,12 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
         sqlite3_stmt* st = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(st, 0), 4);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 5);
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
 
-    Sql(file, "PRAGMA user_version=5");
+    Sql(file, "PRAGMA user_version=6");
     const std::string before = Bytes(file);
     EXPECT_TRUE(ReadAll(store).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
@@ -291,6 +304,8 @@ TEST_F(StoreTest, SchemaVersionIsWrittenAndANewerFileIsLeftAlone) {
     EXPECT_TRUE(store.sums({}).empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(store.sums(ItemSpan::Units()).empty());
+    EXPECT_EQ(store.state(), StoreState::Newer);
+    EXPECT_TRUE(store.bests().empty());
     EXPECT_EQ(store.state(), StoreState::Newer);
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
 }
@@ -486,6 +501,117 @@ TEST_F(StoreTest, TwoProgramsWritingAtOnceBothRecordEverything) {
     EXPECT_EQ(DaySums(file), DaySums(all));
 }
 
+// Drills the history could not take wait beside it, whole, and go in, in
+// their order, once it takes them: the file goes then. One the history
+// refuses keeps it and those after it waiting, and none written is written
+// again; while recording is off they are forgotten.
+TEST_F(StoreTest, KeptDrillsGoInOnceTheHistoryTakesThem) {
+    Store store(file);
+    DrillRecord first = Sample(0);
+    ASSERT_TRUE(store.add(first));
+    const fs::path pending = PendingFile(file);
+    EXPECT_EQ(pending, file.parent_path() / "history.pending");
+    EXPECT_TRUE(WritePending(store, pending));  // none kept
+    EXPECT_FALSE(fs::exists(pending));
+
+    std::vector<DrillRecord> kept = {Sample(1), RomajiSample(2), Sample(5), Sample(7)};  // an exam among them
+    kept[2].localTime = "2026-12-17 09:00:00";
+    for (const DrillRecord& r : kept) EXPECT_EQ(KeepPending(pending, r), "");
+    ASSERT_TRUE(fs::exists(pending));
+
+    // Held by another program.
+    store.setBusyTimeoutMs(100);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(store.state(), StoreState::Locked);
+    sqlite3_close(holder);
+    EXPECT_EQ(ReadAll(store).size(), 1u);
+
+    // The third refused: the first two go in, the rest wait.
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON drill WHEN NEW.local_time = '2026-12-17 09:00:00' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_FALSE(WritePending(store, pending));
+    EXPECT_EQ(ReadAll(store).size(), 3u);
+    Store waiting(pending);
+    const auto rest = ReadAll(waiting);
+    ASSERT_EQ(rest.size(), 2u);
+    ExpectSame(rest[0], kept[2]);
+    ExpectSame(rest[1], kept[3]);
+
+    Sql(file, "DROP TRIGGER refuse");
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    const auto all = ReadAll(store);
+    ASSERT_EQ(all.size(), 1 + kept.size());
+    ExpectSame(all[0], first);
+    for (std::size_t i = 0; i < kept.size(); ++i) ExpectSame(all[i + 1], kept[i]);
+    EXPECT_EQ(DaySums(file), DaySums(all));
+
+    // Recording switched off meanwhile.
+    EXPECT_EQ(KeepPending(pending, Sample(9)), "");
+    ASSERT_TRUE(store.setRecording(false));
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(ReadAll(store).size(), all.size());
+}
+
+// Programs keeping drills while others write the kept ones in: every drill
+// goes in, once.
+TEST_F(StoreTest, KeepingAndWritingAtOnceLosesNoDrillNorWritesOneTwice) {
+    constexpr int kKeepers = 3, kEach = 12, kWriters = 2;
+    const fs::path pending = PendingFile(file);
+    const auto when = [](int keeper, int n) {
+        return "2026-0" + std::to_string(keeper + 1) + "-01 10:" + (n < 10 ? "0" : "") + std::to_string(n) +
+               ":00";
+    };
+    // The writers go on until the keepers have all ended, which closes the pipe.
+    int keeping[2];
+    ASSERT_EQ(pipe2(keeping, O_NONBLOCK), 0);
+    std::vector<pid_t> pids;
+    for (int k = 0; k < kKeepers; ++k) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(keeping[0]);
+            for (int n = 0; n < kEach; ++n) {
+                DrillRecord r = Sample(n);
+                r.localTime = when(k, n);
+                if (!KeepPending(pending, r).empty()) _exit(1);
+            }
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[1]);
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Store store(file);
+            char byte;
+            while (read(keeping[0], &byte, 1) != 0) WritePending(store, pending);
+            _exit(0);
+        }
+        pids.push_back(pid);
+    }
+    close(keeping[0]);
+    for (const pid_t pid : pids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Store store(file);
+    EXPECT_TRUE(WritePending(store, pending));
+    EXPECT_FALSE(fs::exists(pending));
+    std::vector<std::string> times, want;
+    for (const DrillRecord& r : ReadAll(store)) times.push_back(r.localTime);
+    for (int k = 0; k < kKeepers; ++k)
+        for (int n = 0; n < kEach; ++n) want.push_back(when(k, n));
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(times, want);
+}
+
 // A writer killed at random moments, most of them inside a transaction:
 // every drill it finished before the kill is still there, whole, and the
 // file stays usable.
@@ -575,19 +701,30 @@ TEST_F(StoreTest, CsvHasOneLinePerDrillThenOnePerKeyQuotedWhereNeeded) {
     practice.misses = 2;
     practice.spaces = 1;
     practice.accuracy = 83.33;
+    // Its speed in characters and in keys a minute, the keys' column last.
+    DrillRecord words = Drill("2026-12-17 09:10:00", mode::Words, 0, {Item("か", 2, 900)}, 100.0);
+    words.charsPerMinute = 133;
+    words.keysPerMinute = 241;
 
     // Each drill's mode by its index in the table.
-    const std::string examMode = std::to_string(mode::Exam), homeRow = std::to_string(mode::HomeRow);
-    EXPECT_EQ(csvOf({exam, practice}),
+    const std::string examMode = std::to_string(mode::Exam), homeRow = std::to_string(mode::HomeRow),
+                      wordsMode = std::to_string(mode::Words);
+    EXPECT_EQ(csvOf({exam, practice, words}),
               "kind,drill,local_time,mode,mode_name,layout,layout_name,ended_by,questions,misses,spaces,"
-              "accuracy,chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong\n"
+              "accuracy,chars_per_minute,grade,key,key_code,hits,total_ms,average_ms,key_misses,wrong,"
+              "keys_per_minute\n"
               "drill,1,2026-12-17 09:05:00," +
                   examMode +
-                  ",検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,\n"
-                  "key,1,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1\n"
-                  "key,1,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\"\n"
+                  ",検定試験,0,日本語,clock,95,3,1,96.84,92,一級,,,,,,,,\n"
+                  "key,1,,,,,,,,,,,,,\"\"\"\",34,0,0,,1,::1,\n"
+                  "key,1,,,,,,,,,,,,,\",\",44,3,1000,333.3,4,\"other:1 U+000D:1 \"\":2\",\n"
                   "drill,2,2026-12-17 09:07:30," +
-                  homeRow + ",中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,\n");
+                  homeRow +
+                  ",中段の練習,1,英語,space,12,2,1,83.33,,,,,,,,,,\n"
+                  "drill,3,2026-12-17 09:10:00," +
+                  wordsMode +
+                  ",単語の練習,0,日本語,space,2,0,0,100,133,,,,,,,,,241\n"
+                  "unit,3,,,,,,,,,,,,,か,,2,900,450.0,0,,\n");
 }
 
 // The first column of the first row of a query, through a connection of its own.
@@ -810,7 +947,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
              return s.add(r) && r.id == 14 && s.sums(ItemSpan::Units()).size() == r.items.size();
          }},
     };
-    for (int version : {1, 2, 3})
+    for (int version : {1, 2, 3, 4})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
             fs::remove_all(file.parent_path());
@@ -821,7 +958,7 @@ TEST_F(StoreTest, AnOlderFileIsUpgradedInPlaceByWhicheverCallComesFirst) {
             EXPECT_TRUE(c.first(store)) << store.message();
             EXPECT_EQ(store.state(), StoreState::Ok);
             EXPECT_FALSE(store.needsUpgrade());
-            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "4");
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "5");
             EXPECT_EQ(SchemaOf(file), schema);
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
             std::vector<DrillRecord> all = ReadAll(store);
@@ -853,7 +990,7 @@ TEST_F(StoreTest, AnOlderFileIsToldAtAGlance) {
     sqlite3_close(holder);
 
     const Damage others[] = {
-        {"newer", [](const fs::path& p) { Sql(p, "PRAGMA user_version=5"); }},
+        {"newer", [](const fs::path& p) { Sql(p, "PRAGMA user_version=6"); }},
         {"damaged", [](const fs::path& p) { Write(p, std::string(5000, 'x')); }},
     };
     for (const Damage& d : others) {
@@ -917,7 +1054,7 @@ TEST_F(StoreTest, AKillDuringTheUpgradeLeavesAFileTheNextStartUpgradesOrReads) {
                 << "differs from byte "
                 << std::distance(got.begin(),
                                  std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first);
-            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "4");
+            EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "5");
             EXPECT_EQ(SqlText(file, kStaleTotals), "0");
             ASSERT_EQ(DaySums(file), DaySums(all));
         }
@@ -1055,6 +1192,8 @@ std::string Answers(Store& store) {
         for (const PeriodSum& p : store.periods(c.filter)) out += Line(p) + "\n";
     for (const KeyCase& c : KeyCases()) out += Line(store.sums(c.span)) + "\n";
     for (const SpanCase& c : SpanCases()) out += Line(store.sums(c.span)) + "\n";
+    for (const ModeBest& b : store.bests())
+        out += "best " + std::to_string(b.mode) + " " + std::to_string(b.charsPerMinute) + "\n";
     return out;
 }
 
@@ -1118,7 +1257,7 @@ TEST_F(StoreTest, KeySumsOverAnySpanAreThoseOfTheDrillsInIt) {
     Store upgraded(old);
     const std::vector<DrillRecord> kept = ReadAll(upgraded);
     EXPECT_EQ(exported(upgraded), csvOf(SpanFixture()));
-    EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "4");
+    EXPECT_EQ(SqlText(old, "PRAGMA user_version"), "5");
     EXPECT_EQ(DaySums(old), DaySums(kept));
     ExpectKeySums(upgraded, kept);
 }
@@ -1176,13 +1315,21 @@ TEST_F(StoreTest, KeySpansPickTheirDrills) {
 TEST_F(StoreTest, AnOlderFileThatCannotBeUpgradedIsReadAsItIs) {
     std::vector<DrillRecord> records = SumsFixture();
     for (const DrillRecord& r : SpanFixture()) records.push_back(r);
-    for (int version : {1, 2, 3}) {
+    // Speeds as an older file holds them: no keys a minute, and (before the
+    // fourth version) no units.
+    for (int n : {1, 2, 3}) {
+        DrillRecord r = SpeedSample(n);
+        r.items.clear();
+        r.keysPerMinute.reset();
+        records.push_back(r);
+    }
+    for (int version : {1, 2, 3, 4}) {
         SCOPED_TRACE(version);
         const fs::path upgraded = dir / ("upgraded" + std::to_string(version) + ".sqlite3");
         ASSERT_EQ(MakeOldFile(upgraded, records, version), "");
         Store reference(upgraded);
         const std::string want = Answers(reference);
-        ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "4");
+        ASSERT_EQ(SqlText(upgraded, "PRAGMA user_version"), "5");
 
         ASSERT_EQ(MakeOldFile(file, records, version), "");
         const std::string before = Bytes(file);
@@ -1231,15 +1378,24 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
-        std::string target;                  // as given to the export; "-" is caught in a file
-        std::string wantProblem;             // part of the message; empty for none
-        std::optional<std::string> wantCsv;  // none: no file made
+        std::string target;                       // as given to the export; "-" is caught in a file
+        std::string wantProblem;                  // part of the message; empty for none
+        std::optional<std::string> wantCsv;       // none: no file made
+        std::optional<std::string> earlier = {};  // an earlier export there first
+        rlim_t sizeLimit = RLIM_INFINITY;         // the largest file the export may write
     } cases[] = {
         {"drills to a file", [] {}, csv.string(), "", csvOf(written)},
         {"drills to standard output", [] {}, "-", "", csvOf(written)},
+        {"over an earlier export", [] {}, csv.string(), "", csvOf(written), "kind,drill\nearlier\n"},
+        // A full disk: the writes fail part of the way.
+        {"a disk full on the way", [] {}, csv.string(), "書き込めません", std::nullopt, std::nullopt, 4096},
+        {"a disk full over an earlier export", [] {}, csv.string(), "書き込めません", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n", 4096},
         {"no history yet", [&] { fs::rename(file, dir / "kept.sqlite3"); }, csv.string(), "", header},
         {"a damaged history", [&] { Write(file, std::string(5000, 'x')); }, csv.string(), "壊れて",
          std::nullopt},
+        {"a damaged history and an earlier export", [] {}, csv.string(), "壊れて", "kind,drill\nearlier\n",
+         "kind,drill\nearlier\n"},
         {"a folder that is not there", [&] { fs::rename(dir / "kept.sqlite3", file); },
          (dir / "none" / "history.csv").string(), "書き込めません", std::nullopt},
     };
@@ -1247,11 +1403,21 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         SCOPED_TRACE(c.name);
         fs::remove(csv);
         c.prepare();
+        if (c.earlier) Write(csv, *c.earlier);
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        // In a child, where standard output can be the file.
+        // In a child, where standard output can be the file and the limit
+        // holds for it alone.
         const int status = InChild([&] {
             close(pipeFds[0]);
+            if (c.sizeLimit != RLIM_INFINITY) {
+                // A write beyond the limit fails with EFBIG instead of ending the process.
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+                limit.rlim_cur = c.sizeLimit;
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+            }
             if (c.target == "-") {
                 const int fd = open(csv.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (fd < 0 || dup2(fd, 1) < 0) return 2;
@@ -1274,6 +1440,10 @@ TEST_F(StoreTest, ExportWritesTheSameCsvDrillByDrill) {
         } else {
             EXPECT_FALSE(fs::exists(csv));
         }
+        // Nothing else is left beside it, whatever happened.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(csv.parent_path())) names.push_back(e.path().string());
+        EXPECT_EQ(names, c.wantCsv ? std::vector<std::string>{csv.string()} : std::vector<std::string>{});
     }
 }
 
@@ -1406,14 +1576,14 @@ TEST_F(StoreTest, CsvHasAUnitLinePerKanaUnitAfterItsDrill) {
     // The mode's name, whatever the menu calls it, left out.
     const std::string kana = std::to_string(mode::Kana);
     EXPECT_EQ(std::regex_replace(lines[1], std::regex("^(drill,1,[^,]*," + kana + "),[^,]*,"), "$1,…,"),
-              "drill,1,2026-06-01 10:00:00," + kana + ",…,1,英語,space,2,5,0,90,,,,,,,,,");
+              "drill,1,2026-06-01 10:00:00," + kana + ",…,1,英語,space,2,5,0,90,,,,,,,,,,");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{
-                  "unit,1,,,,,,,,,,,,,か,,0,0,,2,k:2",
-                  "unit,1,,,,,,,,,,,,,きゃ,,2,1601,800.5,3,other:1 U+000D:1 y:1",
+                  "unit,1,,,,,,,,,,,,,か,,0,0,,2,k:2,",
+                  "unit,1,,,,,,,,,,,,,きゃ,,2,1601,800.5,3,other:1 U+000D:1 y:1,",
                   "drill,2,2026-06-01 10:05:00," + std::to_string(mode::HomeRow) +
-                      ",中段の練習,0,日本語,space,1,0,0,95,,,,,,,,,",
-                  "key,2,,,,,,,,,,,,,a,97,1,250,250.0,0,",
+                      ",中段の練習,0,日本語,space,1,0,0,95,,,,,,,,,,",
+                  "key,2,,,,,,,,,,,,,a,97,1,250,250.0,0,,",
               }));
 }
 
@@ -1443,12 +1613,114 @@ TEST_F(StoreTest, ADrillOfAModeNotKnownHereIsReadWithTheItemsItKept) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
               (std::vector<std::string>{
-                  "drill,2,2026-07-01 10:05:00," + newer + ",,1,英語,space,3,1,0,75,,,,,,,,,",
-                  "unit,2,,,,,,,,,,,,,きゃ,,2,1500,750.0,1,k:1",
-                  "unit,2,,,,,,,,,,,,,ん,,1,400,400.0,0,",
-                  "drill,3,2026-07-01 10:06:00," + newer + ",,0,日本語,space,1,0,0,100,,,,,,,,,",
-                  "key,3,,,,,,,,,,,,,b,98,1,250,250.0,0,",
+                  "drill,2,2026-07-01 10:05:00," + newer + ",,1,英語,space,3,1,0,75,,,,,,,,,,",
+                  "unit,2,,,,,,,,,,,,,きゃ,,2,1500,750.0,1,k:1,",
+                  "unit,2,,,,,,,,,,,,,ん,,1,400,400.0,0,,",
+                  "drill,3,2026-07-01 10:06:00," + newer + ",,0,日本語,space,1,0,0,100,,,,,,,,,,",
+                  "key,3,,,,,,,,,,,,,b,98,1,250,250.0,0,,",
               }));
+}
+
+// A mean as the sums' lines write one.
+std::string Tenths(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+// A file of the fourth version, which kept the kana units and the speeds in
+// characters but not in keys: upgraded, it holds every drill as it was, its
+// keys a minute unknown, and keeps them from the next drill on.
+TEST_F(StoreTest, AFourthVersionFileKeepsItsUnitsAndSpeedsAndTakesKeysAMinute) {
+    std::vector<DrillRecord> records;
+    for (int n = 0; n < 9; ++n)
+        records.push_back(n % 3 == 0 ? Sample(n) : n % 3 == 1 ? RomajiSample(n) : SpeedSample(n));
+    std::vector<DrillRecord> kept = records;
+    for (DrillRecord& r : kept) r.keysPerMinute.reset();
+    ASSERT_EQ(MakeOldFile(file, records, 4), "");
+    Store store(file);
+    EXPECT_TRUE(store.needsUpgrade());
+    const std::vector<DrillRecord> read = ReadAll(store);
+    EXPECT_EQ(store.state(), StoreState::Ok) << store.message();
+    EXPECT_EQ(SqlText(file, "PRAGMA user_version"), "5");
+    ASSERT_EQ(read.size(), kept.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSame(read[i], kept[i]);
+    }
+    EXPECT_EQ(SqlText(file, kStaleTotals), "0");
+    EXPECT_EQ(exported(store), csvOf(kept));
+    // Its sums are those of the same drills in a new file.
+    Store fresh(dir / "fresh.sqlite3");
+    for (DrillRecord r : kept) ASSERT_TRUE(fresh.add(r)) << fresh.message();
+    EXPECT_EQ(Answers(store), Answers(fresh));
+    EXPECT_EQ(Line(store.sums(ItemSpan::Units())), Line(fresh.sums(ItemSpan::Units())));
+
+    DrillRecord next = SpeedSample(9);
+    ASSERT_TRUE(store.add(next)) << store.message();
+    const std::vector<DrillRecord> after = ReadAll(store);
+    ASSERT_EQ(after.size(), kept.size() + 1);
+    ExpectSame(after.back(), next);
+}
+
+// The words and the sentences: their speeds read back, summed by period
+// with their own mode only, and the best of each mode found apart from the
+// exam's and any other mode's.
+TEST_F(StoreTest, SpeedsAreSummedByModeAndTheBestOfEachModeIsFound) {
+    Store store(file);
+    EXPECT_TRUE(store.bests().empty());
+    EXPECT_EQ(store.state(), StoreState::Ok);
+    EXPECT_FALSE(fs::exists(file)) << "reading makes no file";
+
+    const std::vector<DrillRecord> written = {
+        Timed("2026-05-01 09:00:00", 120, 200),
+        Exam("2026-05-01 09:30:00", 300, "一級"),
+        Timed("2026-05-01 10:00:00", 150, 260),
+        Timed("2026-05-02 09:00:00", 90, 170, mode::Sentences),
+        Timed("2026-05-02 09:05:00", 60, 110, mode::Sentences),
+    };
+    for (DrillRecord r : written) ASSERT_TRUE(store.add(r)) << store.message();
+    // A newer program's mode with a speed of its own is nobody's best here.
+    Sql(file,
+        "INSERT INTO drill (local_time, mode, layout, ended_by, questions, misses, spaces, accuracy, "
+        "chars_per_minute, keys_per_minute) VALUES ('2026-05-03 09:00:00', " +
+            std::to_string(kModeCount) + ", 0, 'space', 1, 0, 0, 100.0, 999, 999)");
+    const std::vector<DrillRecord> read = ReadAll(store);
+    ASSERT_EQ(read.size(), written.size() + 1);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSame(read[i], written[i]);
+    }
+
+    const struct {
+        const char* name;
+        PeriodFilter filter;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"the words by day",
+         {Granularity::Day, "", mode::Words},
+         {"2026-05-01 00:00:00 m9 l0 n2 acc90.00 ex2 cpm135.0 best150 t2 ms333.33 12/4000 kpm2/230.0"}},
+        {"the sentences by drill",
+         {Granularity::Drill, "", mode::Sentences},
+         {"2026-05-02 09:00:00 m10 l0 n1 acc90.00 ex1 cpm90.0 best90 t1 ms333.33 6/2000 kpm1/170.0",
+          "2026-05-02 09:05:00 m10 l0 n1 acc90.00 ex1 cpm60.0 best60 t1 ms333.33 6/2000 kpm1/110.0"}},
+        {"the exam alone",
+         {Granularity::Day, "", mode::Exam},
+         {"2026-05-01 00:00:00 m5 l0 n1 acc95.00 ex1 cpm300.0 best300 t1 ms700.00 300/210000 kpm0/0.0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> got;
+        for (const PeriodSum& p : store.periods(c.filter))
+            got.push_back(Line(p) + " kpm" + std::to_string(p.speedDrills) + "/" +
+                          Tenths(p.meanKeysPerMinute));
+        EXPECT_EQ(got, c.want);
+    }
+
+    std::vector<std::pair<int, int>> bests;
+    for (const ModeBest& b : store.bests()) bests.emplace_back(b.mode, b.charsPerMinute);
+    EXPECT_EQ(bests, (std::vector<std::pair<int, int>>{{mode::Words, 150}, {mode::Sentences, 90}}));
+    EXPECT_EQ(store.state(), StoreState::Ok);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 #include <cmath>
 #include <fstream>
@@ -37,6 +38,7 @@ using test::Drill;
 using test::Exam;
 using test::Item;
 using test::Key;
+using test::Timed;
 namespace mode = fuwa::mode;
 
 namespace {
@@ -136,6 +138,8 @@ private slots:
     void onePracticeDrill();
     void weakKeysDrillIsAPracticeLine();
     void romajiDrillIsAPracticeLineWithNoKeys();
+    void wordsAndSentencesChartTheirSpeed();
+    void speedsByWeek();
     void thousandRecords();
     void weeksBeginOnMonday();
     void monthsBeginOnTheFirst();
@@ -158,6 +162,7 @@ void HistoryWindowTest::noRecords() {
     QVERIFY(view.summary()->text().contains(QStringLiteral("まだ記録がありません")));
     QVERIFY(!ChartShown(view.examChart(), &view));
     QVERIFY(!ChartShown(view.accuracyChart(), &view));
+    QVERIFY(!ChartShown(view.speedChart(), &view));
     QCOMPARE(view.slowestTable()->rowCount(), 0);
     for (int layout : {0, 1})
         for (const fuwa::KeyPlace& k : fuwa::KeyboardKeys(layout))
@@ -246,6 +251,97 @@ void HistoryWindowTest::romajiDrillIsAPracticeLineWithNoKeys() {
     view.setLayout(0);
     view.setPeriod(HistoryView::LastDrill);
     QVERIFY(view.heatMap(0)->colourOf('a') != HeatMap::neutralColour());
+}
+
+// The words and the sentences: a line each of characters and of keys a
+// minute, drill by drill, and of accuracy among the practice drills; the
+// exam's chart keeps to the exam, faster as it is.
+void HistoryWindowTest::wordsAndSentencesChartTheirSpeed() {
+    OnFile file({Timed(Now(10).toStdString(), 80, 140), Timed(Now(2).toStdString(), 120, 200),
+                 Timed(Now(1).toStdString(), 150, 260), Timed(Now().toStdString(), 90, 170, mode::Sentences),
+                 Exam(Now(1).toStdString(), 300, "x"),
+                 Drill(Now().toStdString(), mode::HomeRow, 0, {Key('a', 3, 900)})});
+    HistoryView view;
+    view.setStore(&file.store);
+    QLineSeries* exam = LineNamed(view.examChart(), QStringLiteral("１分間の文字数"));
+    QVERIFY(exam);
+    QCOMPARE(exam->count(), 1);
+    QCOMPARE(exam->at(0).y(), 300.0);
+
+    view.tabs()->setCurrentIndex(3);
+    QCOMPARE(view.tabs()->tabText(3), QStringLiteral("単語・短文(&W)"));
+    QVERIFY(ChartShown(view.speedChart(), &view));
+    QCOMPARE(view.speedChart()->title(), QStringLiteral("１分間の文字数（モード別）"));
+    QCOMPARE(view.keyRateChart()->title(), QStringLiteral("１分間のキー数（モード別）"));
+    const struct {
+        QChart* chart;
+        const char* mode;
+        QList<double> want;
+    } cases[] = {
+        {view.speedChart(), "単語の練習", {80, 120, 150}},
+        {view.speedChart(), "短文の練習", {90}},
+        {view.keyRateChart(), "単語の練習", {140, 200, 260}},
+        {view.keyRateChart(), "短文の練習", {170}},
+    };
+    for (const auto& c : cases) {
+        QLineSeries* line = LineNamed(c.chart, QString::fromUtf8(c.mode));
+        QVERIFY2(line, c.mode);
+        QList<double> got;
+        for (const QPointF& p : line->points()) got << p.y();
+        QCOMPARE(got, c.want);
+    }
+    // Nothing but the two modes, and nothing cut off at the top.
+    QCOMPARE(view.speedChart()->series().size(), 2);
+    for (QChart* chart : {view.speedChart(), view.keyRateChart()})
+        for (QAbstractAxis* a : chart->axes(Qt::Vertical))
+            QVERIFY(qobject_cast<QValueAxis*>(a)->max() >= (chart == view.speedChart() ? 150 : 260));
+
+    QLineSeries* acc = LineNamed(view.accuracyChart(), QStringLiteral("単語の練習"));
+    QVERIFY(acc);
+    QCOMPARE(acc->count(), 3);
+    QCOMPARE(acc->at(0).y(), 90.0);
+    QVERIFY(LineNamed(view.reactionChart(), QStringLiteral("短文の練習")));
+
+    // Only the last week's: the words of ten days ago go.
+    view.speedPeriodBox()->setCurrentIndex(view.speedPeriodBox()->findData(HistoryView::Week));
+    QLineSeries* week = LineNamed(view.keyRateChart(), QStringLiteral("単語の練習"));
+    QVERIFY(week);
+    QCOMPARE(week->count(), 2);
+    QCOMPARE(week->at(0).y(), 200.0);
+
+    // A history without them says so on the tab.
+    OnFile none({Exam(Now().toStdString(), 60, "x")});
+    view.setStore(&none.store);
+    QVERIFY(!ChartShown(view.speedChart(), &view));
+    QVERIFY(view.speedChart()->series().isEmpty());
+}
+
+// Past 60 of them over months, a point a week, each the mean of the week's
+// drills of its mode.
+void HistoryWindowTest::speedsByWeek() {
+    std::vector<DrillRecord> records{
+        Timed("2026-03-02 09:00:00", 100, 180), Timed("2026-03-08 22:00:00", 140, 260),
+        Timed("2026-03-09 00:00:00", 90, 150), Timed("2026-03-04 12:00:00", 70, 120, mode::Sentences)};
+    for (int i = 0; i < 61; ++i)
+        records.push_back(Timed(QDateTime(QDate(2026, 5, 4).addDays(i), QTime(12, 0))
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                    .toStdString(),
+                                50, 100));
+    OnFile file(records);
+    HistoryView view;
+    view.setStore(&file.store);
+    QCOMPARE(view.speedChart()->title(), QStringLiteral("１分間の文字数（モード別、週ごとの平均）"));
+    QLineSeries* chars = LineNamed(view.speedChart(), QStringLiteral("単語の練習"));
+    QLineSeries* keys = LineNamed(view.keyRateChart(), QStringLiteral("単語の練習"));
+    QLineSeries* sentences = LineNamed(view.speedChart(), QStringLiteral("短文の練習"));
+    QVERIFY(chars && keys && sentences);
+    QCOMPARE(ValueAt(chars, "2026-03-02 00:00:00"), 120.0);  // Sunday's drill is in Monday's week
+    QCOMPARE(ValueAt(keys, "2026-03-02 00:00:00"), 220.0);
+    QCOMPARE(ValueAt(chars, "2026-03-09 00:00:00"), 90.0);
+    QCOMPARE(ValueAt(keys, "2026-03-09 00:00:00"), 150.0);
+    QCOMPARE(ValueAt(sentences, "2026-03-02 00:00:00"), 70.0);
+    QCOMPARE(sentences->count(), 1);
+    QCOMPARE(chars->count(), 2 + 9);  // and the fillers' nine weeks
 }
 
 void HistoryWindowTest::thousandRecords() {
@@ -482,16 +578,19 @@ void HistoryWindowTest::titlesNotCut() {
             start.addDays(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         records.push_back(i % 6 == 5 ? Exam(when, 40 + i % 50, "x")
                                      : Drill(when, kRowDrills[i % 6], 0, {Key('a', 5, 2000)}));
+        if (i % 2)
+            records.push_back(Timed(when, 60 + i % 40, 100 + i % 80, i % 4 ? mode::Words : mode::Sentences));
     }
     OnFile file(records);
     HistoryWindow window(file.store);
     window.resize(window.minimumSizeHint());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (int tab : {0, 1}) {
+    for (int tab : {0, 1, 3}) {
         window.view()->tabs()->setCurrentIndex(tab);
         for (QChart* chart :
-             {window.view()->examChart(), window.view()->accuracyChart(), window.view()->reactionChart()}) {
+             {window.view()->examChart(), window.view()->accuracyChart(), window.view()->reactionChart(),
+              window.view()->speedChart(), window.view()->keyRateChart()}) {
             if (!chart->scene()->views().constFirst()->isVisible()) continue;
             QTRY_VERIFY(chart->plotArea().height() > 0);
             const QFontMetrics title(chart->titleFont());

@@ -44,7 +44,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # One name per dependency and alternative, versions dropped.
 field Depends | tr ',|' '\n' | sed 's/(.*//; s/ //g' | sort -u >"$scratch/depends"
-for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho; do
+for p in timgm6mb-soundfont fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
   grep -qx "$p" "$scratch/depends" || fail "Depends lacks $p: $(field Depends)"
 done
 ! grep -Ei 'gtest|gmock|benchmark|qt6test|xvfb|xdotool' "$scratch/depends" || fail "Depends pulls in test tools"

@@ -26,6 +26,8 @@ check Name[en] "Fuwarin Sensei"
 check Comment "タイピング練習ソフト"
 check Exec fuwarin
 check Terminal false
+# X11 desktops match the running window to this entry by its class.
+check StartupWMClass fuwarin
 [[ $(key Categories) == *"Education;"* ]] || fail "Categories lacks Education: $(key Categories)"
 [ -n "$(key Comment[en])" ] || fail "no English comment"
 [[ $(key Keywords) == *タイピング* ]] || fail "no Japanese keywords: $(key Keywords)"

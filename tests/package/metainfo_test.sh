@@ -30,6 +30,16 @@ entry() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2)
 [ "$(text summary)" = "タイピング練習ソフト" ] || fail "summary is \"$(text summary)\""
 grep -q '<summary xml:lang="en">' "$file" || fail "no English summary"
 grep -q '<p xml:lang="en">' "$file" || fail "no English description"
+# Every mode of the menu, and the history window, in both languages; the
+# keywords a search for the drills would use.
+for part in 最上段 上段 中段 下段 総合 検定試験 基礎練習 苦手キーの練習 ローマ字かな練習 単語の練習 短文の練習 \
+  練習の記録のウィンドウ "number row" "upper row" "home row" "lower row" "all rows" "one-minute exam" \
+  "keyboard guide" "Weak keys" "Romaji:" "Words and short sentences" "history window"; do
+  grep -F -- "$part" "$file" | grep -q "<li" || fail "no item of the description names $part"
+done
+for word in タイピング ローマ字 かな typing romaji kana; do
+  grep -q "<keyword[^>]*>$word</keyword>" "$file" || fail "no keyword $word"
+done
 
 # "VERSION DAY" for each release and each changelog entry, newest first. The
 # changelog's days are those of its time stamps in UTC, as AppStream's are.
@@ -47,10 +57,24 @@ newest=$(head -n1 <<<"$entries")
   fail "the newest release is \"$(head -n1 <<<"$releases")\", the changelog's newest entry \"$newest\""
 [ "$releases" = "$entries" ] ||
   fail "the releases and the changelog's entries differ:"$'\n'"$(diff <(echo "$releases") <(echo "$entries"))"
-# The screenshots are those scripts/screenshots writes into docs/screenshots.
+# The screenshots are those scripts/screenshots writes into docs/screenshots:
+# by name, or by a name with a variable ("$out/history-$span-exam.png")
+# whose value stands in the script as a word of its own.
 shots=$(grep -o 'docs/screenshots/[^<]*\.png' "$file" | sed 's|.*/||')
 [ -n "$shots" ] || fail "no screenshots"
+# shellcheck disable=SC2016  # the script's own $out, read as written
+names=$(grep -o '"\$out/[^"]*\.png"' "$screenshots" | sed 's|^"\$out/||; s|"$||')
+written() {  # SHOT
+  local name pattern part
+  while read -r name; do
+    pattern="^$(sed 's/[.]/[.]/g; s/\$[A-Za-z_]*/([a-z0-9]+)/g' <<<"$name")\$"
+    [[ $1 =~ $pattern ]] || continue
+    for part in "${BASH_REMATCH[@]:1}"; do grep -qw -- "$part" "$screenshots" || continue 2; done
+    return 0
+  done <<<"$names"
+  return 1
+}
 for shot in $shots; do
-  grep -qF "\"\$out/$shot\"" "$screenshots" || fail "scripts/screenshots does not write $shot"
+  written "$shot" || fail "scripts/screenshots does not write $shot"
 done
 echo "metainfo: all checks passed"

@@ -1,14 +1,19 @@
 // What a screen reader is told: the name and role of every control that
 // takes a click or a key, the target character as the name of the target
-// box, and a change of question or of the results' counters as a change of
-// name.
+// box, the prompt, its reading and its romaji in the drills of words and
+// sentences, and a change of question, of key typed or of the results'
+// counters as a change of name.
 #include <QAccessible>
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+#include <span>
+
 #include "keyboard_guide.h"
 #include "keycaps.h"
 #include "shell_test.h"
+#include "texts.h"
 
 using namespace fuwa;
 using fuwa::test::Harness;
@@ -114,6 +119,78 @@ private slots:
         QVERIFY(!h.engine().Running);
         for (Element e : {el::Label5, el::Label7, el::Label8, el::Label9}) {
             QCOMPARE(Access(h.w(e))->text(QAccessible::Name), h.text(e));
+        }
+    }
+
+    // Each mode is a radio button of the mode group named as the menu
+    // shows it; the check follows the arrows.
+    void modesAreNamedRadioButtons() {
+        Harness h;
+        QVERIFY(h.start());
+        auto* group = h.as<FuwaRadioGroup>(el::ModeSelect);
+        QAccessibleInterface* a = Access(group);
+        QCOMPARE(a->childCount(), kModeCount);
+        for (int step = 0; step <= kModeCount; ++step) {
+            const int selected = (kModeStart + step) % kModeCount;
+            for (int i = 0; i < kModeCount; ++i) {
+                QAccessibleInterface* item = a->child(i);
+                QVERIFY(item && item->isValid());
+                QCOMPARE(item->object(), group->button(i));
+                QCOMPARE(item->role(), QAccessible::RadioButton);
+                QCOMPARE(item->text(QAccessible::Name), ToQString(kModes[std::size_t(i)].name));
+                QVERIFY(item->state().checkable);
+                QCOMPARE(item->state().checked, i == selected);
+                QCOMPARE(item->state().focused, i == selected);
+            }
+            h.key(Qt::Key_Down);
+        }
+    }
+
+    // In the drills of words and of sentences the box is named by the
+    // prompt as written, the line under it by its reading and the guide by
+    // what is typed and what is left, from prompt to prompt and key to key
+    // (which a name's change tells; see targetFollowsQuestions).
+    void promptFollowsTheDrill_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("words") << mode::Words;
+        QTest::newRow("sentences") << mode::Sentences;
+    }
+    void promptFollowsTheDrill() {
+        QFETCH(int, mode);
+        Harness h;
+        QVERIFY(h.start());
+        QWidget* const prompt = h.w(el::Label1);
+        QWidget* const reading = h.w(el::Reading);
+        QWidget* const typed = h.w(el::Romaji);
+        QWidget* const rest = h.w(el::RomajiRest);
+        for (QWidget* w : {prompt, reading, typed, rest})
+            QCOMPARE(Access(w)->role(), QAccessible::StaticText);
+        const auto name = [](QWidget* w) { return Access(w)->text(QAccessible::Name); };
+        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode);
+        h.key(Qt::Key_F1);
+        h.key(' ');
+        PracticeEngine& e = h.engine();
+        const std::span<const texts::Prompt> list = mode == mode::Words ? texts::Words() : texts::Sentences();
+        QString last;
+        for (int p = 0; p < 4; ++p) {
+            // The prompt as written, its reading, and all of its romaji.
+            QCOMPARE(name(prompt), h.as<FuwaLabel>(el::Label1)->drawnText());
+            QString written = name(prompt), said = name(reading);
+            written.remove(u'\n'), said.remove(u'\n');
+            QVERIFY(std::any_of(list.begin(), list.end(), [&](const texts::Prompt& t) {
+                return ToQString(t.writing) == written && ToQString(t.reading) == said;
+            }));
+            QVERIFY(written + said != last);
+            last = written + said;
+            const std::string keys(e.prompts().guide().rest);
+            QCOMPARE(name(rest), ToQString(keys));
+            // Each key tells what is left, and what was typed.
+            for (std::size_t k = 0; k + 1 < keys.size(); ++k) {
+                e.FormKeyPress(static_cast<unsigned char>(keys[k]));
+                QCOMPARE(name(rest), ToQString(e.prompts().guide().rest));
+                QCOMPARE(name(typed), ToQString(e.prompts().guide().typed));
+            }
+            e.FormKeyPress(static_cast<unsigned char>(keys.back()));
         }
     }
 

@@ -1,7 +1,9 @@
-// The menu's choices kept in the user's configuration folder: written when
-// OK starts something, read at the next start; a damaged or unwritable file
-// costs one line on standard error and nothing else. Every case runs in a
-// configuration folder of its own.
+// The menu's choices and the learner's spellings kept in the user's
+// configuration folder: written when OK starts something and when a drill
+// taught other spellings, read at the next start; a damaged or unwritable
+// file costs one line on standard error and nothing else, a damaged value
+// of spellings not even that. Every case runs in a configuration folder of
+// its own.
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
@@ -17,40 +19,13 @@
 #include "folders.h"
 #include "menu_memory.h"
 #include "shell_test.h"
+#include "stderr_capture.h"
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::StderrCapture;
 
 namespace {
-
-// Standard error into a file while it lives; lines() reads what came.
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        file_.open();
-        dup2(file_.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    QStringList lines() {
-        restore();
-        QFile f(file_.fileName());
-        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(unreadable)")};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void restore() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 std::filesystem::path Path(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
@@ -62,12 +37,44 @@ MenuChoice Shown(const Harness& h) {
 }
 
 // A start as the program makes it: the menu opens on what the memory read,
-// and the memory hears of each OK.
+// and the memory hears of each OK and each drill.
 bool StartWith(Harness& h, MenuMemory& memory) {
     StartupOptions options;
     options.menu = memory.read();
-    h.engine().setChoiceListener(&memory);
+    memory.listenTo(h.engine(), nullptr);
     return h.start(options);
+}
+
+// A drill of words typed in the guide's spellings, but for し, typed "si"
+// where the guide says "shi" when `teach` is set; ended by space once a
+// spelling is learned (or after a few words). Gives the engine's spellings.
+std::string TypeWords(Harness& h, bool teach) {
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Words);
+    h.key(Qt::Key_F1);
+    h.key(' ');
+    PracticeEngine& e = h.engine();
+    for (int prompt = 0; prompt < 200 && (teach ? e.prompts().choices().empty() : prompt < 5); ++prompt) {
+        const int asked = e.QuestionCount;
+        for (int k = 0; k < 1000 && e.QuestionCount == asked; ++k) {
+            const std::string rest(e.prompts().guide().rest);
+            if (teach && rest.starts_with("shi")) {
+                e.FormKeyPress(U's');
+                e.FormKeyPress(U'i');
+            } else {
+                e.FormKeyPress(static_cast<unsigned char>(rest.at(0)));
+            }
+        }
+    }
+    h.key(' ');
+    return e.prompts().choices().text();
+}
+
+// Spellings of し and ち other than the usual ones.
+std::string SiTi() {
+    reading::Choices c;
+    c.set("し", "si");
+    c.set("ち", "ti");
+    return c.text();
 }
 
 }  // namespace
@@ -198,6 +205,140 @@ private slots:
         QCOMPARE(again.lines(), QStringList());
     }
 
+    // The spellings a drill of words taught are there at the next start,
+    // for the engine's first drill, beside the menu's choices, which an OK
+    // after them writes without losing them. A drill that teaches nothing
+    // new writes nothing.
+    void spellingsWrittenAndReadBack() {
+        StderrCapture err;
+        const std::filesystem::path file = MenuMemoryFile();
+        const std::string taught = reading::Choices::Parse("し=si").text();
+        {
+            MenuMemory memory(file);
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            QVERIFY(h.engine().prompts().choices().empty());
+            QCOMPARE(TypeWords(h, true), taught);
+            QVERIFY(h.shown(el::ModeSelect));
+            memory.waitForWrites();
+            MenuMemory written(file);
+            QVERIFY(written.read() == (MenuChoice{mode::Words, 0, kSoundAll}));
+            QCOMPARE(written.spellings().text(), taught);
+            h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+            h.key(Qt::Key_F1);
+        }
+        {
+            MenuMemory memory(file);
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            QVERIFY(Shown(h) == (MenuChoice{mode::Words, 1, kSoundAll}));
+            QCOMPARE(memory.spellings().text(), taught);
+            QCOMPARE(h.engine().prompts().choices().text(), taught);
+            std::filesystem::remove(file);
+            QCOMPARE(TypeWords(h, false), taught);
+            memory.waitForWrites();
+            QVERIFY(!std::filesystem::exists(file));
+        }
+        QCOMPARE(err.lines(), QStringList());
+    }
+
+    // A value that is no spellings, or holds some that are not, costs
+    // nothing: what is a sound with one of its spellings is taken, the rest
+    // left out, and the menu's choices beside it are read all the same.
+    void damagedSpellingsIgnored_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("kept");  // as Choices::text() gives them
+        const QString siTi = QString::fromStdString(SiTi());
+        QTest::newRow("good") << QByteArray("し=si ち=ti") << siTi;
+        QTest::newRow("katakana") << QByteArray("シ=si チ=ti") << siTi;
+        QTest::newRow("among others") << QByteArray("ぬ=si し=si x=y =ti ち= ち=ti し=zz") << siTi;
+        QTest::newRow("tabs and ends") << QByteArray("  し=si\tち=ti  ") << siTi;
+        QTest::newRow("usual spellings") << QByteArray("し=shi ち=chi") << QString();
+        QTest::newRow("no sound") << QByteArray("hello world") << QString();
+        QTest::newRow("a list") << QByteArray("し=si, ち=ti") << QString();
+        QTest::newRow("a byte array") << QByteArray("@ByteArray(し=si)") << QString();
+        QTest::newRow("a number") << QByteArrayLiteral("@Variant(\0\0\0\x2\0\0\0\x5)") << QString();
+        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe=\x80 し=si\x81") << QString();
+        QTest::newRow("binary") << QByteArrayLiteral("\x00\xff\xfe[\x01=\x02\x80\x81") << QString();
+        QTest::newRow("huge") << QByteArray("し=si ").repeated(100000) + "ち=ti" << siTi;
+    }
+    void damagedSpellingsIgnored() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, kept);
+        const std::filesystem::path file = MenuMemoryFile();
+        std::filesystem::create_directories(file.parent_path());
+        {
+            QFile f(QString::fromStdString(file.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[menu]\nmode=" + QByteArray::number(mode::Sentences) + "\nkeyboard=1\nsound=2\n");
+            f.write("[romaji]\nspellings=" + value + "\n");
+        }
+        StderrCapture err;
+        MenuMemory memory(file);
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QVERIFY(Shown(h) == (MenuChoice{mode::Sentences, 1, kSoundNone}));
+        QCOMPARE(QString::fromStdString(h.engine().prompts().choices().text()), kept);
+        QCOMPARE(err.lines(), QStringList());
+    }
+
+    // A link that leads to no file, or round in a loop, is a file that cannot
+    // be read: one line, and the menu as at a first start. The link stays as
+    // it is: the next OK makes the file a link names, and a loop costs the one
+    // line of a file that cannot be written, the drill starting all the same.
+    void linkToNoFile_data() {
+        QTest::addColumn<QStringList>("links");  // "name>target", in the settings folder
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("to a file not there") << QStringList{QStringLiteral("fuwarin.conf>kept.conf")} << true;
+        QTest::newRow("to itself") << QStringList{QStringLiteral("fuwarin.conf>fuwarin.conf")} << false;
+        QTest::newRow("round two") << QStringList{QStringLiteral("fuwarin.conf>other.conf"),
+                                                  QStringLiteral("other.conf>fuwarin.conf")}
+                                   << false;
+    }
+    void linkToNoFile() {
+        QFETCH(QStringList, links);
+        QFETCH(bool, writable);
+        const std::filesystem::path file = MenuMemoryFile();
+        std::filesystem::create_directories(file.parent_path());
+        for (const QString& link : links) {
+            const QStringList nameTarget = link.split(u'>');
+            std::filesystem::create_symlink(Path(nameTarget[1]), file.parent_path() / Path(nameTarget[0]));
+        }
+        const auto linksStay = [&] {
+            for (const QString& link : links) {
+                const QStringList nameTarget = link.split(u'>');
+                const std::filesystem::path at = file.parent_path() / Path(nameTarget[0]);
+                if (!std::filesystem::is_symlink(at) ||
+                    std::filesystem::read_symlink(at) != Path(nameTarget[1]))
+                    return false;
+            }
+            return true;
+        };
+        StderrCapture err;
+        MenuMemory memory(file);
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QVERIFY(Shown(h) == MenuChoice{});
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("cannot read")), qPrintable(said[0]));
+        QVERIFY2(said[0].contains(QString::fromStdString(file.string())), qPrintable(said[0]));
+
+        StderrCapture again;
+        h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(h.shown(el::Panel6));
+        const QStringList later = again.lines();
+        QVERIFY(linksStay());
+        if (writable) {
+            QCOMPARE(later, QStringList());
+            QVERIFY(MenuMemory(file).read() == (MenuChoice{MenuChoice{}.mode, 1, MenuChoice{}.sound}));
+        } else {
+            QCOMPARE(later.size(), 1);
+            QVERIFY2(later[0].contains(QStringLiteral("cannot save")), qPrintable(later[0]));
+        }
+    }
+
     // A folder that cannot be made costs one line, once; the drill starts
     // all the same.
     void unwritableCostsOneLine() {
@@ -224,6 +365,38 @@ private slots:
         const QStringList said = err.lines();
         QCOMPARE(said.size(), 1);
         QVERIFY2(said[0].contains(QStringLiteral("cannot save")), qPrintable(said[0]));
+    }
+
+    // Spellings that cannot be written once the folder is gone cost one
+    // line, and no more for the writes after; the drills go on.
+    void spellingsUnwritable() {
+        MenuMemory memory(MenuMemoryFile());
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Words);
+        h.key(Qt::Key_F1);  // the menu written, as the drill below leaves it
+        h.key(' ');
+        h.key(' ');
+        QVERIFY(std::filesystem::exists(memory.file()));
+        const std::filesystem::path folder = memory.file().parent_path();
+        std::filesystem::remove_all(folder);
+        QFile blocker(QString::fromStdString(folder.string()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        {
+            StderrCapture err;
+            QVERIFY(!TypeWords(h, true).empty());
+            memory.waitForWrites();
+            const QStringList said = err.lines();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].contains(QStringLiteral("cannot save")), qPrintable(said[0]));
+        }
+        QVERIFY(h.shown(el::ModeSelect));
+        StderrCapture err;
+        h.as<FuwaRadioGroup>(el::KeySelect)->button(1)->click();
+        h.key(Qt::Key_F1);
+        QVERIFY(h.shown(el::Panel6));
+        QCOMPARE(err.lines(), QStringList());
     }
 };
 

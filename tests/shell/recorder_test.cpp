@@ -1,17 +1,25 @@
 // The recorder hands the drills that deal from the history their decks (the
 // keys of each keyboard, the kana units): from the last 30 days of the
 // history file, then from each drill of this run that is recorded; even
-// decks while nothing is recorded.
+// decks while nothing is recorded. The drills that give their speed get the
+// learner's best from the file.
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "history_recorder.h"
 #include "modes.h"
+#include "stderr_capture.h"
 
 namespace fuwa {
 namespace {
@@ -50,15 +58,29 @@ const std::array<DeckDrill, kDecks.size()> kDeckDrills{{
     {mode::Kana, 0, "きゃ", "あ"},
 }};
 
-// The recorder of a run, with the decks it told of.
+// A drill of a mode that gives its speed, at `cpm` characters a minute.
+history::DrillRecord Timed(int mode, std::int32_t cpm, const std::string& when = {}) {
+    history::DrillRecord r = Drill(mode, 0, "か", when);
+    r.charsPerMinute = cpm;
+    r.keysPerMinute = cpm * 2;
+    return r;
+}
+
+// The recorder of a run, with the decks and the bests it told of.
 struct Run {
     HistoryRecorder recorder;
     std::array<std::optional<Cards>, kDecks.size()> cards;
     int told = 0;
+    std::map<int, std::int32_t> bests;
+    int bestsTold = 0;
     explicit Run(const std::filesystem::path& file, bool read = true) : recorder(file) {
         recorder.onCards = [this](const Deck& deck, const Cards& c) {
             cards[DeckIndex(deck)] = c;
             ++told;
+        };
+        recorder.onBest = [this](int mode, std::int32_t cpm) {
+            bests[mode] = cpm;
+            ++bestsTold;
         };
         if (read) recorder.readDecks();
     }
@@ -144,6 +166,95 @@ private slots:
         QVERIFY(r.weighs(2));
         QVERIFY(r.even(1));
         QTRY_COMPARE_WITH_TIMEOUT(history::Store(file_).overview().drills, std::int64_t{2}, 10000);
+    }
+
+    // The learner's best in each mode that gives its speed comes with the
+    // decks, from the whole file (not the exam's, however fast); a drill of
+    // this run is the engine's to count, and reads nothing again. Nothing is
+    // told while recording is off.
+    void theBestsComeWithTheDecks_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("recording") << true;
+        QTest::newRow("recording off") << false;
+    }
+    void theBestsComeWithTheDecks() {
+        QFETCH(bool, recording);
+        {
+            history::Store store(file_);
+            for (history::DrillRecord r :
+                 {Timed(mode::Words, 150, "2020-01-01 10:00:00"), Timed(mode::Words, 120),
+                  Timed(mode::Sentences, 90), Timed(mode::Exam, 300)})
+                QVERIFY(store.add(r));
+            if (!recording) QVERIFY(store.setRecording(false));
+        }
+        Run r(file_);
+        QTRY_COMPARE_WITH_TIMEOUT(r.told, int(kDecks.size()), 10000);
+        if (recording)
+            QCOMPARE(r.bests, (std::map<int, std::int32_t>{{mode::Words, 150}, {mode::Sentences, 90}}));
+        else
+            QVERIFY(r.bests.empty());
+        const int bestsTold = r.bestsTold;
+
+        r.recorder.drillEnded(Timed(mode::Words, 400));
+        if (recording) {
+            QTRY_COMPARE_WITH_TIMEOUT(history::Store(file_).overview().drills, std::int64_t{5}, 10000);
+            QCOMPARE(r.told, int(kDecks.size()) + 1);
+        } else {
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(r.bestsTold, bestsTold);
+    }
+
+    // A drill the file cannot take as the program ends, another program
+    // holding it, keeps the end waiting a moment, no longer: it is kept beside
+    // the file with one line, and the next start writes it in first of all.
+    void aDrillTheFileCannotTakeWaitsBesideIt_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("readers kept out too") << QByteArray("BEGIN EXCLUSIVE");
+        QTest::newRow("readers let in") << QByteArray("BEGIN IMMEDIATE");
+    }
+    void aDrillTheFileCannotTakeWaitsBesideIt() {
+        QFETCH(QByteArray, lock);
+        {
+            history::Store store(file_);
+            history::DrillRecord r = DrillOn(0);
+            QVERIFY(store.add(r));
+        }
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, lock.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::filesystem::path pending = file_.parent_path() / "history.pending";
+        const history::DrillRecord drill = DrillOn(2);
+        test::StderrCapture err;
+        {
+            auto run = std::make_unique<Run>(file_, false);
+            run->recorder.drillEnded(drill);
+            QTRY_COMPARE_WITH_TIMEOUT(run->told, 1, 10000);  // handed to the writer
+            QElapsedTimer ending;
+            ending.start();
+            run.reset();
+            QVERIFY2(ending.elapsed() < 3000,
+                     qPrintable(QString::number(ending.elapsed()) + QStringLiteral(" ms")));
+        }
+        const QStringList said = err.lines();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("next start")), qPrintable(said[0]));
+        QVERIFY(std::filesystem::exists(pending));
+        sqlite3_close(holder);  // and with it the lock
+
+        Run next(file_, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(pending), 10000);
+        history::Store store(file_);
+        std::vector<history::DrillRecord> drills;
+        QVERIFY(store.forEach([&](const history::DrillRecord& r) {
+            drills.push_back(r);
+            return true;
+        }));
+        QCOMPARE(drills.size(), std::size_t{2});
+        QCOMPARE(drills[1].mode, drill.mode);
+        QCOMPARE(drills[1].localTime.size(), std::size_t{19});  // stamped as it ended
+        QCOMPARE(drills[1].items.size(), drill.items.size());
+        QVERIFY(drills[1].items.front().item == drill.items.front().item);
     }
 
     // Nothing recorded, nothing learnt: a first start learns from its first

@@ -287,17 +287,18 @@ private slots:
         QVERIFY(QFontMetrics(h.w(el::Label1)->font()).inFont(QChar(u'\\')));
     }
 
+    // Every group holds its items in order, each inside it; the modes are
+    // the table's, by their names.
     void radioGroups() {
         Harness h;
+        QStringList modes;
+        for (const Mode& m : kModes) modes << ToQString(m.name);
         const struct {
             Element group;
             QStringList items;
             int start;
         } groups[] = {
-            {el::ModeSelect,
-             {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習",
-              "苦手キーの練習", "ローマ字かな練習"},
-             kModeStart},
+            {el::ModeSelect, modes, kModeStart},
             {el::KeySelect, {"日本語", "英語"}, 0},
             {el::SoundSelect, {"KEY+BGM", "KEY", "なし"}, 0},
         };
@@ -314,28 +315,35 @@ private slots:
         QCOMPARE(h.text(el::SoundSelect), QStringLiteral(" 音の選択 "));
     }
 
-    // The eighth and ninth modes are added below the seven, which stay where
-    // a group of seven in the designed 150 x 180 puts them; the group grows by
-    // one item each.
+    // The modes beyond the eight the design's height was made for are added
+    // below them, and the eight stay where a group of eight in the designed
+    // size puts them; the group grows by one item each.
     void modeGroupGrowsByOneItem() {
         Harness h;
         QVERIFY(h.start());
         auto* mode = h.as<FuwaRadioGroup>(el::ModeSelect);
-        FuwaRadioGroup seven(h.form.get());
-        seven.setFont(mode->font());
-        seven.setGeometry(50, 110, 150, 180);
-        seven.setItems(
-            {"最上段の練習", "上段の練習", "中段の練習", "下段の練習", "総合練習", "検定試験", "基礎練習"});
+        const ElementInfo& design = MainElement(el::ModeSelect);
+        const int rows = design.itemsInHeight;
+        QVERIFY(rows > 0 && rows < kModeCount);
+        FuwaRadioGroup designed(h.form.get());
+        designed.setFont(mode->font());
+        designed.setGeometry(50, 110, design.width, design.height);
+        QStringList first;
+        for (int i = 0; i < rows; ++i) first << ToQString(kModes[std::size_t(i)].name);
+        designed.setItems(first);
         QCOMPARE(mode->count(), kModeCount);
-        for (int i = 0; i < 7; ++i) QCOMPARE(mode->button(i)->geometry(), seven.button(i)->geometry());
-        const QRect eighth = mode->button(mode::WeakKeys)->geometry();
-        const QRect last = mode->button(mode::Kana)->geometry();
-        QCOMPARE(eighth.top(), seven.button(6)->geometry().bottom() + 1);
-        QCOMPARE(last.top(), eighth.bottom() + 1);
-        QVERIFY(qAbs(eighth.height() - seven.button(6)->height()) <= 1);
-        QVERIFY(qAbs(last.height() - seven.button(6)->height()) <= 1);
-        QCOMPARE(mode->width(), 150);
-        QCOMPARE(mode->height(), 180 + (last.bottom() - seven.button(6)->geometry().bottom()));
+        for (int i = 0; i < rows; ++i) QCOMPARE(mode->button(i)->geometry(), designed.button(i)->geometry());
+        const QRect lastDesigned = designed.button(rows - 1)->geometry();
+        for (int i = rows; i < kModeCount; ++i) {
+            const QRect item = mode->button(i)->geometry();
+            QCOMPARE(item.top(), mode->button(i - 1)->geometry().bottom() + 1);
+            QVERIFY(qAbs(item.height() - lastDesigned.height()) <= 1);
+            QCOMPARE(item.left(), lastDesigned.left());
+            QCOMPARE(item.width(), lastDesigned.width());
+        }
+        const QRect last = mode->button(kModeCount - 1)->geometry();
+        QCOMPARE(mode->width(), design.width);
+        QCOMPARE(mode->height(), design.height + (last.bottom() - lastDesigned.bottom()));
         QVERIFY(mode->rect().contains(last));
     }
 

@@ -92,6 +92,27 @@ INSERT INTO day_key_wrong (layout, day, key, typed, count)
   FROM drill JOIN drill_key_wrong AS w ON w.drill_id = drill.id GROUP BY 1, 2, 3, 4;
 )sql";
 
+// What the fourth version added to those, as its upgrade did: the kana units.
+constexpr const char* kVersion4Schema = R"sql(
+CREATE TABLE drill_unit (
+  drill_id INTEGER NOT NULL REFERENCES drill (id) ON DELETE CASCADE,
+  unit TEXT NOT NULL,
+  hits INTEGER NOT NULL,
+  total_ms INTEGER NOT NULL,
+  misses INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, unit)
+) WITHOUT ROWID;
+CREATE TABLE drill_unit_wrong (
+  drill_id INTEGER NOT NULL,
+  unit TEXT NOT NULL,
+  typed INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (drill_id, unit, typed),
+  FOREIGN KEY (drill_id, unit) REFERENCES drill_unit (drill_id, unit) ON DELETE CASCADE
+) WITHOUT ROWID;
+PRAGMA user_version=4;
+)sql";
+
 struct Failed {
     std::string message;
 };
@@ -100,8 +121,43 @@ void Check(sqlite3* db, int rc, int want = SQLITE_OK) {
     if (rc != want) throw Failed{sqlite3_errmsg(db)};
 }
 
-void Insert(sqlite3* db, sqlite3_stmt* drill, sqlite3_stmt* key, sqlite3_stmt* wrong, const DrillRecord& r,
-            int version) {
+// The statements that write a pair of item tables: the items, and the keys
+// typed instead.
+struct ItemStatements {
+    sqlite3_stmt* item = nullptr;
+    sqlite3_stmt* wrong = nullptr;
+};
+
+// A drill's items into their pair: keys by their codes, units by their text.
+void InsertItems(sqlite3* db, const ItemStatements& st, sqlite3_int64 id,
+                 const std::vector<ItemRecord>& items, bool byCode) {
+    auto bindItem = [&](sqlite3_stmt* s, const ItemRecord& i) {
+        if (byCode)
+            sqlite3_bind_int(s, 2, static_cast<unsigned char>(i.key()));
+        else
+            sqlite3_bind_text(s, 2, i.item.c_str(), -1, SQLITE_TRANSIENT);
+    };
+    for (const ItemRecord& i : items) {
+        sqlite3_bind_int64(st.item, 1, id);
+        bindItem(st.item, i);
+        sqlite3_bind_int64(st.item, 3, i.hits);
+        sqlite3_bind_int64(st.item, 4, i.totalMs);
+        sqlite3_bind_int64(st.item, 5, i.misses);
+        Check(db, sqlite3_step(st.item), SQLITE_DONE);
+        sqlite3_reset(st.item);
+        for (const auto& [typed, count] : i.wrong) {
+            sqlite3_bind_int64(st.wrong, 1, id);
+            bindItem(st.wrong, i);
+            sqlite3_bind_int(st.wrong, 3, static_cast<unsigned char>(typed));
+            sqlite3_bind_int64(st.wrong, 4, count);
+            Check(db, sqlite3_step(st.wrong), SQLITE_DONE);
+            sqlite3_reset(st.wrong);
+        }
+    }
+}
+
+void Insert(sqlite3* db, sqlite3_stmt* drill, const ItemStatements& keys, const ItemStatements& units,
+            const DrillRecord& r, int version) {
     sqlite3_bind_text(drill, 1, r.localTime.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(drill, 2, r.mode);
     sqlite3_bind_int(drill, 3, r.layout);
@@ -118,36 +174,24 @@ void Insert(sqlite3* db, sqlite3_stmt* drill, sqlite3_stmt* key, sqlite3_stmt* w
         sqlite3_bind_null(drill, 10);
     else
         sqlite3_bind_text(drill, 10, r.grade.c_str(), -1, SQLITE_TRANSIENT);
-    // No such version kept kana units.
+    // Kana units from the fourth version on, counted as the drill's keys.
+    const bool unitDrill = ItemsOf(r.mode) == ItemKind::Unit;
     const std::vector<ItemRecord> none;
-    const std::vector<ItemRecord>& keys = ItemsOf(r.mode) == ItemKind::Key ? r.items : none;
+    const std::vector<ItemRecord>& kept = unitDrill && version < 4 ? none : r.items;
     if (version >= 2) {
         sqlite3_int64 hits = 0, totalMs = 0;
-        for (const ItemRecord& k : keys) hits += k.hits, totalMs += k.totalMs;
+        for (const ItemRecord& i : kept) hits += i.hits, totalMs += i.totalMs;
         sqlite3_bind_int64(drill, 11, hits);
         sqlite3_bind_int64(drill, 12, totalMs);
     }
     Check(db, sqlite3_step(drill), SQLITE_DONE);
     sqlite3_reset(drill);
     const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-    for (const ItemRecord& k : keys) {
-        const int code = static_cast<unsigned char>(k.key());
-        sqlite3_bind_int64(key, 1, id);
-        sqlite3_bind_int(key, 2, code);
-        sqlite3_bind_int64(key, 3, k.hits);
-        sqlite3_bind_int64(key, 4, k.totalMs);
-        sqlite3_bind_int64(key, 5, k.misses);
-        Check(db, sqlite3_step(key), SQLITE_DONE);
-        sqlite3_reset(key);
-        for (const auto& [typed, count] : k.wrong) {
-            sqlite3_bind_int64(wrong, 1, id);
-            sqlite3_bind_int(wrong, 2, code);
-            sqlite3_bind_int(wrong, 3, static_cast<unsigned char>(typed));
-            sqlite3_bind_int64(wrong, 4, count);
-            Check(db, sqlite3_step(wrong), SQLITE_DONE);
-            sqlite3_reset(wrong);
-        }
-    }
+    InsertItems(db, unitDrill ? units : keys, id, kept, !unitDrill);
+}
+
+void Prepare(sqlite3* db, const char* sql, sqlite3_stmt** st) {
+    Check(db, sqlite3_prepare_v2(db, sql, -1, st, nullptr));
 }
 
 }  // namespace
@@ -156,7 +200,8 @@ std::string MakeOldFile(const std::filesystem::path& p, const std::vector<DrillR
                         int version) {
     std::filesystem::create_directories(p.parent_path());
     sqlite3* db = nullptr;
-    sqlite3_stmt *drill = nullptr, *key = nullptr, *wrong = nullptr;
+    sqlite3_stmt* drill = nullptr;
+    ItemStatements keys, units;
     std::string error;
     try {
         Check(db, sqlite3_open(p.c_str(), &db));
@@ -164,27 +209,28 @@ std::string MakeOldFile(const std::filesystem::path& p, const std::vector<DrillR
         Check(db, sqlite3_exec(db, kVersion1Schema, nullptr, nullptr, nullptr));
         if (version >= 2) Check(db, sqlite3_exec(db, kVersion2Schema, nullptr, nullptr, nullptr));
         if (version >= 3) Check(db, sqlite3_exec(db, kVersion3Schema, nullptr, nullptr, nullptr));
-        Check(db, sqlite3_prepare_v2(
-                      db,
-                      version < 2 ? "INSERT INTO drill (local_time, mode, layout, ended_by, questions, "
-                                    "misses, spaces, accuracy, chars_per_minute, grade) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-                                  : "INSERT INTO drill (local_time, mode, layout, ended_by, questions, "
-                                    "misses, spaces, accuracy, chars_per_minute, grade, key_hits, "
-                                    "key_total_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      -1, &drill, nullptr));
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO drill_key VALUES (?, ?, ?, ?, ?)", -1, &key, nullptr));
-        Check(db,
-              sqlite3_prepare_v2(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", -1, &wrong, nullptr));
-        for (const DrillRecord& r : records) Insert(db, drill, key, wrong, r, version);
+        if (version >= 4) Check(db, sqlite3_exec(db, kVersion4Schema, nullptr, nullptr, nullptr));
+        Prepare(db,
+                version < 2 ? "INSERT INTO drill (local_time, mode, layout, ended_by, questions, "
+                              "misses, spaces, accuracy, chars_per_minute, grade) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                            : "INSERT INTO drill (local_time, mode, layout, ended_by, questions, "
+                              "misses, spaces, accuracy, chars_per_minute, grade, key_hits, "
+                              "key_total_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                &drill);
+        Prepare(db, "INSERT INTO drill_key VALUES (?, ?, ?, ?, ?)", &keys.item);
+        Prepare(db, "INSERT INTO drill_key_wrong VALUES (?, ?, ?, ?)", &keys.wrong);
+        if (version >= 4) {
+            Prepare(db, "INSERT INTO drill_unit VALUES (?, ?, ?, ?, ?)", &units.item);
+            Prepare(db, "INSERT INTO drill_unit_wrong VALUES (?, ?, ?, ?)", &units.wrong);
+        }
+        for (const DrillRecord& r : records) Insert(db, drill, keys, units, r, version);
         if (version >= 3) Check(db, sqlite3_exec(db, kVersion3DaySums, nullptr, nullptr, nullptr));
         Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     } catch (const Failed& f) {
         error = f.message.empty() ? "failed" : f.message;
     }
-    sqlite3_finalize(drill);
-    sqlite3_finalize(key);
-    sqlite3_finalize(wrong);
+    for (sqlite3_stmt* st : {drill, keys.item, keys.wrong, units.item, units.wrong}) sqlite3_finalize(st);
     sqlite3_close(db);
     return error;
 }

@@ -10,8 +10,9 @@
 
 namespace fuwa::history::test {
 
-// A file of the first, second or third version holding `records` (given ids
-// 1, 2, ...; their kana units left out, as no such version kept them),
+// A file of the first to the fourth version holding `records` (given ids 1,
+// 2, ...; their kana units left out before the fourth, which first kept
+// them, and their keys per minute always, as no such version kept them),
 // written as that program wrote it. Empty on success, else SQLite's message.
 std::string MakeOldFile(const std::filesystem::path& p, const std::vector<DrillRecord>& records, int version);
 

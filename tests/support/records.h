@@ -53,4 +53,18 @@ inline DrillRecord Exam(std::string when, int charsPerMinute, std::string grade,
                 std::move(grade));
 }
 
+// A drill as the words and the sentences end it: with its speed.
+inline DrillRecord Timed(DrillRecord drill, int charsPerMinute, int keysPerMinute) {
+    drill.charsPerMinute = charsPerMinute;
+    drill.keysPerMinute = keysPerMinute;
+    return drill;
+}
+// A drill of words (or of `mode`) at a speed: two kana units, one missed
+// once, 333 ms a unit on average.
+inline DrillRecord Timed(std::string when, int charsPerMinute, int keysPerMinute, int mode = mode::Words) {
+    return Timed(
+        Drill(std::move(when), mode, 0, {Item("か", 4, 1600), Item("ん", 2, 400, 1, {{'m', 1}})}, 90.0),
+        charsPerMinute, keysPerMinute);
+}
+
 }  // namespace fuwa::history::test
