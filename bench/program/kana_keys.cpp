@@ -35,7 +35,8 @@ std::string FirstLine(const std::string& command) {
 // A spelling of the kana in the box: the box and the band its widened frame
 // may take, read as the end-to-end test reads it.
 std::string Bench::spellingShown() {
-    const std::string probe = "DISPLAY=" + display_ + " '" + opt_.probe + "'";
+    const std::string probe =
+        "DISPLAY=" + display_ + " XDG_RUNTIME_DIR='" + work_ + "/runtime' '" + opt_.probe + "'";
     const std::string png = work_ + "/kana.png";
     std::string kana = FirstLine(probe + " grab '" + png + "' && " + probe + " which '" + png +
                                  "' 212 315 600 138 'ＭＳ Ｐゴシック' 133 0 255,255,255 centre $(" + probe +
@@ -45,15 +46,12 @@ std::string Bench::spellingShown() {
 }
 
 void Bench::kanaRun(Column& c) {
-    // The menu opens on the romaji drill, kept in a folder of its own so
-    // that the other runs still open on the home row.
-    const std::string config = work_ + "/config-kana";
+    // The menu opens on the romaji drill, kept in this start's own folder.
+    Launch l = launchFor(c.path, opt_.audio);
+    const std::string config = l.envOf("XDG_CONFIG_HOME");
     std::filesystem::create_directories(config + "/fuwarin");
     std::ofstream(config + "/fuwarin/fuwarin.conf")
         << "[menu]\nmode=" << fuwa::mode::Kana << "\nkeyboard=0\nsound=0\n";
-    Launch l = launchFor(c.path, opt_.audio);
-    for (auto& [name, value] : l.env)
-        if (name == "XDG_CONFIG_HOME") value = config;
     startProgram(l, Watch::Program);
     arm();
     startDrill();

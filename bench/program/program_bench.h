@@ -119,7 +119,8 @@ private:
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };
-    Launch launchFor(const std::string& path, const std::string& audio) const;
+    Launch launchFor(const std::string& path, const std::string& audio);
+    std::string keptCache() const;  // what the first start left in its cache folder
     StartResult startProgram(const Launch& l, Watch watch, double seconds = 60);
     void waitGone();
     bool waitPixel(int x, int y, Rgb want, double seconds, bool equal = true);
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<Shot> pixel_, box_, miss_, screen_;
     std::unique_ptr<Keyboard> keys_;
     std::string display_, work_;
+    int launches_ = 0;                       // each with folders of its own
     std::map<std::uint64_t, char> targets_;  // the box's pixels -> the character it asks for
     std::mt19937 rng_{12345};
     Clock::time_point drillStarted_;
