@@ -370,10 +370,36 @@ void Bench::session(Column& c, int run) {
         SleepMs(gap(rng_));
     }
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
-    endDrill();
     for (double x : lat.v) f.latency.add(x);
     f.latencyRunMedian.add(lat.q(0.5));
     std::printf(", key->screen median %.2f ms", lat.q(0.5));
+    std::fflush(stdout);
+
+    // Wrong keys, each to the miss drawn under the box, each followed by
+    // the right key, which clears it for the next.
+    Series missed;
+    const std::string others = "asdfghjkl";
+    for (int tries = 0; static_cast<int>(missed.v.size()) < opt_.keys / 4 && tries < opt_.keys; ++tries) {
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();
+        std::uint64_t h = 0;
+        const std::vector<char> before = stableBox(&h);
+        const auto known = targets_.find(h);
+        if (known == targets_.end()) {
+            answer();
+            continue;
+        }
+        std::string wrong = others;
+        wrong.erase(std::remove(wrong.begin(), wrong.end(), known->second), wrong.end());
+        const KeyResult r =
+            press(wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(rng_)], before);
+        if (r.answered && !r.correct) missed.add(r.ms);
+        SleepMs(gap(rng_));
+        if (!r.correct) answer();
+        SleepMs(gap(rng_));
+    }
+    endDrill();
+    for (double x : missed.v) f.missLatency.add(x);
+    std::printf(", miss %.2f ms", missed.q(0.5));
     std::fflush(stdout);
 
     // Typing at a steady rate: the box is read once per key, the right key
@@ -381,23 +407,27 @@ void Bench::session(Column& c, int run) {
     arm();
     startDrill();
     SleepMs(300);
-    const Load typing = typeSteadily([&] {
-        box_->grab(kBoxX, kBoxY);
-        auto known = targets_.find(box_->hash());
-        if (known == targets_.end()) {
-            answer();
-            return;
-        }
-        const auto stroke = keys_->forChar(known->second);
-        keys_->down(*stroke);
-        SleepMs(40);
-        keys_->up(*stroke);
-    });
+    const Load typing = typeSteadily([&] { typeKnown(); });
     f.cpuTyping.add(typing.cpu);
     f.wakeTyping.add(typing.switches);
     endDrill();
     std::printf(", typing %.2f %%\n", typing.cpu);
     StopApp();
+}
+
+// The key the box asks for, read once and held 40 ms; one not known yet is
+// learnt instead.
+void Bench::typeKnown() {
+    box_->grab(kBoxX, kBoxY);
+    auto known = targets_.find(box_->hash());
+    if (known == targets_.end()) {
+        answer();
+        return;
+    }
+    const auto stroke = keys_->forChar(known->second);
+    keys_->down(*stroke);
+    SleepMs(40);
+    keys_->up(*stroke);
 }
 
 // The program's CPU over some seconds in which nothing is done to it; with

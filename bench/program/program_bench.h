@@ -81,6 +81,7 @@ struct Figures {
     Series anonIdle, pssIdle, anonRendered, pssRendered;
     Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
     Series latency, latencyRunMedian;
+    Series missLatency;  // a wrong key to the miss drawn
     Series kanaLatency;  // the romaji drill's keys
     // the click with SDL's disk driver
     Series click, clickOffset;
@@ -90,6 +91,11 @@ struct Figures {
     // steady keys 250 ms apart
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     int guideClickMissing = 0;
+    // a drill with the tune on PulseAudio, [0] played from its rendering and
+    // [1] rendered live by FluidSynth: CPU with no key and while typing,
+    // PulseAudio's underruns of the program's stream in each run, and the
+    // latency it gave that stream
+    std::array<Series, 2> tuneCpu, tuneWake, tuneTyping, tuneUnderruns, tuneLatency;
     // the history window, one of each per history size
     std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
     std::array<Series, 4> exportMs, exportPeak;
@@ -153,6 +159,9 @@ private:
     std::string spellingShown();
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
+    void tuneRuns(const std::string& pulseLog);
+    void tuneRun(Column& c, bool live, const std::string& pulseLog);
+    void typeKnown();
     void peerRuns(Column& peer);
     void peerRun(Column& peer);
     void tipp10Runs(Column& peer);

@@ -175,7 +175,40 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
     for (double x : lat.v) f.latency.add(x);
     f.latencyRunMedian.add(lat.q(0.5));
-    std::printf(", key->screen median %.2f ms over %zu keys\n", lat.q(0.5), lat.v.size());
+    std::printf(", key->screen median %.2f ms over %zu keys", lat.q(0.5), lat.v.size());
+    std::fflush(stdout);
+
+    // Wrong keys: another key of the lesson turns the character to type
+    // orange and leaves it there; the right key after each goes on.
+    Series missed;
+    for (int tries = 0; static_cast<int>(missed.v.size()) < opt_.keys / 4 && tries < opt_.keys; ++tries) {
+        std::optional<LessonKey> key;
+        for (int i = 0; i < 100 && !(key = lit()); ++i) SleepMs(20);
+        if (!key) throw RunFailed("no key of lesson 1 lit on its keyboard");
+        const std::vector<char> before = still();
+        const KeySym wrongSym = key->sym == XK_f ? XK_j : XK_f;
+        const auto wrong = keys_->forKeysym(wrongSym);
+        if (!wrong) throw RunFailed("no key for keysym " + std::to_string(wrongSym));
+        const auto t0 = keys_->down(*wrong);
+        std::optional<Clock::time_point> changed;
+        while (!changed && Clock::now() - t0 < 3s) {
+            text.grab(tx, ty);
+            if (!text.same(before)) changed = Clock::now();
+            SleepMs(0.1);
+        }
+        keys_->up(*wrong);
+        if (!Alive(g_app)) {
+            g_app = 0;
+            throw RunFailed("it ended while typing");
+        }
+        if (changed) missed.add(Ms(*changed - t0));
+        SleepMs(gap(rng_));
+        still();
+        keys_->tap(key->sym);
+        SleepMs(gap(rng_));
+    }
+    for (double x : missed.v) f.missLatency.add(x);
+    std::printf(", miss median %.2f ms over %zu keys\n", missed.q(0.5), missed.v.size());
     std::fflush(stdout);
     StopApp();
 }
