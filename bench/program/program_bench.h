@@ -6,14 +6,16 @@
 // Printed: start-up to splash and to menu, memory (resident, anonymous and
 // proportional) at the menu and after the latency keys, CPU at the idle menu,
 // in a drill with no key and while typing 5 keys a second, key-to-framebuffer
-// latency, the click's delay after its key with SDL's disk audio driver, and
-// in the keyboard guide the first key after 5 s of silence beside steady
-// keys, on a PulseAudio server of its own. Several programs (an old build and
-// a new one) are measured in alternating runs, one column each. Beside them,
-// for the rows that apply: a bare Qt label program built with this benchmark
-// (the floor any Qt Widgets program starts from on this machine), a bare Qt
-// and SDL drill (the floor of a drill's CPU), measured right after each round
-// of the programs, and, if installed, TIPP10.
+// latency (right keys, and wrong ones to the miss drawn), the click's delay
+// after its key with SDL's disk audio driver, and on a PulseAudio server of
+// its own the first key after 5 s of silence in the keyboard guide beside
+// steady keys, and a drill with the tune (its CPU and the server's
+// underruns). Several programs (an old build and a new one) are measured in
+// alternating runs, one column each. Beside them, for the rows that apply: a
+// bare Qt label program built with this benchmark (the floor any Qt Widgets
+// program starts from on this machine), a bare Qt and SDL drill (the floor of
+// a drill's CPU), measured right after each round of the programs, and, if
+// installed, TIPP10.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "proc_readings.h"
 #include "program_bench.h"
@@ -63,9 +65,15 @@ void Bench::tipp10Runs(Column& peer) {
         try {
             tipp10Run(peer, run == 0);
         } catch (const RunFailed& e) {
-            peer.failures.push_back((run == 0 ? std::string("first start") : "run " + std::to_string(run)) +
-                                    ": " + e.what());
             StopApp();
+            // Debian's package does not bring the driver its database needs
+            std::ifstream log(work_ + "/app.log");
+            const std::string said{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+            const char* hint = said.find("QSQLITE driver not loaded") != std::string::npos
+                                   ? " (Qt's SQLite driver is missing: apt-get install libqt6sql6-sqlite)"
+                                   : "";
+            peer.failures.push_back((run == 0 ? std::string("first start") : "run " + std::to_string(run)) +
+                                    ": " + e.what() + hint);
             if (run == 0) return;  // the later runs start from what it leaves
         }
         SleepMs(500);
