@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -107,6 +108,7 @@ struct SdlSound::Impl {
     bool open = false;    // and it is open now
     bool wakeFailed = false;
     int rate = kRate;
+    int frames = kBufferFrames;
     Mix_Chunk* key = nullptr;
     Mix_Chunk* miss = nullptr;
 
@@ -198,7 +200,7 @@ struct SdlSound::Impl {
         bool ok;
         {
             QuietStderr quiet;
-            ok = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) == 0;
+            ok = Mix_OpenAudioDevice(rate, AUDIO_S16SYS, 2, frames, nullptr, 0) == 0;
         }
         if (!ok) {
             if (!wakeFailed)
@@ -236,9 +238,15 @@ SdlSound::SdlSound(std::filesystem::path programDir, std::filesystem::path cache
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            const char* driver = SDL_GetCurrentAudioDriver();
+            s.frames = bufferFramesFor(driver != nullptr ? driver : "");
+            // SDL asks PulseAudio to queue one buffer; libpulse reads this when
+            // the stream connects instead. A user's own setting stays.
+            if (s.frames == kServerBufferFrames)
+                setenv("PULSE_LATENCY_MSEC", std::to_string(kServerQueueMs).c_str(), 0);
             // The rate may follow the device (the synthesizer then renders at
             // its rate); SDL converts to the device's sample format and channels.
-            opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+            opened = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, s.frames, nullptr,
                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0;
             if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
@@ -373,6 +381,21 @@ bool SdlSound::sleep() {
 }
 
 bool SdlSound::wake() { return impl_->wake(); }
+
+// A sound server plays from a queue of its own behind the program's buffer,
+// and SDL asks PulseAudio for a queue of one buffer, so with 512 frames a
+// click comes 13 to 15 ms after its key. A buffer of 256 frames (5.8 ms) with
+// a queue of 9 ms brings it to about 10.5 ms. Smaller queues (256 to 384
+// frames with SDL's own) broke the tune up, PulseAudio reporting underruns
+// while the machine was busy, far more often than 512 frames or this queue.
+// Other drivers keep 512 frames: one that plays straight to the hardware has
+// nothing queued behind it, and PipeWire's own would take a smaller buffer
+// for the whole server's period; neither was measured smaller.
+int SdlSound::bufferFramesFor(std::string_view driver) {
+    return driver == "pulseaudio" ? kServerBufferFrames : kBufferFrames;
+}
+
+int SdlSound::bufferFrames() const { return impl_->frames; }
 
 std::filesystem::path SdlSound::dataDir(const std::filesystem::path& programDir) {
     return (programDir / ".." / "share" / "fuwarin").lexically_normal();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 
@@ -63,6 +64,11 @@ public:
     bool waitForCache();
     static constexpr int kRate = 44100;
     static constexpr int kBufferFrames = 512;
+    static constexpr int kServerBufferFrames = 256;  // on PulseAudio,
+    static constexpr int kServerQueueMs = 9;         // with this queue at the server
+    // The buffer the device is opened with on an SDL audio driver.
+    static int bufferFramesFor(std::string_view driver);
+    int bufferFrames() const;  // this one's
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 private:

@@ -50,6 +50,7 @@ void Bench::guideRuns() {
     std::fflush(stdout);
     for (int i = 0; i < runs; ++i)
         for (Column* c : order(i)) guideRun(*c, recorder);
+    tuneRuns(server.log());
     pulse_.clear();
 }
 

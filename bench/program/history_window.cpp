@@ -47,14 +47,14 @@ void Bench::writeHistory() {
 void Bench::historyRun(Column& c, std::size_t size) {
     waitGone();
     // A copy each run: the window may write to the file it opens.
-    const std::filesystem::path data = work_ + "/data/fuwarin/history.sqlite3";
+    Launch l = launchFor(c.path, "dummy");
+    l.args = {"--history"};
+    const std::filesystem::path data = l.envOf("XDG_DATA_HOME") + "/fuwarin/history.sqlite3";
     std::filesystem::create_directories(data.parent_path());
     std::filesystem::copy_file(HistoryFile(work_, kHistoryDrills[size]), data,
                                std::filesystem::copy_options::overwrite_existing);
     screen_->grab(0, 0);
     std::vector<char> last = screen_->copy();
-    Launch l = launchFor(c.path, "dummy");
-    l.args = {"--history"};
     const auto t0 = Clock::now();
     g_app = Spawn(l, work_ + "/app.log");
     std::optional<Clock::time_point> changed;
@@ -82,7 +82,7 @@ void Bench::historyRun(Column& c, std::size_t size) {
 
     // The same file written out as CSV, as a script would: its time and the
     // most memory it held.
-    Launch e = launchFor(c.path, "dummy");
+    Launch e = l;  // over the same folders
     e.args = {"--export-history", work_ + "/export.csv"};
     const auto e0 = Clock::now();
     const pid_t pid = Spawn(e, work_ + "/export.log");

@@ -49,12 +49,10 @@ std::string Bench::probeCommand() const {
 // The program started on the menu with `mode` chosen, kept in a folder of its
 // own so that the other runs still open on the home row, and the mode armed.
 void Bench::startInMode(const Column& c, int mode) {
-    const std::string config = work_ + "/config-" + std::to_string(mode);
+    const Launch l = launchFor(c.path, opt_.audio);
+    const std::string config = l.envOf("XDG_CONFIG_HOME");
     std::filesystem::create_directories(config + "/fuwarin");
     std::ofstream(config + "/fuwarin/fuwarin.conf") << "[menu]\nmode=" << mode << "\nkeyboard=0\nsound=0\n";
-    Launch l = launchFor(c.path, opt_.audio);
-    for (auto& [name, value] : l.env)
-        if (name == "XDG_CONFIG_HOME") value = config;
     startProgram(l, Watch::Program);
     arm();
 }

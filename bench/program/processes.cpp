@@ -70,6 +70,21 @@ void OnSignal(int sig) {
     std::exit(1);
 }
 
+std::string Launch::envOf(const std::string& name) const {
+    for (const auto& [k, v] : env)
+        if (k == name) return v;
+    return "";
+}
+
+void Launch::setEnv(const std::string& name, const std::string& value) {
+    for (auto& [k, v] : env)
+        if (k == name) {
+            v = value;
+            return;
+        }
+    env.emplace_back(name, value);
+}
+
 pid_t Spawn(const Launch& l, const std::string& log) {
     const pid_t pid = fork();
     if (pid < 0) Fail("fork failed");

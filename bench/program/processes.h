@@ -41,6 +41,11 @@ struct Launch {
     std::string path, cwd;
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;  // empty value: unset
+
+    // The value `name` is given, or empty.
+    std::string envOf(const std::string& name) const;
+    // Gives `name` this value in place of any it had.
+    void setEnv(const std::string& name, const std::string& value);
 };
 
 // Started with its output in `log`.

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -44,6 +46,11 @@ void Bench::startX() {
     mkdir((work_ + "/home").c_str(), 0700);
     mkdir((work_ + "/runtime").c_str(), 0700);
 
+    // FUWA_BENCH_DISPLAY names the display to take (":57"), else Xvfb takes
+    // one nobody uses; either way it says the number once it is ready.
+    std::string wanted;
+    if (const char* d = std::getenv("FUWA_BENCH_DISPLAY"); d != nullptr && d[0] != '\0')
+        wanted = d[0] == ':' ? d : std::string(":") + d;
     int fds[2];
     if (pipe(fds) != 0) Fail("pipe failed");
     const pid_t pid = fork();
@@ -57,8 +64,13 @@ void Bench::startX() {
             close(log);
         }
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        std::vector<const char*> argv{"Xvfb"};
+        if (!wanted.empty()) argv.push_back(wanted.c_str());
+        for (const char* a :
+             {"-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"})
+            argv.push_back(a);
+        argv.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     g_xvfb = pid;
@@ -67,7 +79,14 @@ void Bench::startX() {
     char ch;
     while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
     close(fds[0]);
-    if (number.empty()) Fail("Xvfb did not start (see its log in " + work_ + "/xvfb.log)");
+    if (number.empty()) {
+        // its log goes with the work folder
+        std::ifstream in(work_ + "/xvfb.log");
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        Fail("Xvfb did not start" +
+             (wanted.empty() ? "" : " on display " + wanted + " (FUWA_BENCH_DISPLAY)") + "; its log:\n" +
+             log);
+    }
     display_ = ":" + number;
     dpy_ = XOpenDisplay(display_.c_str());
     if (!dpy_) Fail("cannot open display " + display_);
@@ -87,7 +106,18 @@ void Bench::startX() {
     XFlush(dpy_);
 }
 
-Launch Bench::launchFor(const std::string& path, const std::string& audio) const {
+// Each start has configuration, data and cache folders of its own, so that
+// none inherits the menu's choices or the drills another left. Its cache
+// holds what the first, uncounted start left (hard links: as warm, and out
+// of reach of the run), as the user's does on every later start.
+Launch Bench::launchFor(const std::string& path, const std::string& audio) {
+    namespace fs = std::filesystem;
+    const std::string run = work_ + "/runs/" + std::to_string(++launches_);
+    std::error_code ec;
+    for (const char* sub : {"/config", "/data", "/cache"}) fs::create_directories(run + sub, ec);
+    if (fs::exists(keptCache(), ec))
+        fs::copy(keptCache(), run + "/cache",
+                 fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
     Launch l;
     l.path = path;
     // Beside its sounds when they are there (a build folder), else in a
@@ -97,8 +127,9 @@ Launch Bench::launchFor(const std::string& path, const std::string& audio) const
     l.cwd = stat((dir + "/key.wav").c_str(), &st) == 0 ? dir : work_ + "/home";
     l.env = {{"DISPLAY", display_},
              {"XDG_RUNTIME_DIR", work_ + "/runtime"},
-             {"XDG_DATA_HOME", work_ + "/data"},      // the drills' history
-             {"XDG_CONFIG_HOME", work_ + "/config"},  // the menu's choices
+             {"XDG_DATA_HOME", run + "/data"},      // the drills' history
+             {"XDG_CONFIG_HOME", run + "/config"},  // the menu's choices
+             {"XDG_CACHE_HOME", run + "/cache"},    // the tune's rendering
              {"QT_QPA_PLATFORM", "xcb"},
              {"QT_QPA_PLATFORMTHEME", ""},
              {"WAYLAND_DISPLAY", ""},
@@ -339,10 +370,36 @@ void Bench::session(Column& c, int run) {
         SleepMs(gap(rng_));
     }
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
-    endDrill();
     for (double x : lat.v) f.latency.add(x);
     f.latencyRunMedian.add(lat.q(0.5));
     std::printf(", key->screen median %.2f ms", lat.q(0.5));
+    std::fflush(stdout);
+
+    // Wrong keys, each to the miss drawn under the box, each followed by
+    // the right key, which clears it for the next.
+    Series missed;
+    const std::string others = "asdfghjkl";
+    for (int tries = 0; static_cast<int>(missed.v.size()) < opt_.keys / 4 && tries < opt_.keys; ++tries) {
+        if (Clock::now() - drillStarted_ > 50s) restartDrill();
+        std::uint64_t h = 0;
+        const std::vector<char> before = stableBox(&h);
+        const auto known = targets_.find(h);
+        if (known == targets_.end()) {
+            answer();
+            continue;
+        }
+        std::string wrong = others;
+        wrong.erase(std::remove(wrong.begin(), wrong.end(), known->second), wrong.end());
+        const KeyResult r =
+            press(wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(rng_)], before);
+        if (r.answered && !r.correct) missed.add(r.ms);
+        SleepMs(gap(rng_));
+        if (!r.correct) answer();
+        SleepMs(gap(rng_));
+    }
+    endDrill();
+    for (double x : missed.v) f.missLatency.add(x);
+    std::printf(", miss %.2f ms", missed.q(0.5));
     std::fflush(stdout);
 
     // Typing at a steady rate: the box is read once per key, the right key
@@ -350,23 +407,27 @@ void Bench::session(Column& c, int run) {
     arm();
     startDrill();
     SleepMs(300);
-    const Load typing = typeSteadily([&] {
-        box_->grab(kBoxX, kBoxY);
-        auto known = targets_.find(box_->hash());
-        if (known == targets_.end()) {
-            answer();
-            return;
-        }
-        const auto stroke = keys_->forChar(known->second);
-        keys_->down(*stroke);
-        SleepMs(40);
-        keys_->up(*stroke);
-    });
+    const Load typing = typeSteadily([&] { typeKnown(); });
     f.cpuTyping.add(typing.cpu);
     f.wakeTyping.add(typing.switches);
     endDrill();
     std::printf(", typing %.2f %%\n", typing.cpu);
     StopApp();
+}
+
+// The key the box asks for, read once and held 40 ms; one not known yet is
+// learnt instead.
+void Bench::typeKnown() {
+    box_->grab(kBoxX, kBoxY);
+    auto known = targets_.find(box_->hash());
+    if (known == targets_.end()) {
+        answer();
+        return;
+    }
+    const auto stroke = keys_->forChar(known->second);
+    keys_->down(*stroke);
+    SleepMs(40);
+    keys_->up(*stroke);
 }
 
 // The program's CPU over some seconds in which nothing is done to it; with
@@ -416,22 +477,17 @@ void Bench::startOnly(Column& c) {
 
 namespace {
 
-// Where the program keeps its rendered tune: the user's cache folder.
-std::string TuneCacheDir() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/fuwarin";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.cache/fuwarin";
-}
-
-bool TuneRendered() {
+// Whether the program has rendered its tune into this cache folder.
+bool TuneRendered(const std::string& cache) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(TuneCacheDir(), ec))
+    for (const auto& e : std::filesystem::directory_iterator(cache + "/fuwarin", ec))
         if (e.path().extension() == ".pcm") return true;
     return false;
 }
 
 }  // namespace
+
+std::string Bench::keptCache() const { return work_ + "/cache"; }
 
 // A first start in an empty cache folder of its own: the idle menu once the
 // tune's rendering is written and the device has slept (3 s after the last
@@ -439,17 +495,11 @@ bool TuneRendered() {
 void Bench::firstStartRun(Column& c, int run) {
     const std::string cache = work_ + "/first-cache-" + std::to_string(run);
     Launch l = launchFor(c.path, opt_.audio);
-    l.env.emplace_back("XDG_CACHE_HOME", cache);
+    l.setEnv("XDG_CACHE_HOME", cache);
     startProgram(l, Watch::Program);
-    auto rendered = [&] {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(cache + "/fuwarin", ec))
-            if (e.path().extension() == ".pcm") return true;
-        return false;
-    };
     const auto deadline = Clock::now() + 60s;
-    while (!rendered() && Clock::now() < deadline) SleepMs(100);
-    if (rendered()) {
+    while (!TuneRendered(cache) && Clock::now() < deadline) SleepMs(100);
+    if (TuneRendered(cache)) {
         SleepMs(4000);
         if (auto m = fuwa::bench::ReadMemory(g_app)) {
             c.f.anonRendered.add(m->anonymous);
@@ -488,16 +538,19 @@ void Bench::run() {
     // A first start fills the caches; it is not counted. A program started
     // for the first time renders its tune into the user's cache folder, and
     // plays it from there at every later start: that is waited for here, so
-    // that the runs measure the program as it starts every day.
+    // that the runs, which start from what it left, measure the program as
+    // it starts every day.
     for (const Column& c : programs_) {
-        const bool rendered = TuneRendered();
-        startProgram(launchFor(c.path, opt_.audio), Watch::Program);
+        const bool rendered = TuneRendered(keptCache());
+        Launch l = launchFor(c.path, opt_.audio);
+        l.setEnv("XDG_CACHE_HOME", keptCache());
+        startProgram(l, Watch::Program);
         const auto deadline = Clock::now() + 60s;
-        while (!TuneRendered() && Clock::now() < deadline) SleepMs(100);
-        std::printf("%s: tune rendering in %s: %s\n", c.name.c_str(), TuneCacheDir().c_str(),
-                    rendered         ? "there before"
-                    : TuneRendered() ? "written by the first start"
-                                     : "none (the tune plays live)");
+        while (!TuneRendered(keptCache()) && Clock::now() < deadline) SleepMs(100);
+        std::printf("%s: tune rendering in %s: %s\n", c.name.c_str(), keptCache().c_str(),
+                    rendered                    ? "there before"
+                    : TuneRendered(keptCache()) ? "written by the first start"
+                                                : "none (the tune plays live)");
         StopApp();
     }
     for (int i = 0; i < opt_.runs; ++i) {

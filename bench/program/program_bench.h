@@ -6,14 +6,16 @@
 // Printed: start-up to splash and to menu, memory (resident, anonymous and
 // proportional) at the menu and after the latency keys, CPU at the idle menu,
 // in a drill with no key and while typing 5 keys a second, key-to-framebuffer
-// latency, the click's delay after its key with SDL's disk audio driver, and
-// in the keyboard guide the first key after 5 s of silence beside steady
-// keys, on a PulseAudio server of its own. Several programs (an old build and
-// a new one) are measured in alternating runs, one column each. Beside them,
-// for the rows that apply: a bare Qt label program built with this benchmark
-// (the floor any Qt Widgets program starts from on this machine), a bare Qt
-// and SDL drill (the floor of a drill's CPU), measured right after each round
-// of the programs, and, if installed, TIPP10.
+// latency (right keys, and wrong ones to the miss drawn), the click's delay
+// after its key with SDL's disk audio driver, and on a PulseAudio server of
+// its own the first key after 5 s of silence in the keyboard guide beside
+// steady keys, and a drill with the tune (its CPU and the server's
+// underruns). Several programs (an old build and a new one) are measured in
+// alternating runs, one column each. Beside them, for the rows that apply: a
+// bare Qt label program built with this benchmark (the floor any Qt Widgets
+// program starts from on this machine), a bare Qt and SDL drill (the floor of
+// a drill's CPU), measured right after each round of the programs, and, if
+// installed, TIPP10.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -81,6 +83,7 @@ struct Figures {
     Series anonIdle, pssIdle, anonRendered, pssRendered;
     Series cpuIdle, wakeIdle, threads, cpuDrill, wakeDrill, cpuTyping, wakeTyping;
     Series latency, latencyRunMedian;
+    Series missLatency;                   // a wrong key to the miss drawn
     Series kanaLatency;                   // the romaji drill's keys
     Series wordLatency, sentenceLatency;  // the word and sentence drills' keys
     // the click with SDL's disk driver
@@ -91,6 +94,11 @@ struct Figures {
     // steady keys 250 ms apart
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     int guideClickMissing = 0;
+    // a drill with the tune on PulseAudio, [0] played from its rendering and
+    // [1] rendered live by FluidSynth: CPU with no key and while typing,
+    // PulseAudio's underruns of the program's stream in each run, and the
+    // latency it gave that stream
+    std::array<Series, 2> tuneCpu, tuneWake, tuneTyping, tuneUnderruns, tuneLatency;
     // the history window, one of each per history size
     std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
     std::array<Series, 4> exportMs, exportPeak;
@@ -120,7 +128,8 @@ private:
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };
-    Launch launchFor(const std::string& path, const std::string& audio) const;
+    Launch launchFor(const std::string& path, const std::string& audio);
+    std::string keptCache() const;  // what the first start left in its cache folder
     StartResult startProgram(const Launch& l, Watch watch, double seconds = 60);
     void waitGone();
     bool waitPixel(int x, int y, Rgb want, double seconds, bool equal = true);
@@ -163,6 +172,9 @@ private:
     int guideTop();
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
+    void tuneRuns(const std::string& pulseLog);
+    void tuneRun(Column& c, bool live, const std::string& pulseLog);
+    void typeKnown();
     void peerRuns(Column& peer);
     void peerRun(Column& peer);
     void tipp10Runs(Column& peer);
@@ -176,6 +188,7 @@ private:
     std::unique_ptr<Shot> pixel_, box_, miss_, screen_;
     std::unique_ptr<Keyboard> keys_;
     std::string display_, work_;
+    int launches_ = 0;                       // each with folders of its own
     std::map<std::uint64_t, char> targets_;  // the box's pixels -> the character it asks for
     std::mt19937 rng_{12345};
     Clock::time_point drillStarted_;

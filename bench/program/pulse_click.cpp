@@ -36,6 +36,7 @@ std::string PulseServer::start(const std::string& dir) {
               "-n",
               "--use-pid-file=no",
               "--log-target=stderr",
+              "--log-level=debug",
               "--load=module-null-sink sink_name=bench rate=44100 channels=2 format=s16le",
               "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket};
     // a server of its own: its own folders, no session bus, no X11
@@ -45,7 +46,8 @@ std::string PulseServer::start(const std::string& dir) {
              {"DISPLAY", ""},
              {"DBUS_SESSION_BUS_ADDRESS", ""},
              {"PULSE_SERVER", ""}};
-    g_pulse = Spawn(l, dir + "/pulse.log");
+    log_ = dir + "/pulse.log";
+    g_pulse = Spawn(l, log_);
     struct stat st = {};
     for (const auto deadline = Clock::now() + 20s; Clock::now() < deadline; SleepMs(20)) {
         if (!Alive(g_pulse)) {

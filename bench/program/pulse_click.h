@@ -25,9 +25,11 @@ public:
     std::string start(const std::string& dir);
     void stop();
     const std::string& address() const { return address_; }
+    // Its log, at debug level: it notes each underrun of a stream.
+    const std::string& log() const { return log_; }
 
 private:
-    std::string address_;
+    std::string address_, log_;
 };
 
 class ClickRecorder {

@@ -49,6 +49,13 @@ Cell Over(const Series& s, double limit) {
     return {std::to_string(n), "", s.v.size()};
 }
 
+Cell Sum(const Series& s) {
+    if (s.empty()) return {};
+    double total = 0;
+    for (double x : s.v) total += x;
+    return {Format("%.0f", total), "", s.v.size()};
+}
+
 constexpr std::size_t kLabel = 56;
 
 }  // namespace
@@ -107,6 +114,8 @@ void Bench::report() {
     rowMedian("key → framebuffer, median of each run (ms)", &Figures::latencyRunMedian, "%.2f");
     rowMedian("key → framebuffer, all keys (ms)", &Figures::latency, "%.2f");
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.latency, 0.95, "%.2f"); });
+    rowMedian("  a wrong key → the miss drawn, all keys (ms)", &Figures::missLatency, "%.2f");
+    row("    95th percentile (ms)", [](const Figures& f) { return Quantile(f.missLatency, 0.95, "%.2f"); });
     if (!opt_.probe.empty()) {
         rowMedian("  romaji drill: key → framebuffer, all keys (ms)", &Figures::kanaLatency, "%.2f");
         row("    95th percentile (ms)",
@@ -130,6 +139,21 @@ void Bench::report() {
             rowMedian("    steady keys 250 ms apart: key → screen (ms)", &Figures::steadyScreen, "%.2f");
             rowMedian("  first key after 5 s of silence: key → click (ms)", &Figures::firstClick, "%.2f");
             rowMedian("    steady keys 250 ms apart: key → click (ms)", &Figures::steadyClick, "%.2f");
+            for (int i = 0; i < 2; ++i) {
+                std::printf("a drill with the tune, PulseAudio (null sink), %s:\n",
+                            i == 0 ? "played from its rendering" : "rendered live by FluidSynth");
+                std::snprintf(note, sizeof note, "  CPU, no key, %.0f s (s)", opt_.drillS);
+                row(note, [i](const Figures& f) { return Median(f.tuneCpu[i], "%.2f"); });
+                row("    context switches per second",
+                    [i](const Figures& f) { return Median(f.tuneWake[i], "%.1f"); });
+                std::snprintf(note, sizeof note, "  CPU while typing %.0f keys/s (%% of a core)",
+                              opt_.typingRate);
+                row(note, [i](const Figures& f) { return Median(f.tuneTyping[i], "%.2f"); });
+                row("  underruns PulseAudio reported, all runs",
+                    [i](const Figures& f) { return Sum(f.tuneUnderruns[i]); });
+                row("  latency PulseAudio set for its stream (ms)",
+                    [i](const Figures& f) { return Median(f.tuneLatency[i], "%.2f"); });
+            }
         }
     }
     for (std::size_t k = 0; k < std::size(kHistoryDrills); ++k) {

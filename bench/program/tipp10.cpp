@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "proc_readings.h"
 #include "program_bench.h"
@@ -63,9 +65,15 @@ void Bench::tipp10Runs(Column& peer) {
         try {
             tipp10Run(peer, run == 0);
         } catch (const RunFailed& e) {
-            peer.failures.push_back((run == 0 ? std::string("first start") : "run " + std::to_string(run)) +
-                                    ": " + e.what());
             StopApp();
+            // Debian's package does not bring the driver its database needs
+            std::ifstream log(work_ + "/app.log");
+            const std::string said{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+            const char* hint = said.find("QSQLITE driver not loaded") != std::string::npos
+                                   ? " (Qt's SQLite driver is missing: apt-get install libqt6sql6-sqlite)"
+                                   : "";
+            peer.failures.push_back((run == 0 ? std::string("first start") : "run " + std::to_string(run)) +
+                                    ": " + e.what() + hint);
             if (run == 0) return;  // the later runs start from what it leaves
         }
         SleepMs(500);
@@ -175,7 +183,40 @@ void Bench::tipp10Run(Column& peer, bool firstStart) {
     readMemoryInto(f.rssKeys, f.anonKeys, f.pssKeys);
     for (double x : lat.v) f.latency.add(x);
     f.latencyRunMedian.add(lat.q(0.5));
-    std::printf(", key->screen median %.2f ms over %zu keys\n", lat.q(0.5), lat.v.size());
+    std::printf(", key->screen median %.2f ms over %zu keys", lat.q(0.5), lat.v.size());
+    std::fflush(stdout);
+
+    // Wrong keys: another key of the lesson turns the character to type
+    // orange and leaves it there; the right key after each goes on.
+    Series missed;
+    for (int tries = 0; static_cast<int>(missed.v.size()) < opt_.keys / 4 && tries < opt_.keys; ++tries) {
+        std::optional<LessonKey> key;
+        for (int i = 0; i < 100 && !(key = lit()); ++i) SleepMs(20);
+        if (!key) throw RunFailed("no key of lesson 1 lit on its keyboard");
+        const std::vector<char> before = still();
+        const KeySym wrongSym = key->sym == XK_f ? XK_j : XK_f;
+        const auto wrong = keys_->forKeysym(wrongSym);
+        if (!wrong) throw RunFailed("no key for keysym " + std::to_string(wrongSym));
+        const auto t0 = keys_->down(*wrong);
+        std::optional<Clock::time_point> changed;
+        while (!changed && Clock::now() - t0 < 3s) {
+            text.grab(tx, ty);
+            if (!text.same(before)) changed = Clock::now();
+            SleepMs(0.1);
+        }
+        keys_->up(*wrong);
+        if (!Alive(g_app)) {
+            g_app = 0;
+            throw RunFailed("it ended while typing");
+        }
+        if (changed) missed.add(Ms(*changed - t0));
+        SleepMs(gap(rng_));
+        still();
+        keys_->tap(key->sym);
+        SleepMs(gap(rng_));
+    }
+    for (double x : missed.v) f.missLatency.add(x);
+    std::printf(", miss median %.2f ms over %zu keys\n", missed.q(0.5), missed.v.size());
     std::fflush(stdout);
     StopApp();
 }
