@@ -37,6 +37,13 @@ struct PathHarness : Harness {
             press(static_cast<unsigned char>(c));
         }
     }
+    // A drill that brings n, the one key short of the target, up to it: the
+    // vowels are on it already. Left before its end.
+    void bringUpN() {
+        feed(Presses(1, "aiueo", 30, 300));
+        begin();
+        for (int q = 0; q < 40; ++q) answer(200);
+    }
     path::Keys unlocked() const { return path::FirstOf(engine.path().walk().unlocked()); }
     bool guideUnlocked() const { return (path::KeysOf(rest()) & ~unlocked()) == 0; }
 };
@@ -167,9 +174,7 @@ TEST(PathDrill, CountsEveryKeyAgainstItsKey) {
 // and its results say so; one that does not says nothing.
 TEST(PathDrill, TheResultsSayWhichKeyTheDrillUnlocked) {
     PathHarness h;
-    h.feed(Presses(1, "aiueo", 30, 300));
-    h.begin();
-    for (int q = 0; q < 40; ++q) h.answer(200);
+    h.bringUpN();
     h.press(U' ');
     EXPECT_EQ(h.engine.path().newKey(), 't');
     EXPECT_TRUE(h.visible(el::PathNote));
@@ -188,9 +193,7 @@ TEST(PathDrill, TheResultsSayWhichKeyTheDrillUnlocked) {
     EXPECT_FALSE(h.visible(el::PathNote));
     // The clock's end says it too.
     PathHarness clock;
-    clock.feed(Presses(1, "aiueo", 30, 300));
-    clock.begin();
-    for (int q = 0; q < 40; ++q) clock.answer(200);
+    clock.bringUpN();
     clock.runOut();
     EXPECT_EQ(clock.text(el::PathNote), "新しいキー：t");
     EXPECT_TRUE(clock.visible(el::PathNote));
@@ -272,8 +275,10 @@ TEST(PathDrill, AsksTheFurthestKeyMost) {
             for (char key : std::set<char>(guide.begin(), guide.end())) ++holding[key];
             h.answer(250);
         }
-        for (char key : path::Order().substr(path::kFirstKeys.size(), 6))
-            if (key != c.furthest) EXPECT_GT(holding[c.furthest], holding[key]) << key;
+        for (char key : path::Order().substr(path::kFirstKeys.size(), 6)) {
+            if (key == c.furthest) continue;
+            EXPECT_GT(holding[c.furthest], holding[key]) << key;
+        }
         EXPECT_GT(holding[c.furthest], questions / 2);
     }
 }
@@ -355,9 +360,7 @@ TEST(PathDrill, ALearnerWalksTheWholePath) {
 // not hold the drill yet.
 TEST(PathDrill, AKeyUnlockedStaysWhenAnOlderHistoryComes) {
     PathHarness h;
-    h.feed(Presses(1, "aiueo", 30, 300));
-    h.begin();
-    for (int q = 0; q < 40; ++q) h.answer(200);
+    h.bringUpN();
     h.press(U' ');
     ASSERT_EQ(h.engine.path().newKey(), 't');
     h.feed(Presses(1, "aiueo", 30, 300));
