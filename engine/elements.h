@@ -97,6 +97,8 @@ FUWA_ELEMENT(Label3);
 FUWA_ELEMENT(Label6);
 FUWA_ELEMENT(Label12);
 FUWA_ELEMENT(WeakNote);
+// the path's note: its keys on the armed screen, a key it unlocked on the results
+FUWA_ELEMENT(PathNote);
 // drill display
 FUWA_ELEMENT(Panel6);
 FUWA_ELEMENT(Panel7);
@@ -182,6 +184,7 @@ inline constexpr auto kMainElements = [] {
     ElementInfo{.name = Label6, .kind = Label, .parent = FuwaForm1, .left = 270, .top = 120, .font = {kGothic, 27}, .textColour = aqua},
     ElementInfo{.name = Label12, .kind = Label, .parent = FuwaForm1, .left = 736, .top = 90, .visible = false, .font = {kPMincho, 27, true}, .textColour = lime},
     ElementInfo{.name = WeakNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 400, .text = "練習を記録すると、苦手なキーほど多く出題します", .visible = false, .font = {kGothic, 20}, .textColour = aqua},
+    ElementInfo{.name = PathNote, .kind = Label, .parent = FuwaForm1, .left = 200, .top = 400, .text = "新しいキー：k", .visible = false, .font = {kGothic, 20}, .textColour = aqua},
     // drill display
     ElementInfo{.name = Panel6, .parent = FuwaForm1, .left = 328, .top = 88, .width = 140, .height = 140, .fill = fuchsia},
     ElementInfo{.name = Panel7, .parent = Panel6, .left = 1, .top = 1, .width = 138, .height = 138, .fill = black},

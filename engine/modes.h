@@ -18,6 +18,7 @@ enum class Asks : std::uint8_t {
     KanaUnits,  // a kana unit, typed in romaji
     Words,      // a word as it is written, its reading typed in romaji
     Sentences,  // a short sentence, likewise
+    Path,       // a kana or a word typed with the keys unlocked so far, key by key
     Nothing,    // the keyboard guide: keys are shown, not asked
 };
 
@@ -42,10 +43,10 @@ struct Mode {
 // The menu's order, which the history file and the settings keep by index.
 namespace mode {
 inline constexpr int NumberRow = 0, UpperRow = 1, HomeRow = 2, LowerRow = 3, AllRows = 4, Exam = 5, Guide = 6,
-                     WeakKeys = 7, Kana = 8, Words = 9, Sentences = 10;
+                     WeakKeys = 7, Kana = 8, Words = 9, Sentences = 10, Path = 11;
 }  // namespace mode
 
-inline constexpr std::array<Mode, 11> kModes{{
+inline constexpr std::array<Mode, 12> kModes{{
     {"最上段の練習", Asks::Keys, ItemKind::Key, KeyRows::Number, Counting::Practice, false},
     {"上段の練習", Asks::Keys, ItemKind::Key, KeyRows::Upper, Counting::Practice, false},
     {"中段の練習", Asks::Keys, ItemKind::Key, KeyRows::Home, Counting::Practice, false},
@@ -57,6 +58,7 @@ inline constexpr std::array<Mode, 11> kModes{{
     {"ローマ字かな練習", Asks::KanaUnits, ItemKind::Unit, KeyRows::None, Counting::Practice, true},
     {"単語の練習", Asks::Words, ItemKind::Unit, KeyRows::None, Counting::Speed, false},
     {"短文の練習", Asks::Sentences, ItemKind::Unit, KeyRows::None, Counting::Speed, false},
+    {"ステップ練習", Asks::Path, ItemKind::Key, KeyRows::None, Counting::Practice, true},
 }};
 
 inline constexpr int kModeCount = static_cast<int>(kModes.size());
@@ -105,6 +107,7 @@ static_assert(kModes[mode::Guide].asks == Asks::Nothing);
 static_assert(kModes[mode::WeakKeys].fromHistory && kModes[mode::WeakKeys].asks == Asks::Keys);
 static_assert(kModes[mode::Kana].asks == Asks::KanaUnits);
 static_assert(kModes[mode::Words].asks == Asks::Words && kModes[mode::Sentences].asks == Asks::Sentences);
+static_assert(kModes[mode::Path].asks == Asks::Path && kModes[mode::Path].items == ItemKind::Key);
 static_assert(kModes[mode::AllRows].keys == KeyRows::All && kModes[mode::NumberRow].keys == KeyRows::Number);
 static_assert(DealingMode(ItemKind::Key) == mode::WeakKeys && DealingMode(ItemKind::Unit) == mode::Kana);
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "modes.h"
+#include "path.h"
 #include "romaji.h"
 
 namespace fuwa {
@@ -45,6 +46,12 @@ constexpr auto kEveryUnit = [] {
     return units;
 }();
 
+constexpr auto kPathItems = [] {
+    std::array<ItemId, path::kKeyCount> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = KeyItem(path::kOrder[i]);
+    return keys;
+}();
+
 // The index of a mode's rows in the pools above; none for no keys.
 constexpr int RowsIndex(const Mode* m) {
     return m == nullptr || m->asks != Asks::Keys
@@ -64,6 +71,8 @@ std::span<const ItemId> PoolItems(int mode, int layout) {
     const Mode* m = ModeOf(mode);
     // A drill of kana, words or sentences counts by kana unit.
     if (m != nullptr && m->items == ItemKind::Unit && m->asks != Asks::Nothing) return kEveryUnit;
+    // The path's keys, the same on either keyboard.
+    if (m != nullptr && m->asks == Asks::Path) return kPathItems;
     const int rows = RowsIndex(m);
     if (rows < 0) return {};
     const ItemPool& pool = (layout == 0 ? kJaItems : kEnItems)[static_cast<std::size_t>(rows)];

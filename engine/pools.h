@@ -14,8 +14,8 @@ namespace fuwa {
 std::string_view PoolFor(int mode, int layout);
 
 // The items a mode draws from on a layout, as many times each as the pool
-// holds them: the keys of PoolFor, or every kana unit; empty for the guide
-// and for unknown modes.
+// holds them: the keys of PoolFor, every kana unit, or the path's keys; empty
+// for the guide and for unknown modes.
 std::span<const ItemId> PoolItems(int mode, int layout);
 
 }  // namespace fuwa

@@ -28,7 +28,8 @@ PracticeEngine::PracticeEngine(Screen& screen, Clock& clock, Sound& sound, Rando
       random_(random),
       keys_(*this, clock, random),
       kana_(*this, clock, random),
-      prompts_(*this, clock, random) {}
+      prompts_(*this, clock, random),
+      paths_(*this, clock, random) {}
 
 void PracticeEngine::FormCreate(const MenuChoice& start) {
     Screen& s = screen_;
@@ -74,7 +75,9 @@ void PracticeEngine::placeElements() {
     s.setLeft(el::SoundSelect, 220);
     s.setTop(el::SoundSelect, 200);
     s.setLeft(el::Panel8, 50);
-    s.setTop(el::Panel8, 350);
+    // More modes than the menu was designed for reach down to the box.
+    s.setTop(el::Panel8,
+             std::max(350, s.top(el::ModeSelect) + s.height(el::ModeSelect) + kSpacing.underMenu));
 
     s.hide(el::Panel6);
     s.hide(el::PanelNigate);
@@ -106,6 +109,7 @@ Questions& PracticeEngine::questionsFor(int mode) {
         case Asks::KanaUnits: return kana_;
         case Asks::Words:
         case Asks::Sentences: return prompts_;
+        case Asks::Path: return paths_;
         case Asks::Keys:
         case Asks::Nothing: break;
     }
@@ -122,7 +126,7 @@ void PracticeEngine::ActOKExecute() {
     for (Element e : {el::ModeSelect, el::KeySelect, el::SoundSelect, el::Panel8, el::PanelNigate,
                       el::PanelTokui, el::KP, el::Label5, el::Label6})
         s.hide(e);
-    for (Element e : {el::LayoutNote, el::Speed})
+    for (Element e : {el::LayoutNote, el::Speed, el::PathNote})
         if (s.isVisible(e)) s.hide(e);
 
     mode_ = s.itemIndex(el::ModeSelect);
@@ -165,8 +169,10 @@ void PracticeEngine::ActOKExecute() {
     s.show(el::Label3);
 
     // A drill dealt from the history with nothing recorded yet: an even
-    // draw, and the learner is told why.
-    if (DealsFromHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
+    // draw, and the learner is told why. The path tells where it stands.
+    if (questions_ == &paths_)
+        showPathNote();
+    else if (DealsFromHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
         showWeakNote(WeakNoteFor(questions_->drill().kind()));
 }
 
@@ -231,7 +237,8 @@ void PracticeEngine::startDrill() {
     s.setTimer(el::Timer3, true);
     Running = true;
     s.setText(el::Label3, IsExam(mode_) ? kExamTime : kPracticeTime);
-    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
+    for (Element note : {el::WeakNote, el::PathNote})
+        if (s.isVisible(note)) s.hide(note);
     questions_->start(cardsOfDrill());
     random_.seed(clock_.seedCounter());
     NextQuestion();
@@ -358,8 +365,7 @@ void PracticeEngine::backToMenu(MenuFrom from) {
     }
     s.hide(el::Label2);
     s.hide(el::Label3);
-    if (s.isVisible(el::WeakNote)) s.hide(el::WeakNote);
-    for (Element e : {el::Romaji, el::RomajiRest, el::Reading})
+    for (Element e : {el::WeakNote, el::PathNote, el::Romaji, el::RomajiRest, el::Reading})
         if (s.isVisible(e)) s.hide(e);
     if (from != MenuFrom::Clock) s.hide(el::Label12);
     s.hide(el::fuwa);
@@ -449,6 +455,7 @@ void PracticeEngine::ShowResults() {
     const Extremes e = questions_->drill().extremes();
     showKeyPanels(e.slowest, e.fastest, tally.timed > 2);
     if (const std::optional<Speed> speed = questions_->speed()) showSpeed(*speed);
+    if (questions_ == &paths_) showNewKey();
 }
 
 void PracticeEngine::showExam() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "kana_questions.h"
 #include "key_questions.h"
 #include "modes.h"
+#include "path_questions.h"
 #include "platform.h"
 #include "prompt_questions.h"
 #include "record.h"
@@ -68,8 +70,9 @@ struct Spacing {
     int boxMargin;   // the box's inner margin beside a question wider than it
     int guideLine;   // from the box to the romaji typed so far
     int wrongKey;    // from the box's top to a wrong key, with no line between
+    int underMenu;   // from the mode group to the results' box, when the group reaches it
 };
-constexpr Spacing kSpacing{24, 12, 8, 4, 140};
+constexpr Spacing kSpacing{24, 12, 8, 4, 140, 8};
 
 // A text of a prompt broken over two lines where it must be, kept without
 // the heap.
@@ -105,6 +108,10 @@ public:
     // The learner's best characters a minute in a mode that gives its speed,
     // from the history; this run's drills count too.
     void setBest(int mode, std::int32_t charsPerMinute);
+    // The history's drills of the path, key by key, and the target its keys
+    // must reach (path.h); this run's drills count too. A key unlocked stays
+    // unlocked. Taken up at once by a path drill armed or under way.
+    void setPathProgress(std::span<const path::KeyPresses> rows, const path::Target& target = {});
 
     // Start-up: places the menu, selects its choices (the design's own when
     // those given are not all valid), sets the first texts, visibilities
@@ -141,6 +148,8 @@ public:
     const KanaQuestions& kana() const { return kana_; }
     PromptQuestions& prompts() { return prompts_; }
     const PromptQuestions& prompts() const { return prompts_; }
+    PathQuestions& path() { return paths_; }
+    const PathQuestions& path() const { return paths_; }
 
     // The drill just ended as the history keeps it (without the local time).
     history::DrillRecord makeRecord(history::EndedBy endedBy) const;
@@ -180,6 +189,10 @@ private:
     void restoreTextHeights();
     void showSpeed(const Speed& speed);
     void fitWrongKey();
+    // The path's note on the armed screen, and its new key on the results
+    // (path_screen.cpp).
+    void showPathNote();
+    void showNewKey();
 
     Screen& screen_;
     Clock& clock_;
@@ -191,6 +204,7 @@ private:
     KeyQuestions keys_;
     KanaQuestions kana_;
     PromptQuestions prompts_;
+    PathQuestions paths_;
     Questions* questions_ = &keys_;
     // The mode and layout chosen at the last OK.
     int mode_ = kModeStart, layout_ = 0;

@@ -52,7 +52,7 @@ play_right_keys 5 wrong_before_third
 xdotool key space
 
 # The results: counters, accuracy panel frames.
-wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+wait_pixel 50 420 "$YELLOW" || fail "no results after the drill"
 retry 10 counters_read e2e-results.png 6 5 1 || true
 # The weakest and strongest key panels: red and aqua at first; a timer then
 # recolours them every second, always in complementary colours.
@@ -81,13 +81,13 @@ grep -Eq '^drill,1,[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8},2,中段の練習,0,日�
 
 # A flood of 2,000 keys into a running drill: every one counted once.
 xdotool key F1
-wait_pixel 50 350 "$BLACK" || fail "F1 did not hide the results"
+wait_pixel 50 420 "$BLACK" || fail "F1 did not hide the results"
 xdotool key space
 wait_pixel 442 314 "$FUCHSIA" || fail "the second drill did not start"
 flood=$(printf '%.0s1234567890' $(seq 200))
 xdotool type --delay 1 -- "$flood"
 xdotool key space
-wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the key flood"
+wait_pixel 50 420 "$YELLOW" 60 || fail "no results after the key flood"
 retry 10 counters_read e2e-flood.png 2000 0 2000 || true
 counters e2e-flood.png 2000 0 2000
 retry 10 history_has 2 || fail "the flood drill is not in the history: $(cat "$X_WORK/export.log")"

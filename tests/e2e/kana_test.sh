@@ -25,7 +25,7 @@ xdotool key space
 # The box widens about its centre for two kana: read a band wide enough.
 kana() { shot "$X_WORK/target.png" &&
   probe which "$X_WORK/target.png" 212 315 600 138 "ＭＳ Ｐゴシック" 133 0 255,255,255 centre "${KANA[@]}" 2>/dev/null; }
-results() { [ "$(pixel "$X_WORK/target.png" 50 350)" = "$YELLOW" ]; }
+results() { [ "$(pixel "$X_WORK/target.png" 50 420)" = "$YELLOW" ]; }
 answered=0 previous='' n=0
 deadline=$(($(now_ms) + 90000))
 while [ "$(now_ms)" -lt "$deadline" ]; do

@@ -182,7 +182,7 @@ short_drill() {
   xdotool key space
   play_right_keys 4
   xdotool key space
-  wait_pixel 50 350 "$YELLOW" || fail "no results after the drill"
+  wait_pixel 50 420 "$YELLOW" || fail "no results after the drill"
 }
 
 expect_pixel() {  # FILE X Y "R G B" what
@@ -200,13 +200,16 @@ expect_label() {
 }
 # counters_read FILE Q C M: a new screenshot shows those counters (no failure yet)
 counters_read() { shot "$1"; (counters "$@" >/dev/null); }
+# The results' box stands just below the mode group, which the twelve modes
+# make reach past the box's design place (350).
+RESULTS_TOP=371
 counters() {  # FILE QUESTIONS CORRECT MISSES: the three counters of the results
   local q=$2 c=$3 m=$4
-  expect_label "$1" 61 361 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
+  expect_label "$1" 61 $((RESULTS_TOP + 11)) 130 24 "ＭＳ 明朝" 20 1 0,255,0 "出題数　$q" \
     "出題数　$((q - 1))" "出題数　$((q + 1))" "出題数　$((q * 2))" "出題数　$((q / 2))"
-  expect_label "$1" 61 391 130 24 "ＭＳ 明朝" 20 1 0,255,255 "正解数　$c" \
+  expect_label "$1" 61 $((RESULTS_TOP + 41)) 130 24 "ＭＳ 明朝" 20 1 0,255,255 "正解数　$c" \
     "正解数　$((c + 1))" "正解数　$((c + 2))" "正解数　$((c * 2 + 1))"
-  expect_label "$1" 61 421 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
+  expect_label "$1" 61 $((RESULTS_TOP + 71)) 130 24 "ＭＳ 明朝" 20 1 255,0,0 "間違数　$m" \
     "間違数　$((m + 1))" "間違数　$((m + 2))" "間違数　$((m * 2 + 1))"
 }
 

@@ -171,7 +171,7 @@ retry 10 drill_running || fail "space did not start the drill"
 play_right_keys 5
 type_char "$(printf '%.0s1234567890' $(seq 30))"
 type_key space
-wait_pixel 50 350 "$YELLOW" 60 || fail "no results after the drill"
+wait_pixel 50 420 "$YELLOW" 60 || fail "no results after the drill"
 retry 10 counters_read wayland-results.png 305 5 300 || true
 counters wayland-results.png 305 5 300
 history=$("${AS_USER[@]}" "$PROGRAM" --export-history - 2>&1) || fail "no history export: $history"

@@ -31,7 +31,7 @@ note=$("$PROBE" count e2e-weak-armed.png 0 479 1024 40 0 255 255)
 xdotool key space
 asked=0 weak=0 previous=
 target_all() { t=$(target "${ALL[@]}") && [ "$t" != "$previous" ]; }
-results() { [ "$(pixel "$X_WORK/target.png" 50 350)" = "$YELLOW" ]; }
+results() { [ "$(pixel "$X_WORK/target.png" 50 420)" = "$YELLOW" ]; }
 deadline=$(($(now_ms) + 90000))
 while [ "$(now_ms)" -lt "$deadline" ]; do
   if target_all; then

@@ -99,7 +99,7 @@ wait_pixel 442 314 "$FUCHSIA" || fail "the drill is not shown again"
 shot wm-back.png
 # the keys reach the program again: space ends the drill with its results
 xdotool key space
-wait_pixel 50 350 "$YELLOW" || fail "space did not end the drill after the program was active again"
+wait_pixel 50 420 "$YELLOW" || fail "space did not end the drill after the program was active again"
 wait_panel_covered "the results"
 
 kill "$APP_PID"

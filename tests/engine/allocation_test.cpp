@@ -6,6 +6,8 @@
 #include "elements.h"
 #include "fake_clock.h"
 #include "fake_screen.h"
+#include "path_questions.h"
+#include "path_rows.h"
 #include "platform.h"
 #include "practice.h"
 #include "reading.h"
@@ -66,6 +68,54 @@ TEST(Allocations, NoneOnTheKeyPath) {
             EXPECT_EQ(allocations, 0u);
             EXPECT_TRUE(p.engine.Running || mode == mode::Guide) << "the drill ended: not the key path";
         }
+}
+
+// The path's drill, from its first keys (single kana, through the engine)
+// to the whole path (words, asked and judged by the drill itself: the fake
+// screen's own texts would allocate for a word): the guide's keys, wrong
+// ones, and keys the guide did not show.
+TEST(Allocations, NoneOnThePathsKeyPath) {
+    const char32_t wrong[] = {U'7', U'\r', 0xE9, U'ａ', U'q', U'h'};
+    for (const int layout : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        Program p(mode::Path, layout);
+        ASSERT_TRUE(p.engine.Running);
+        const std::size_t before = fuwa::test::Allocations();
+        for (int i = 0; i < 5000; ++i) {
+            p.clock.tick += 137;
+            const std::string_view rest = p.engine.path().guide().rest;
+            p.engine.FormKeyPress(i % 5 == 0 ? wrong[i / 5 % 6] : static_cast<unsigned char>(rest[0]));
+            p.engine.Timer1Timer();
+            if (i % 100 == 0) p.engine.Timer3Timer();
+        }
+        EXPECT_EQ(fuwa::test::Allocations() - before, 0u);
+        EXPECT_TRUE(p.engine.Running);
+        EXPECT_GT(p.engine.QuestionCount, 100);
+    }
+    for (const std::size_t level : {std::size_t{7}, std::size_t{9}, std::size_t{14}, path::kKeyCount}) {
+        SCOPED_TRACE(testing::Message() << level << " keys");
+        DrillState state;
+        FakeClock clock;
+        Random random;
+        PathQuestions path(state, clock, random);
+        path.setHistory(Climb(level));
+        ASSERT_TRUE(path.arm(mode::Path, 0));
+        path.start({});
+        std::size_t shown = path.next().size();
+        const std::size_t before = fuwa::test::Allocations();
+        for (int i = 0; i < 20000; ++i) {
+            clock.tick += 137;
+            const Guide guide = path.guide();
+            // Now and then the learner's own spelling, with a key the guide
+            // does not show: h for si, c for ka.
+            const char key = i % 7 == 0 ? 'h' : i % 11 == 0 ? 'c' : guide.rest[0];
+            if (path.judge(i % 5 == 0 ? wrong[i / 5 % 6] : static_cast<unsigned char>(key)) == Verdict::Right)
+                shown += path.next().size() + path.reading().size();
+        }
+        EXPECT_EQ(fuwa::test::Allocations() - before, 0u);
+        EXPECT_GT(state.QuestionCount, 1000);
+        EXPECT_GT(shown, 0u);
+    }
 }
 
 // The romaji drill judges every key and shows a hint after a miss: the table

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {el::ModeSelect, 50, 110},
                                   {el::KeySelect, 220, 110},
                                   {el::SoundSelect, 220, 200},
-                                  {el::Panel8, 50, 350},
+                                  // under the twelve modes: 110 + 176 * 12 / 8 + 8
+                                  {el::Panel8, 50, 382},
                                   {el::Panel1, 50, 30},
                                   {el::Panel2, 200, 30},
                                   {el::Panel3, 370, 30},

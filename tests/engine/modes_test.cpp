@@ -29,6 +29,7 @@ TEST(Modes, TheTableSaysWhatEachModeAsksRecordsAndReads) {
         {mode::Kana, Asks::KanaUnits, ItemKind::Unit, false, true},
         {mode::Words, Asks::Words, ItemKind::Unit, false, true},
         {mode::Sentences, Asks::Sentences, ItemKind::Unit, false, true},
+        {mode::Path, Asks::Path, ItemKind::Key, false, true},
     };
     ASSERT_EQ(std::size(cases), kModes.size());
     for (const Case& c : cases) {

@@ -58,7 +58,7 @@ start=$(bytes)
 xdotool key space
 wait_sound_after "$start" "the tune did not play"
 xdotool key space
-wait_pixel 50 350 "$YELLOW" || fail "space did not end the drill"
+wait_pixel 50 420 "$YELLOW" || fail "space did not end the drill"
 # The installed program keeps it.
 recorded() { [ "$("$PROGRAM" --export-history - 2>>"$X_WORK/app.log" | grep -c '^drill,')" = 1 ]; }
 retry 10 recorded || fail "the drill is not in the history"

@@ -106,7 +106,6 @@ private slots:
         QTest::newRow("Panel1") << el::Panel1 << QRect(50, 30, 102, 36) << true;
         QTest::newRow("Panel2") << el::Panel2 << QRect(200, 30, 102, 36) << true;
         QTest::newRow("Panel3") << el::Panel3 << QRect(370, 30, 350, 36) << true;
-        QTest::newRow("Panel8") << el::Panel8 << QRect(50, 350, 150, 100) << false;
         QTest::newRow("KP") << el::KP << QRect(412, 309, 200, 150) << false;
         QTest::newRow("KeyPanel") << el::KeyPanel << QRect(112, 219, 800, 330) << false;
         QTest::newRow("EKeyPanel") << el::EKeyPanel << QRect(87, 219, 850, 330) << false;
@@ -129,6 +128,19 @@ private slots:
         QCOMPARE(w->pos(), place.topLeft());
         if (place.width() >= 0) QCOMPARE(w->size(), place.size());
         QCOMPARE(!w->isHidden(), visible);
+    }
+
+    // The results' box at its design place, or just below the mode group
+    // when the modes beyond the design's reach down to it.
+    void resultsBoxUnderTheModes() {
+        Harness h;
+        QVERIFY(h.start());
+        const QWidget* box = h.w(el::Panel8);
+        const QRect group = h.w(el::ModeSelect)->geometry();
+        QCOMPARE(box->size(), QSize(150, 100));
+        QCOMPARE(box->pos(), QPoint(50, std::max(350, group.bottom() + 1 + fuwa::kSpacing.underMenu)));
+        QVERIFY(!box->geometry().intersects(group));
+        QVERIFY(box->isHidden());
     }
 
     // The first prompt: three lines, centred by its longest line.
