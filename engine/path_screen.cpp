@@ -7,8 +7,13 @@
 
 namespace fuwa {
 
-void PracticeEngine::setPathProgress(std::span<const path::KeyPresses> rows, const path::Target& target) {
-    paths_.setHistory(rows, target);
+void PracticeEngine::setPathTarget(const path::Target& target) {
+    pathTarget_ = target;
+    setPathProgress({});
+}
+
+void PracticeEngine::setPathProgress(std::span<const path::KeyPresses> rows) {
+    paths_.setHistory(rows, pathTarget_);
     const bool armed = !screen_.isEnabled(el::OKButton1);
     if (armed && !Running && questions_ == &paths_) showPathNote();
 }

@@ -108,10 +108,13 @@ public:
     // The learner's best characters a minute in a mode that gives its speed,
     // from the history; this run's drills count too.
     void setBest(int mode, std::int32_t charsPerMinute);
-    // The history's drills of the path, key by key, and the target its keys
-    // must reach (path.h); this run's drills count too. A key unlocked stays
-    // unlocked. Taken up at once by a path drill armed or under way.
-    void setPathProgress(std::span<const path::KeyPresses> rows, const path::Target& target = {});
+    // The target the path's keys must reach (path.h), the default's until
+    // given; given before the history is.
+    void setPathTarget(const path::Target& target);
+    // The history's drills of the path, key by key; this run's drills count
+    // too. A key unlocked stays unlocked. Taken up at once by a path drill
+    // armed or under way.
+    void setPathProgress(std::span<const path::KeyPresses> rows);
 
     // Start-up: places the menu, selects its choices (the design's own when
     // those given are not all valid), sets the first texts, visibilities
@@ -205,6 +208,7 @@ private:
     KanaQuestions kana_;
     PromptQuestions prompts_;
     PathQuestions paths_;
+    path::Target pathTarget_;
     Questions* questions_ = &keys_;
     // The mode and layout chosen at the last OK.
     int mode_ = kModeStart, layout_ = 0;

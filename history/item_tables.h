@@ -25,6 +25,9 @@ struct ItemTables {
     const char* readItems;
     // drill, item, code typed, how often: by drill, item, then code.
     const char* readWrong;
+    // drill, item, hits, total ms, misses of the drills of mode ?1: by
+    // drill, then item.
+    const char* readItemsOfMode;
 };
 
 inline constexpr std::array<ItemTables, 2> kItemTables{{
@@ -32,12 +35,16 @@ inline constexpr std::array<ItemTables, 2> kItemTables{{
      "INSERT INTO drill_key (drill_id, key, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)",
      "INSERT INTO drill_key_wrong (drill_id, key, typed, count) VALUES (?1, ?2, ?3, ?4)",
      "SELECT drill_id, key, hits, total_ms, misses FROM drill_key ORDER BY drill_id, key",
-     "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed"},
+     "SELECT drill_id, key, typed, count FROM drill_key_wrong ORDER BY drill_id, key, typed",
+     "SELECT drill_id, key, hits, total_ms, misses FROM drill_key "
+     "WHERE drill_id IN (SELECT id FROM drill WHERE mode = ?1) ORDER BY drill_id, key"},
     {ItemKind::Unit, 4, false,
      "INSERT INTO drill_unit (drill_id, unit, hits, total_ms, misses) VALUES (?1, ?2, ?3, ?4, ?5)",
      "INSERT INTO drill_unit_wrong (drill_id, unit, typed, count) VALUES (?1, ?2, ?3, ?4)",
      "SELECT drill_id, unit, hits, total_ms, misses FROM drill_unit ORDER BY drill_id, unit",
-     "SELECT drill_id, unit, typed, count FROM drill_unit_wrong ORDER BY drill_id, unit, typed"},
+     "SELECT drill_id, unit, typed, count FROM drill_unit_wrong ORDER BY drill_id, unit, typed",
+     "SELECT drill_id, unit, hits, total_ms, misses FROM drill_unit "
+     "WHERE drill_id IN (SELECT id FROM drill WHERE mode = ?1) ORDER BY drill_id, unit"},
 }};
 
 constexpr const ItemTables& TablesOf(ItemKind kind) {

@@ -347,4 +347,20 @@ std::vector<ItemSum> Store::sums(const ItemSpan& span) {
     return out;
 }
 
+std::vector<DrillItem> Store::drillItems(int mode, ItemKind kind) {
+    std::vector<DrillItem> out;
+    const ItemTables& tables = TablesOf(kind);
+    const bool ok = impl_->read([&](const Db& db, int version) {
+        if (version < tables.since) return;
+        Stmt st(db, tables.readItemsOfMode);
+        st.bind(1, std::int64_t{mode});
+        while (st.step())
+            out.push_back({st.integer(0), ItemAt(st, 1, tables), static_cast<std::uint64_t>(st.integer(2)),
+                           static_cast<std::uint64_t>(st.integer(3)),
+                           static_cast<std::uint64_t>(st.integer(4))});
+    });
+    if (!ok) out.clear();
+    return out;
+}
+
 }  // namespace fuwa::history

@@ -65,6 +65,9 @@ public:
     // The span's items of its kind, in the order of their names' bytes (a
     // key's code, a unit's UTF-8).
     std::vector<ItemSum> sums(const ItemSpan& span);
+    // Every item of `kind` of every drill of `mode`, drill by drill in the
+    // order they were written, each drill's by name as sums() orders them.
+    std::vector<DrillItem> drillItems(int mode, ItemKind kind);
 
     // Recording on or off, kept in the same file (on when there is no file).
     bool recording();

@@ -104,4 +104,11 @@ struct ItemSum {
     char key() const { return item.size() == 1 ? item[0] : '\0'; }
 };
 
+// One item in one drill, as the drill's record kept it.
+struct DrillItem {
+    std::int64_t drill = 0;  // the drill's id: later drills have larger ones
+    std::string item;        // as ItemSum names it
+    std::uint64_t hits = 0, totalMs = 0, misses = 0;
+};
+
 }  // namespace fuwa::history

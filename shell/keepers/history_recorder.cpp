@@ -3,6 +3,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -179,6 +182,14 @@ HistoryRecorder::Older HistoryRecorder::readOlder() {
         older.decks[d] = WeighByAge(spans);
     }
     older.bests = store.bests();
+    for (const history::DrillItem& row : store.drillItems(mode::Path, ItemKind::Key)) {
+        const auto clamp = [](std::uint64_t n) {
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
+        };
+        if (row.item.size() == 1)
+            older.path.push_back(
+                {row.drill, row.item[0], clamp(row.hits), clamp(row.totalMs), clamp(row.misses)});
+    }
     return older;
 }
 
@@ -193,6 +204,7 @@ void HistoryRecorder::takeOlder(const Older& older) {
     }
     if (onBest)
         for (const history::ModeBest& best : older.bests) onBest(best.mode, best.charsPerMinute);
+    if (onPath) onPath(older.path);
 }
 
 void HistoryRecorder::tellCards(const Deck& deck) {

@@ -16,10 +16,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "path.h"
 #include "practice.h"
 #include "store.h"
 #include "weak_keys.h"
@@ -49,10 +51,13 @@ public:
     // of a drill's own deck after each drill recorded. With them it reads
     // the learner's best characters a minute in each mode that gives its
     // speed, and tells `onBest` of each mode that has one (this run's drills
-    // the engine counts itself); of none while nothing is recorded.
+    // the engine counts itself); of none while nothing is recorded. And it
+    // reads the keys of every drill of the path for `onPath`, told once (of
+    // none while nothing is recorded).
     void readDecks();
     std::function<void(const Deck& deck, const Cards& cards)> onCards;
     std::function<void(int mode, std::int32_t charsPerMinute)> onBest;
+    std::function<void(std::span<const path::KeyPresses> rows)> onPath;
 
 private:
     // Sums of the older drills, weighted, per deck, and the bests; none
@@ -61,6 +66,7 @@ private:
         bool recorded = false;
         std::array<std::vector<ItemPresses>, kDecks.size()> decks;
         std::vector<history::ModeBest> bests;
+        std::vector<path::KeyPresses> path;
     };
     void enqueue(history::DrillRecord record);
     void startWriter();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -16,6 +17,17 @@ const QString kMode = QStringLiteral("menu/mode");
 const QString kKeyboard = QStringLiteral("menu/keyboard");
 const QString kSound = QStringLiteral("menu/sound");
 const QString kSpellings = QStringLiteral("romaji/spellings");
+
+// The path's target: the file's key, the range taken, and where it goes.
+struct TargetLine {
+    const char* key;
+    std::uint32_t least, most;
+    std::uint32_t path::Target::*field;
+};
+constexpr TargetLine kTargetLines[] = {
+    {"path/targetMs", 100, 5000, &path::Target::meanMs},
+    {"path/accuracy", 50, 100, &path::Target::accuracyPercent},
+};
 
 QString ToQPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -62,9 +74,14 @@ MenuChoice MenuMemory::read() {
         return {};
     }
     spellings_ = ReadSpellings(s);
+    std::vector<std::pair<QString, QVariant>> pathLines = readTarget(s);
+    // A file the learner began with the path's target has no choices yet.
+    const bool targetOnly =
+        !pathLines.empty() && !s.contains(kMode) && !s.contains(kKeyboard) && !s.contains(kSound);
     {
         std::lock_guard lock(keptMutex_);
         kept_.spellings = spellings_.text();
+        kept_.path = std::move(pathLines);
     }
     // Each must be a whole number: a missing or damaged value makes none.
     const auto number = [&s](const QString& key) {
@@ -72,6 +89,7 @@ MenuChoice MenuMemory::read() {
         const int n = s.value(key).toInt(&ok);
         return ok ? n : -1;
     };
+    if (targetOnly) return {};
     const MenuChoice c{number(kMode), number(kKeyboard), number(kSound)};
     if (!IsValidChoice(c)) {
         Say("メニューの選択に範囲外の値があるので使いません / the menu's choices are out of range, ignored",
@@ -84,10 +102,33 @@ MenuChoice MenuMemory::read() {
     return c;
 }
 
+std::vector<std::pair<QString, QVariant>> MenuMemory::readTarget(const QSettings& s) {
+    std::vector<std::pair<QString, QVariant>> lines;
+    for (const TargetLine& line : kTargetLines) {
+        const QString key = QString::fromLatin1(line.key);
+        if (!s.contains(key)) continue;
+        const QVariant v = s.value(key);
+        lines.emplace_back(key, v);
+        bool ok = false;
+        const uint n = v.typeId() == QMetaType::QString ? v.toString().toUInt(&ok) : 0;
+        if (ok && n >= line.least && n <= line.most) {
+            target_.*line.field = n;
+            continue;
+        }
+        std::fprintf(
+            stderr,
+            "fuwarin: %s は %u から %u までの整数でないので使いません / %s must be a whole number from "
+            "%u to %u, ignored: %s\n",
+            line.key, line.least, line.most, line.key, line.least, line.most, file_.c_str());
+    }
+    return lines;
+}
+
 void MenuMemory::listenTo(PracticeEngine& engine, DrillListener* next) {
     engine_ = &engine;
     next_ = next;
     engine.prompts().setChoices(spellings_);
+    engine.setPathTarget(target_);
     engine.setChoiceListener(this);
     engine.setDrillListener(this);
 }
@@ -140,6 +181,7 @@ bool MenuMemory::write() {
         s.setValue(kKeyboard, c.menu.layout);
         s.setValue(kSound, c.menu.sound);
         if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
+        for (const auto& [key, value] : c.path) s.setValue(key, value);
         s.sync();
         if (s.status() == QSettings::NoError) return true;
     }

@@ -1,16 +1,24 @@
 // The menu's choices and the learner's romaji spellings kept from one start
 // to the next: an INI file in the user's configuration folder, written
 // whenever OK starts a drill or a guide with other choices than it holds, and
-// when a drill ends having taught other spellings than it holds.
+// when a drill ends having taught other spellings than it holds. The learner
+// may set the path's target there too, which the program only reads and
+// keeps.
 #pragma once
 
+#include <QSettings>
+#include <QString>
 #include <QThreadPool>
+#include <QVariant>
 
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "path.h"
 #include "practice.h"
 #include "reading.h"
 
@@ -33,10 +41,14 @@ public:
     // The spellings the file held at read(): none without a file, and none
     // of a value that is no spelling (what is not one is left out).
     const reading::Choices& spellings() const { return spellings_; }
+    // The target the path's keys must reach: the file's where it gives one
+    // in range (group [path]: targetMs, accuracy), the default otherwise; a
+    // value given but not taken costs one line on standard error.
+    const path::Target& pathTarget() const { return target_; }
 
     // Hears of every OK and of every drill that ends, each drill handed on
     // to `next` (who keeps the drills; null: nobody), and gives the engine's
-    // word and sentence drills the spellings read.
+    // word and sentence drills the spellings read, and its path the target.
     void listenTo(PracticeEngine& engine, DrillListener* next);
 
     // Writes the choices unless the file holds them already. A file that
@@ -56,14 +68,19 @@ private:
     struct Contents {
         MenuChoice menu;
         std::string spellings;
+        // The path's lines as the file gave them, kept as they were.
+        std::vector<std::pair<QString, QVariant>> path;
     };
     void keepSpellings(const reading::Choices& choices);
+    // Takes the path's target from the file; the lines it found, to keep.
+    std::vector<std::pair<QString, QVariant>> readTarget(const QSettings& s);
     // The whole file from what is kept now; false when it cannot be written.
     bool write();
 
     std::filesystem::path file_;
     std::optional<MenuChoice> stored_;  // the menu the file is known to hold
     reading::Choices spellings_;
+    path::Target target_;
     PracticeEngine* engine_ = nullptr;
     DrillListener* next_ = nullptr;
     std::mutex keptMutex_;  // kept_, set here and read by the writer

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include "application.h"
 #include "command_line.h"
@@ -40,8 +41,8 @@ private:
 };
 
 // The recorder hears of every drill that ends, and hands the drills that
-// deal from the history (the weak keys, the romaji) their decks, and those
-// that give their speed the learner's best.
+// deal from the history (the weak keys, the romaji) their decks, those that
+// give their speed the learner's best, and the path where the learner stands.
 void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     form.engine().setDrillListener(recorder);
     if (recorder == nullptr) return;
@@ -50,6 +51,9 @@ void Record(fuwa::HistoryRecorder* recorder, fuwa::TFuwaForm1& form) {
     };
     recorder->onBest = [&form](int mode, std::int32_t charsPerMinute) {
         form.engine().setBest(mode, charsPerMinute);
+    };
+    recorder->onPath = [&form](std::span<const fuwa::path::KeyPresses> rows) {
+        form.engine().setPathProgress(rows);
     };
     // Read when such a drill is chosen, not at start: the menu carries no
     // thread and no file until a drill needs them.

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1721,6 +1722,46 @@ TEST_F(StoreTest, SpeedsAreSummedByModeAndTheBestOfEachModeIsFound) {
     for (const ModeBest& b : store.bests()) bests.emplace_back(b.mode, b.charsPerMinute);
     EXPECT_EQ(bests, (std::vector<std::pair<int, int>>{{mode::Words, 150}, {mode::Sentences, 90}}));
     EXPECT_EQ(store.state(), StoreState::Ok);
+}
+
+// A mode's drills item by item, as the path walks them: only that mode's,
+// drill by drill in the order written, whatever their times say, on either
+// layout; from an older file as from a new one, and none of a kind the file
+// is too old to hold.
+TEST_F(StoreTest, TheItemsOfAModeComeDrillByDrillInTheOrderWritten) {
+    std::vector<DrillRecord> records = {
+        Drill("2026-07-02 10:00:00", mode::Path, 0, {Key('a', 3, 900, 1), Key('o', 2, 800)}),
+        Drill("2026-07-01 10:00:00", mode::HomeRow, 0, {Key('a', 5, 1500)}),
+        Drill("2026-07-01 09:00:00", mode::Path, 1, {Key('n', 1, 450), Key('i', 4, 1600, 2)}),
+        Drill("2026-07-03 10:00:00", mode::Kana, 0, {Item("か", 2, 700)}),
+    };
+    const std::vector<DrillItem> want = {
+        {1, "a", 3, 900, 1}, {1, "o", 2, 800, 0}, {3, "i", 4, 1600, 2}, {3, "n", 1, 450, 0}};
+    const auto same = [](const std::vector<DrillItem>& got, const std::vector<DrillItem>& wanted) {
+        ASSERT_EQ(got.size(), wanted.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].drill, wanted[i].drill) << i;
+            EXPECT_EQ(got[i].item, wanted[i].item) << i;
+            EXPECT_EQ(std::tie(got[i].hits, got[i].totalMs, got[i].misses),
+                      std::tie(wanted[i].hits, wanted[i].totalMs, wanted[i].misses))
+                << i;
+        }
+    };
+    {
+        Store store(file);
+        EXPECT_TRUE(store.drillItems(mode::Path, ItemKind::Key).empty());  // no file yet
+        for (DrillRecord& r : records) ASSERT_TRUE(store.add(r)) << store.message();
+        same(store.drillItems(mode::Path, ItemKind::Key), want);
+        same(store.drillItems(mode::Kana, ItemKind::Unit), {{4, "か", 2, 700, 0}});
+        EXPECT_TRUE(store.drillItems(mode::Path, ItemKind::Unit).empty());
+    }
+    fs::remove(file);
+    records.pop_back();  // the first versions kept no kana units
+    ASSERT_EQ(MakeOldFile(file, records, 1), "");
+    Store old(file);
+    same(old.drillItems(mode::Path, ItemKind::Key), want);
+    EXPECT_TRUE(old.drillItems(mode::Kana, ItemKind::Unit).empty());
+    EXPECT_EQ(old.state(), StoreState::Ok) << old.message();
 }
 
 }  // namespace

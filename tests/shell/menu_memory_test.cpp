@@ -282,6 +282,63 @@ private slots:
         QCOMPARE(err.lines(), QStringList());
     }
 
+    // The path's target from the file's [path] group, each value on its own:
+    // one in range is taken, any other costs one line and leaves that part
+    // of the default. Either way the lines stay in the file as they were
+    // when the program writes it, and read the same at the next start.
+    void pathTargetReadAndKept_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("meanMs");
+        QTest::addColumn<int>("accuracy");
+        QTest::addColumn<int>("complaints");
+        QTest::newRow("none") << QByteArray() << 500 << 95 << 0;
+        QTest::newRow("both") << QByteArray("targetMs=800\naccuracy=90\n") << 800 << 90 << 0;
+        QTest::newRow("the ends of the ranges")
+            << QByteArray("targetMs=100\naccuracy=100\n") << 100 << 100 << 0;
+        QTest::newRow("too quick") << QByteArray("targetMs=99\naccuracy=50\n") << 500 << 50 << 1;
+        QTest::newRow("beyond all") << QByteArray("targetMs=5001\naccuracy=101\n") << 500 << 95 << 2;
+        QTest::newRow("not numbers") << QByteArray("targetMs=fast\naccuracy=-5\n") << 500 << 95 << 2;
+        QTest::newRow("a list") << QByteArray("targetMs=800, 900\n") << 500 << 95 << 1;
+    }
+    void pathTargetReadAndKept() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, meanMs);
+        QFETCH(int, accuracy);
+        QFETCH(int, complaints);
+        const std::filesystem::path file = MenuMemoryFile();
+        std::filesystem::create_directories(file.parent_path());
+        const QByteArray group = lines.isEmpty() ? QByteArray() : "[path]\n" + lines;
+        {
+            QFile f(QString::fromStdString(file.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // A file of the target alone, as a learner may begin one.
+            if (!lines.startsWith("targetMs=8"))
+                f.write("[menu]\nmode=" + QByteArray::number(mode::Path) + "\nkeyboard=0\nsound=2\n");
+            f.write(group);
+        }
+        for (int start = 0; start < 2; ++start) {
+            StderrCapture err;
+            MenuMemory memory(file);
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            const path::Target& target = h.engine().path().walk().target();
+            QCOMPARE(int(target.meanMs), meanMs);
+            QCOMPARE(int(target.accuracyPercent), accuracy);
+            const QStringList said = err.lines();
+            QCOMPARE(said.size(), complaints);
+            for (const QString& line : said) QVERIFY2(line.contains(u"path/"), qPrintable(line));
+            // Another choice rewrites the file.
+            memory.choiceMade({start == 0 ? mode::HomeRow : mode::Path, 0, kSoundNone});
+            memory.waitForWrites();
+        }
+        QFile f(QString::fromStdString(file.string()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        if (lines.isEmpty()) QVERIFY(!written.contains("[path]"));
+        for (const QByteArray& line : lines.split('\n'))
+            if (!line.isEmpty() && !line.contains(',')) QVERIFY2(written.contains(line), written.constData());
+    }
+
     // A link that leads to no file, or round in a loop, is a file that cannot
     // be read: one line, and the menu as at a first start. The link stays as
     // it is: the next OK makes the file a link names, and a loop costs the one

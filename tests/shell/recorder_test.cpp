@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "history_recorder.h"
 #include "modes.h"
@@ -73,6 +75,8 @@ struct Run {
     int told = 0;
     std::map<int, std::int32_t> bests;
     int bestsTold = 0;
+    std::vector<path::KeyPresses> path;
+    int pathTold = 0;
     explicit Run(const std::filesystem::path& file, bool read = true) : recorder(file) {
         recorder.onCards = [this](const Deck& deck, const Cards& c) {
             cards[DeckIndex(deck)] = c;
@@ -81,6 +85,10 @@ struct Run {
         recorder.onBest = [this](int mode, std::int32_t cpm) {
             bests[mode] = cpm;
             ++bestsTold;
+        };
+        recorder.onPath = [this](std::span<const path::KeyPresses> rows) {
+            path.assign(rows.begin(), rows.end());
+            ++pathTold;
         };
         if (read) recorder.readDecks();
     }
@@ -203,6 +211,46 @@ private slots:
             QCoreApplication::sendPostedEvents();
         }
         QCOMPARE(r.bestsTold, bestsTold);
+    }
+
+    // The path comes with the decks: every key of every drill of the path in
+    // the file, drill by drill, none of the other modes; once, since this
+    // run's drills are the engine's to count. Nothing while recording is off.
+    void thePathComesWithTheDecks_data() { theBestsComeWithTheDecks_data(); }
+    void thePathComesWithTheDecks() {
+        QFETCH(bool, recording);
+        std::vector<std::int64_t> ids;
+        {
+            history::Store store(file_);
+            for (history::DrillRecord r : {Drill(mode::Path, 0, "a", "2020-01-01 10:00:00"),
+                                           Drill(mode::AllRows, 0, "q"), Drill(mode::Path, 1, "o")}) {
+                QVERIFY(store.add(r));
+                if (r.mode == mode::Path) ids.push_back(r.id);
+            }
+            if (!recording) QVERIFY(store.setRecording(false));
+        }
+        Run r(file_);
+        QTRY_COMPARE_WITH_TIMEOUT(r.pathTold, 1, 10000);
+        if (!recording) {
+            QVERIFY(r.path.empty());
+            return;
+        }
+        // Drill() gives each key of the keyboard; the path's own are among them.
+        const auto rowsOf = [&](std::int64_t id) {
+            return std::count_if(r.path.begin(), r.path.end(), [id](const auto& k) { return k.drill == id; });
+        };
+        QVERIFY(rowsOf(ids[0]) > 0 && rowsOf(ids[0]) == rowsOf(ids[1]));
+        QCOMPARE(std::size_t(rowsOf(ids[0]) + rowsOf(ids[1])), r.path.size());
+        QVERIFY(std::is_sorted(r.path.begin(), r.path.end(),
+                               [](const auto& a, const auto& b) { return a.drill < b.drill; }));
+        const auto slowA = std::find_if(r.path.begin(), r.path.end(),
+                                        [&](const auto& k) { return k.drill == ids[0] && k.key == 'a'; });
+        QVERIFY(slowA != r.path.end());
+        QCOMPARE(slowA->totalMs, 2u * 1200);
+        QCOMPARE(slowA->misses, 2u);
+        r.recorder.drillEnded(Drill(mode::Path, 0, "i"));
+        QTRY_COMPARE_WITH_TIMEOUT(history::Store(file_).overview().drills, std::int64_t{4}, 10000);
+        QCOMPARE(r.pathTold, 1);
     }
 
     // A drill the file cannot take as the program ends, another program
