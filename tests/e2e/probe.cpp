@@ -35,6 +35,11 @@
 //       each before it MINUTES earlier: ten all-rows drills an hour apart, or
 //       DRILLS of four kinds in turn (exams among them) by a learner who
 //       gets better; every Japanese key asked, those of WEAK slow and missed
+//   fuwa_probe path FILE DRILLS
+//       writes DRILLS drills of the path into the history FILE, an hour
+//       apart, the last one an hour ago, by a learner who takes each new key
+//       slowly at first and quickly within a few drills; prints the path's
+//       note on the armed screen as that history gives it
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,6 +52,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +66,7 @@
 #include "elements.h"
 #include "fonts.h"
 #include "modes.h"
+#include "path.h"
 #include "pools.h"
 #include "reading.h"
 #include "results.h"
@@ -81,7 +88,8 @@ int Usage() {
                  "       fuwa_probe wait|waitnot X Y R G B MS [PID]\n"
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
                  "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n"
-                 "       fuwa_probe history FILE WEAK [DRILLS MINUTES]\n");
+                 "       fuwa_probe history FILE WEAK [DRILLS MINUTES]\n"
+                 "       fuwa_probe path FILE DRILLS\n");
     return 2;
 }
 
@@ -276,6 +284,54 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        return 0;
+    }
+
+    if (cmd == "path" && argc == 4) {
+        namespace path = fuwa::path;
+        const int drills = std::atoi(argv[3]);
+        fuwa::history::Store store(argv[2]);
+        const std::time_t now = std::time(nullptr);
+        // Walked as the program walks it, so that every drill presses the
+        // keys unlocked by the drills before it.
+        path::Walk walk;
+        std::array<int, path::kKeyCount> since{};  // the drill each key unlocked at
+        for (int d = 0; d < drills; ++d) {
+            fuwa::history::DrillRecord r;
+            r.localTime = fuwa::history::LocalTime(now - std::time_t{drills - d} * 60 * 60,
+                                                   fuwa::history::kLocalTimeFormat);
+            r.mode = fuwa::mode::Path;
+            std::vector<path::KeyPresses> pressed;
+            for (std::size_t place = 0; place < walk.unlocked(); ++place) {
+                const char c = path::kOrder[place];
+                // A new key, the one asked most, from 0.8 s a press to 0.33 s
+                // in five drills, missed at first.
+                const int age = d - since[place];
+                const bool fresh = age < 5;
+                fuwa::history::ItemRecord k;
+                k.item = std::string(1, c);
+                k.hits = fresh ? 20 : 10;
+                const int ms = std::max(330, 800 - 150 * age) + (c * 13 + d) % 40;
+                k.totalMs = k.hits * std::uint32_t(ms);
+                k.misses = age == 0 ? 3 : age == 1 ? 1 : 0;
+                if (k.misses > 0) k.wrong[c == 'a' ? 's' : 'a'] = k.misses;
+                r.questions += std::int32_t(k.hits / 2);
+                r.misses += std::int32_t(k.misses);
+                pressed.push_back({0, c, k.hits, k.totalMs, k.misses});
+                r.items.push_back(k);
+            }
+            r.accuracy = 100.0 * (r.questions - r.misses) / r.questions;
+            std::sort(r.items.begin(), r.items.end(),
+                      [](const auto& a, const auto& b) { return a.item < b.item; });
+            if (!store.add(r)) {
+                std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
+                return 1;
+            }
+            const std::size_t before = walk.unlocked();
+            walk.addDrill(pressed);
+            if (walk.unlocked() > before) since[before] = d + 1;
+        }
+        std::printf("%s\n", path::Describe(walk.progress(), walk.target()).c_str());
         return 0;
     }
 

@@ -33,8 +33,8 @@ grep -q '<p xml:lang="en">' "$file" || fail "no English description"
 # Every mode of the menu, and the history window, in both languages; the
 # keywords a search for the drills would use.
 for part in 最上段 上段 中段 下段 総合 検定試験 基礎練習 苦手キーの練習 ローマ字かな練習 単語の練習 短文の練習 \
-  練習の記録のウィンドウ "number row" "upper row" "home row" "lower row" "all rows" "one-minute exam" \
-  "keyboard guide" "Weak keys" "Romaji:" "Words and short sentences" "history window"; do
+  ステップ練習 練習の記録のウィンドウ "number row" "upper row" "home row" "lower row" "all rows" "one-minute exam" \
+  "keyboard guide" "Weak keys" "Romaji:" "Words and short sentences" "Step by step" "history window"; do
   grep -F -- "$part" "$file" | grep -q "<li" || fail "no item of the description names $part"
 done
 for word in タイピング ローマ字 かな typing romaji kana; do
