@@ -94,6 +94,18 @@ def showing(n):
     return n.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def shown_label(labels, prefix):
+    """The name of the first of the labels shown with a name that begins with prefix."""
+    for n in labels:
+        try:
+            name = n.get_name() or ""
+            if name.startswith(prefix) and showing(n):
+                return name
+        except Exception:
+            continue
+    return None
+
+
 class Drill:
     """The labels of a running word or sentence drill, found once and then
     read one by one: a walk of the whole tree takes a good part of a second."""
@@ -136,14 +148,7 @@ class Drill:
             return False
 
     def results(self):
-        for n in self.labels:
-            try:
-                name = n.get_name() or ""
-                if name.startswith(SPEED) and showing(n):
-                    return name
-            except Exception:
-                continue
-        return None
+        return shown_label(self.labels, SPEED)
 
 
 def follow(pid):
@@ -205,13 +210,7 @@ class Guided:
             return None
 
     def results(self):
-        for n in self.lines:
-            try:
-                if (n.get_name() or "").startswith(ACCURACY) and showing(n):
-                    return True
-            except Exception:
-                continue
-        return False
+        return shown_label(self.lines, ACCURACY) is not None
 
 
 def guide(pid):
