@@ -9,6 +9,12 @@ atspi_tree.py PID prompts      a word or sentence drill followed: for each line
                                read from standard input, once the prompt differs
                                from the one printed last, "prompt<TAB>WRITING<TAB>READING",
                                or "results<TAB>SPEED" once the results show
+atspi_tree.py PID guide        a drill with a romaji guide followed: for each line
+                               read from standard input, once the box shows
+                               another question, "question<TAB>SHOWN<TAB>ROMAJI",
+                               or "results" once the results show
+atspi_tree.py PID label PREFIX the shown label whose name begins with PREFIX:
+                               "X Y W H" on the screen, then its name
 Waits up to 30 s for what it needs; exits 1 with a reason otherwise.
 """
 import sys
@@ -30,6 +36,7 @@ BUTTON, RADIO, LABEL = Atspi.Role.PUSH_BUTTON, Atspi.Role.RADIO_BUTTON, Atspi.Ro
 KANA = (set(chr(c) for c in range(0x3041, 0x3097)) | set(chr(c) for c in range(0x30A1, 0x30F7))
         | set("ー、。！？「」・"))
 SPEED = "１分間に"
+ACCURACY = "正解率"
 CONTROLS = [
     ("ＯＫ", BUTTON), ("終了", BUTTON), ("ふわりん先生", BUTTON), ("モルン工房", BUTTON),
     ("モードの選択", None), ("キーボード", None), ("音の選択", None),
@@ -87,6 +94,18 @@ def showing(n):
     return n.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def shown_label(labels, prefix):
+    """The name of the first of the labels shown with a name that begins with prefix."""
+    for n in labels:
+        try:
+            name = n.get_name() or ""
+            if name.startswith(prefix) and showing(n):
+                return name
+        except Exception:
+            continue
+    return None
+
+
 class Drill:
     """The labels of a running word or sentence drill, found once and then
     read one by one: a walk of the whole tree takes a good part of a second."""
@@ -129,14 +148,7 @@ class Drill:
             return False
 
     def results(self):
-        for n in self.labels:
-            try:
-                name = n.get_name() or ""
-                if name.startswith(SPEED) and showing(n):
-                    return name
-            except Exception:
-                continue
-        return None
+        return shown_label(self.labels, SPEED)
 
 
 def follow(pid):
@@ -161,6 +173,75 @@ def follow(pid):
             if time.monotonic() > end:
                 sys.exit(f"FAIL: the drill still shows {last!r}")
             time.sleep(0.01)
+
+
+class Guided:
+    """A running drill whose box asks a question and whose guide line shows
+    the romaji still to type: the labels under the window, found once."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.box = None
+        self.lines = []
+
+    def find(self):
+        tree = nodes(self.pid)
+        # the question is the one shown label inside the box (a panel); the
+        # guide's labels and the results' accuracy stand on the window
+        self.box = next((n for depth, role, name, n in tree
+                         if role == LABEL and depth > 2 and name and showing(n)), None)
+        self.lines = [n for depth, role, _, n in tree if role == LABEL and depth == 2]
+        return self.box is not None
+
+    def question(self):
+        """The question and the romaji of the guide, once the box shows one
+        and nothing of it is typed: one shown line of romaji only."""
+        try:
+            if self.box is None and not self.find():
+                return None
+            if not showing(self.box):
+                return None
+            shown = self.box.get_name()
+            guide = [n.get_name() for n in self.lines if showing(n)]
+            guide = [g for g in guide if g and g.isascii() and g.isprintable() and " " not in g]
+            return (shown, guide[0]) if shown and len(guide) == 1 else None
+        except Exception:
+            self.box = None
+            return None
+
+    def results(self):
+        return shown_label(self.lines, ACCURACY) is not None
+
+
+def guide(pid):
+    drill = Guided(pid)
+    last = None
+    for _ in sys.stdin:
+        end = time.monotonic() + DEADLINE
+        while True:
+            got = drill.question()
+            # a question is only done at its last key, and the next one is set
+            # with its guide in the same step; read twice to be sure of it
+            if got is not None and got[0] != last and got == drill.question():
+                last = got[0]
+                print("question\t%s\t%s" % got, flush=True)
+                break
+            if got is None and drill.results():
+                print("results", flush=True)
+                return
+            if time.monotonic() > end:
+                sys.exit(f"FAIL: the drill still shows {last!r}")
+            time.sleep(0.01)
+
+
+def label(pid, prefix):
+    def found(tree):
+        for _, role, name, n in tree:
+            if role == LABEL and name.startswith(prefix) and showing(n):
+                e = n.get_extents(Atspi.CoordType.SCREEN)
+                return f"{e.x} {e.y} {e.width} {e.height}\n" + name.replace("\r", "")
+        return None
+    print(until(found, pid, f"no label shows {prefix!r}"))
 
 
 def main():
@@ -202,6 +283,10 @@ def main():
         print("\n".join(until(checked, pid, "not one radio button checked in each group")))
     elif how == "prompts":
         follow(pid)
+    elif how == "guide":
+        guide(pid)
+    elif how == "label":
+        label(pid, sys.argv[3])
 
 
 main()

@@ -35,11 +35,11 @@
 //       each before it MINUTES earlier: ten all-rows drills an hour apart, or
 //       DRILLS of four kinds in turn (exams among them) by a learner who
 //       gets better; every Japanese key asked, those of WEAK slow and missed
-//   fuwa_probe path FILE DRILLS
-//       writes DRILLS drills of the path into the history FILE, an hour
-//       apart, the last one an hour ago, by a learner who takes each new key
-//       slowly at first and quickly within a few drills; prints the path's
-//       note on the armed screen as that history gives it
+//   fuwa_probe path FILE MINUTES DRILL...
+//       writes drills of the step-by-step path into the history FILE, the last
+//       one MINUTES ago and each before it MINUTES earlier; a DRILL is groups
+//       KEYS:HITS:MEAN_MS[:MISSES] joined by "+", each key of KEYS pressed
+//       right HITS times in MEAN_MS on average and wrongly MISSES times
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -52,7 +52,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +65,6 @@
 #include "elements.h"
 #include "fonts.h"
 #include "modes.h"
-#include "path.h"
 #include "pools.h"
 #include "reading.h"
 #include "results.h"
@@ -89,8 +87,48 @@ int Usage() {
                  "       fuwa_probe clickwait CX CY X Y R G B MS [PID]\n"
                  "       fuwa_probe which IN.png X Y W H FACE PX BOLD R,G,B left|centre TEXT...\n"
                  "       fuwa_probe history FILE WEAK [DRILLS MINUTES]\n"
-                 "       fuwa_probe path FILE DRILLS\n");
+                 "       fuwa_probe path FILE MINUTES KEYS:HITS:MEAN_MS[:MISSES][+...]...\n");
     return 2;
+}
+
+bool Write(fuwa::history::Store& store, fuwa::history::DrillRecord& r) {
+    if (store.add(r)) return true;
+    std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
+    return false;
+}
+
+// One path drill from "KEYS:HITS:MEAN_MS[:MISSES]+...", its keys in order;
+// none where the text is not that.
+std::optional<fuwa::history::DrillRecord> PathDrill(const std::string& text) {
+    fuwa::history::DrillRecord r;
+    r.mode = fuwa::mode::Path;
+    r.endedBy = fuwa::history::EndedBy::Clock;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t to = std::min(text.find('+', from), text.size());
+        const std::string group = text.substr(from, to - from);
+        from = to + 1;
+        char keys[32] = {};
+        unsigned hits = 0, meanMs = 0, misses = 0;
+        const int read = std::sscanf(group.c_str(), "%31[^:]:%u:%u:%u", keys, &hits, &meanMs, &misses);
+        if (read < 3) return std::nullopt;
+        for (const char* k = keys; *k != '\0'; ++k) {
+            fuwa::history::ItemRecord item;
+            item.item = std::string(1, *k);
+            item.hits = hits;
+            item.totalMs = hits * meanMs;
+            item.misses = misses;
+            // typed instead: a key off the path
+            if (misses > 0) item.wrong['q'] = misses;
+            r.items.push_back(item);
+            // one key a question, as the single kana of the first keys mostly are
+            r.questions += static_cast<std::int32_t>(hits + misses);
+            r.misses += static_cast<std::int32_t>(misses);
+        }
+    }
+    std::sort(r.items.begin(), r.items.end(), [](const auto& a, const auto& b) { return a.item < b.item; });
+    r.accuracy = r.questions > 0 ? 100.0 * (r.questions - r.misses) / r.questions : 0.0;
+    return r;
 }
 
 QImage Load(const char* path) {
@@ -279,59 +317,21 @@ int main(int argc, char** argv) {
             }
             std::sort(r.items.begin(), r.items.end(),
                       [](const auto& a, const auto& b) { return a.item < b.item; });
-            if (!store.add(r)) {
-                std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
-                return 1;
-            }
+            if (!Write(store, r)) return 1;
         }
         return 0;
     }
-
-    if (cmd == "path" && argc == 4) {
-        namespace path = fuwa::path;
-        const int drills = std::atoi(argv[3]);
+    if (cmd == "path" && argc >= 5) {
         fuwa::history::Store store(argv[2]);
+        const long minutes = std::atol(argv[3]);
         const std::time_t now = std::time(nullptr);
-        // Walked as the program walks it, so that every drill presses the
-        // keys unlocked by the drills before it.
-        path::Walk walk;
-        std::array<int, path::kKeyCount> since{};  // the drill each key unlocked at
-        for (int d = 0; d < drills; ++d) {
-            fuwa::history::DrillRecord r;
-            r.localTime = fuwa::history::LocalTime(now - std::time_t{drills - d} * 60 * 60,
-                                                   fuwa::history::kLocalTimeFormat);
-            r.mode = fuwa::mode::Path;
-            std::vector<path::KeyPresses> pressed;
-            for (std::size_t place = 0; place < walk.unlocked(); ++place) {
-                const char c = path::kOrder[place];
-                // A new key, the one asked most, from 0.8 s a press to 0.33 s
-                // in five drills, missed at first.
-                const int age = d - since[place];
-                const bool fresh = age < 5;
-                fuwa::history::ItemRecord k;
-                k.item = std::string(1, c);
-                k.hits = fresh ? 20 : 10;
-                const int ms = std::max(330, 800 - 150 * age) + (c * 13 + d) % 40;
-                k.totalMs = k.hits * std::uint32_t(ms);
-                k.misses = age == 0 ? 3 : age == 1 ? 1 : 0;
-                if (k.misses > 0) k.wrong[c == 'a' ? 's' : 'a'] = k.misses;
-                r.questions += std::int32_t(k.hits / 2);
-                r.misses += std::int32_t(k.misses);
-                pressed.push_back({0, c, k.hits, k.totalMs, k.misses});
-                r.items.push_back(k);
-            }
-            r.accuracy = 100.0 * (r.questions - r.misses) / r.questions;
-            std::sort(r.items.begin(), r.items.end(),
-                      [](const auto& a, const auto& b) { return a.item < b.item; });
-            if (!store.add(r)) {
-                std::fprintf(stderr, "fuwa_probe: %s\n", store.message().c_str());
-                return 1;
-            }
-            const std::size_t before = walk.unlocked();
-            walk.addDrill(pressed);
-            if (walk.unlocked() > before) since[before] = d + 1;
+        for (int i = 4; i < argc; ++i) {
+            std::optional<fuwa::history::DrillRecord> r = PathDrill(argv[i]);
+            if (!r) return Usage();
+            r->localTime = fuwa::history::LocalTime(now - std::time_t{argc - i} * minutes * 60,
+                                                    fuwa::history::kLocalTimeFormat);
+            if (!Write(store, *r)) return 1;
         }
-        std::printf("%s\n", path::Describe(walk.progress(), walk.target()).c_str());
         return 0;
     }
 
