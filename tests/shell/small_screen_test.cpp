@@ -11,6 +11,8 @@
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::OpenGuide;
+using fuwa::test::PlaceOf;
 
 Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
 
@@ -19,14 +21,6 @@ namespace {
 // What the window shows there: the window drawn with all it holds, in the
 // order it stacks them.
 QImage Shown(QWidget& form, QRect r) { return form.grab(r).toImage().convertToFormat(QImage::Format_RGB32); }
-
-QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
-
-void OpenGuide(Harness& h, const KeyGuide& g) {
-    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Guide);
-    h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(g.panel == el::KeyPanel ? 0 : 1);
-    QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
-}
 
 }  // namespace
 
