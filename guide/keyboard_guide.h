@@ -1,8 +1,8 @@
 // What the two keyboard guides do: the shift toggle, the marks of the
 // step-by-step drill's keys, the key flash, the press-and-hold backslash
-// notes and the return buttons. The shell hands in
-// the clicks and mouse events; typed characters arrive through KeyFeedback,
-// which the shell registers with PracticeEngine::setKeyFeedback.
+// notes and the return buttons. The shell hands in the clicks and mouse
+// events; typed characters arrive through KeyFeedback, which the shell
+// registers with PracticeEngine::setKeyFeedback.
 #pragma once
 
 #include <array>
