@@ -133,11 +133,7 @@ private slots:
     // A guide's toggle for the path's keys tells whether it is pressed in,
     // pressed by a click or by the press action, and is let out when the
     // guide closes; the shift button, which the face records, has no state.
-    void pathToggleTellsItsState_data() {
-        QTest::addColumn<const KeyGuide*>("guide");
-        QTest::newRow("Japanese") << &JapaneseGuide;
-        QTest::newRow("English") << &EnglishGuide;
-    }
+    void pathToggleTellsItsState_data() { fuwa::test::AddGuideRows(); }
     void pathToggleTellsItsState() {
         QFETCH(const KeyGuide*, guide);
         Harness h;

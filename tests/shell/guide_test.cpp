@@ -23,9 +23,8 @@
 #include "shell_test.h"
 
 using namespace fuwa;
+using fuwa::test::AddGuideRows;
 using fuwa::test::Harness;
-
-Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
 
 namespace {
 
@@ -108,12 +107,6 @@ struct OnGuide {
 
 bool HandCursor(const QWidget* w) {
     return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
-}
-
-void AddGuideRows() {
-    QTest::addColumn<const KeyGuide*>("guide");
-    QTest::newRow("Japanese") << Japanese();
-    QTest::newRow("English") << English();
 }
 
 }  // namespace

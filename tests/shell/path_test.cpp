@@ -21,7 +21,6 @@ using fuwa::test::PlaceOf;
 
 using Rows = std::vector<path::KeyPresses>;
 Q_DECLARE_METATYPE(Rows)
-Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
 
 namespace {
 
@@ -99,11 +98,7 @@ private slots:
     // The toggle beside each guide's shift button: whole on the window, clear
     // of every other element on the board, its caption inside it, and what a
     // click at its centre reaches.
-    void guideToggleStandsClear_data() {
-        QTest::addColumn<const KeyGuide*>("guide");
-        QTest::newRow("Japanese") << &JapaneseGuide;
-        QTest::newRow("English") << &EnglishGuide;
-    }
+    void guideToggleStandsClear_data() { fuwa::test::AddGuideRows(); }
     void guideToggleStandsClear() {
         QFETCH(const KeyGuide*, guide);
         Harness h;

@@ -24,6 +24,8 @@
 #include "program.h"
 #include "widgets.h"
 
+Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
+
 namespace fuwa::test {
 
 class CountingSound : public Sound {
@@ -130,6 +132,13 @@ inline void UnlockT(Harness& h) {
         }
     }
     h.key(' ');
+}
+
+// A row for each guide, in a column named "guide".
+inline void AddGuideRows() {
+    QTest::addColumn<const KeyGuide*>("guide");
+    QTest::newRow("Japanese") << &JapaneseGuide;
+    QTest::newRow("English") << &EnglishGuide;
 }
 
 // The guide mode with the layout of this guide, and a click on OK.

@@ -14,8 +14,6 @@ using fuwa::test::Harness;
 using fuwa::test::OpenGuide;
 using fuwa::test::PlaceOf;
 
-Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
-
 namespace {
 
 // What the window shows there: the window drawn with all it holds, in the
@@ -86,11 +84,7 @@ private slots:
         itemsUncovered(h, el::Label3);
     }
 
-    void guide_data() {
-        QTest::addColumn<const KeyGuide*>("guide");
-        QTest::newRow("Japanese") << &JapaneseGuide;
-        QTest::newRow("English") << &EnglishGuide;
-    }
+    void guide_data() { fuwa::test::AddGuideRows(); }
     // The heading shows whole, the keyboard stands below it, and the return
     // button brings back a menu whose prompt again leaves the items alone.
     void guide() {
