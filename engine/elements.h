@@ -40,9 +40,10 @@ inline constexpr Rgb kButtonFace{240, 240, 240};
 inline constexpr Rgb kWindowText{0, 0, 0};
 
 // What an element is to assistive technology beside its kind: labels read
-// as text, radio groups as groups of radio buttons, and what takes a click
-// as a button.
-enum class Role : std::uint8_t { Plain, Button };
+// as text, radio groups as groups of radio buttons, what takes a click as a
+// button, and a button that stays pressed in or out until clicked again as a
+// toggle, whose state is read with it (Screen::setChecked).
+enum class Role : std::uint8_t { Plain, Button, Toggle };
 
 // One element of a screen as designed: everything the shell needs to build it
 // and the test screen needs to stand in for it.

@@ -196,6 +196,10 @@ private:
     // (path_screen.cpp).
     void showPathNote();
     void showNewKey();
+    // The note's text in its design's type, then at `top` in the largest
+    // type that keeps it whole between the screen's sides and above `bottom`.
+    void setPathNote(std::string_view text);
+    void fitPathNote(int top, int bottom);
 
     Screen& screen_;
     Clock& clock_;
@@ -217,7 +221,8 @@ private:
     // letters the guide's line has room for (0: as many as there are).
     TwoLines promptText_, readingText_;
     std::size_t guideChars_ = 0;
-    bool prompted_ = false;  // a prompt has changed the type since the last OK
+    bool prompted_ = false;        // a prompt has changed the type since the last OK
+    bool pathNoteShrunk_ = false;  // the path's note is in a smaller type than designed
     // The best characters a minute of each mode, 0 for none yet.
     std::array<std::int32_t, kModes.size()> best_{};
     const Cards noCards_{};

@@ -75,6 +75,11 @@ public:
     virtual void setEnabled(Element e, bool on) = 0;
     virtual bool isEnabled(Element e) const = 0;
 
+    // Whether a toggle (a panel of Role::Toggle) stands pressed in. Nothing
+    // is drawn by it: assistive technology reads it, and it is told at once.
+    virtual void setChecked(Element toggle, bool on) = 0;
+    virtual bool isChecked(Element toggle) const = 0;
+
     // Progress bars hold their position inside their range.
     virtual void setPosition(Element bar, int pos) = 0;
     virtual int position(Element bar) const = 0;

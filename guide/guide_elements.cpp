@@ -20,7 +20,7 @@ ElementInfo Panel(Element name, Element parent, Box at, Rgb fill) {
 
 std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
     std::vector<ElementInfo> out;
-    out.reserve(6 + 3 * g.keys.size() + 5);
+    out.reserve(6 + 3 * g.keys.size() + 7);
 
     out.push_back(MainElement(g.panel));
     out.push_back(Panel(g.keyboardPanel, g.panel, g.keyboardPlace, colour::black));
@@ -57,9 +57,10 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
                    .role = Role::Button});
 
     const auto button = [&](Element frame, Box framePlace, Rgb frameColour, Element name, Rgb textColour,
-                            std::string_view text, std::string_view hint, std::string_view accessibleName) {
+                            std::string_view text, std::string_view hint,
+                            std::string_view accessibleName) -> ElementInfo& {
         out.push_back(Panel(frame, g.keyboardPanel, framePlace, frameColour));
-        ElementInfo b = Panel(name, frame, kButtonPlace, colour::black);
+        ElementInfo b = Panel(name, frame, ButtonPlace(framePlace), colour::black);
         b.textColour = textColour;
         b.text = text;
         b.hint = hint;
@@ -68,11 +69,16 @@ std::vector<ElementInfo> DescribeGuide(const KeyGuide& g) {
         b.role = Role::Button;
         b.accessibleName = accessibleName;
         out.push_back(b);
+        return out.back();
     };
     button(g.shiftFrame, g.shiftFramePlace, colour::blue, g.shiftButton, colour::aqua, kShiftText,
            kShiftHintUnshifted, "シフト");
     button(g.returnFrame, g.returnFramePlace, colour::white, g.returnButton, colour::fuchsia, kReturnText,
            kReturnHint, "戻る");
+    ElementInfo& path = button(g.pathFrame, g.pathFramePlace, colour::blue, g.pathButton, colour::aqua,
+                               kPathText, kPathHintUnmarked, kPathName);
+    path.font = kPathButtonFont;
+    path.role = Role::Toggle;
     return out;
 }
 

@@ -14,6 +14,7 @@ namespace fuwa {
 inline constexpr Font kKeyCaptionFont{kPGothic, 27, true};
 inline constexpr Font kGuideButtonFont{kPMincho, 21, true};
 inline constexpr Font kNoteFont{kPGothic, 19, true};
+inline constexpr Font kPathButtonFont{kPMincho, 15, true};  // its frame is narrow
 
 // The guide panel comes first: it is the main window's own entry
 // (elements.h); the rest sits inside it. Panels are flat rectangles without

@@ -83,6 +83,49 @@ void KeyboardGuide::toggle(const KeyGuide& g) {
     }
 }
 
+void KeyboardGuide::PathButtonClick() { markPath(JapaneseGuide, !pathMarked(JapaneseGuide)); }
+void KeyboardGuide::EPathClick() { markPath(EnglishGuide, !pathMarked(EnglishGuide)); }
+
+bool KeyboardGuide::pathMarked(const KeyGuide& g) const { return screen_.isChecked(g.pathButton); }
+
+namespace {
+
+// The colour of a key's frame or caption while marked, `own` for a key unlocked.
+Rgb MarkColour(const KeyMapEntry& key, std::size_t unlocked, Rgb own) {
+    switch (MarkOf(key.unshifted, unlocked)) {
+        case PathMark::Locked: return kLockedKeyColour;
+        case PathMark::OffPath: return kOffPathKeyColour;
+        case PathMark::Unlocked: break;
+    }
+    return own;
+}
+
+}  // namespace
+
+// Only frames and captions change: the squares keep their own colours, which
+// the key flash turns back to. A key is touched only when its frame is not
+// as wanted, so that letting the toggle out also puts back a key unlocked
+// while it was in.
+void KeyboardGuide::markPath(const KeyGuide& g, bool on) {
+    screen_.setChecked(g.pathButton, on);
+    screen_.setTextColour(g.pathButton, on ? colour::red : colour::aqua);
+    screen_.setHint(g.pathButton, on ? kPathHintMarked : kPathHintUnmarked);
+    const std::size_t unlocked = engine_.path().walk().unlocked();
+    for (std::size_t i = 0; i < g.keys.size(); ++i) {
+        const KeyCap& k = g.keys[i];
+        const Rgb own = FingerColour(k.Finger);
+        const Rgb frame = on ? MarkColour(g.map[i], unlocked, own) : own;
+        if (screen_.colour(k.FramePanel) == frame) continue;
+        screen_.setColour(k.FramePanel, frame);
+        screen_.setTextColour(k.CaptionLabel,
+                              on ? MarkColour(g.map[i], unlocked, colour::white) : colour::white);
+    }
+}
+
+Rgb KeyboardGuide::captionColour(const KeyGuide& g, const KeyMapEntry& key) const {
+    return pathMarked(g) ? MarkColour(key, engine_.path().walk().unlocked(), colour::white) : colour::white;
+}
+
 void KeyboardGuide::Label13MouseDown(MouseButton b) { pressNote(JapaneseGuide, b); }
 void KeyboardGuide::Label13MouseUp(MouseButton b) { releaseNote(JapaneseGuide, b); }
 void KeyboardGuide::Label14MouseDown(MouseButton b) { pressNote(EnglishGuide, b); }
@@ -102,7 +145,7 @@ void KeyboardGuide::releaseNote(const KeyGuide& g, MouseButton button) {
     const KeyCap* key = FindKey(g, g.backslashLabel);
     screen_.setLeft(g.backslashLabel, key->CaptionLeft);
     screen_.setText(g.backslashLabel, key->Caption);
-    screen_.setTextColour(g.backslashLabel, colour::white);
+    screen_.setTextColour(g.backslashLabel, captionColour(g, g.map[std::size_t(key - g.keys.data())]));
     screen_.setText(g.note, g.noteText);
     screen_.setTextColour(g.note, colour::aqua);
 }
@@ -112,6 +155,7 @@ void KeyboardGuide::EOwariClick() { backToMenu(EnglishGuide); }
 
 void KeyboardGuide::backToMenu(const KeyGuide& g) {
     screen_.hide(g.panel);
+    if (pathMarked(g)) markPath(g, false);
     engine_.backToMenu(PracticeEngine::MenuFrom::Guide);
 }
 

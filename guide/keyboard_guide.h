@@ -1,7 +1,8 @@
-// What the two keyboard guides do: the shift toggle, the key flash, the
-// press-and-hold backslash notes and the return buttons. The shell hands in
-// the clicks and mouse events; typed characters arrive through KeyFeedback,
-// which the shell registers with PracticeEngine::setKeyFeedback.
+// What the two keyboard guides do: the shift toggle, the marks of the
+// step-by-step drill's keys, the key flash, the press-and-hold backslash
+// notes and the return buttons. The shell hands in the clicks and mouse
+// events; typed characters arrive through KeyFeedback, which the shell
+// registers with PracticeEngine::setKeyFeedback.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <span>
 
 #include "keycaps.h"
+#include "path.h"
 #include "platform.h"
 #include "practice.h"
 #include "screen.h"
@@ -19,6 +21,15 @@ namespace fuwa {
 enum class MouseButton : std::uint8_t { Left, Right, Middle, Other };
 
 inline constexpr int kFlashMs = 200;
+
+// How a key shows while the path's keys are marked: in its finger's colour
+// once unlocked, grey while locked, darker still when the path never asks it.
+enum class PathMark : std::uint8_t { Unlocked, Locked, OffPath };
+constexpr PathMark MarkOf(char key, std::size_t unlocked) {
+    const std::size_t place = path::PlaceOf(key);
+    if (place == path::kKeyCount) return PathMark::OffPath;
+    return place < unlocked ? PathMark::Unlocked : PathMark::Locked;
+}
 
 class KeyboardGuide final : public KeyFeedback {
 public:
@@ -37,6 +48,14 @@ public:
 
     void ShiftButtonClick();
     void EShiftClick();
+
+    // Marks on the clicked guide the keys the path has unlocked, as the
+    // engine's path stands now, or puts every key's own colours back. Each
+    // guide has its own toggle, which records the state; closing the guide
+    // lets it out.
+    void PathButtonClick();
+    void EPathClick();
+    bool pathMarked(const KeyGuide& guide) const;
 
     // Red, let pending events run, hold, then back to `back`, in the order given.
     // A key that arrives while the events run joins the running flash: it turns
@@ -57,6 +76,9 @@ public:
 
 private:
     void toggle(const KeyGuide& guide);
+    void markPath(const KeyGuide& guide, bool on);
+    // A key's caption colour as the guide stands now.
+    Rgb captionColour(const KeyGuide& guide, const KeyMapEntry& key) const;
     void light(const KeyGuide& guide, char32_t key);
     void pressNote(const KeyGuide& guide, MouseButton button);
     void releaseNote(const KeyGuide& guide, MouseButton button);

@@ -68,6 +68,8 @@ FUWA_GUIDE_ELEMENT(Owari_1);
 FUWA_GUIDE_ELEMENT(Owari);
 FUWA_GUIDE_ELEMENT(Label13);
 FUWA_GUIDE_ELEMENT(K48);
+FUWA_GUIDE_ELEMENT(PathFrame);
+FUWA_GUIDE_ELEMENT(PathButton);
 
 FUWA_GUIDE_ELEMENT(EKeyBoardPanel);
 FUWA_GUIDE_ELEMENT(Esaijyodan);
@@ -80,6 +82,8 @@ FUWA_GUIDE_ELEMENT(Panel150);
 FUWA_GUIDE_ELEMENT(EOwari);
 FUWA_GUIDE_ELEMENT(Label14);
 FUWA_GUIDE_ELEMENT(EK37);
+FUWA_GUIDE_ELEMENT(EPathFrame);
+FUWA_GUIDE_ELEMENT(EPathButton);
 #undef FUWA_GUIDE_ELEMENT
 }  // namespace gel
 
@@ -346,7 +350,8 @@ inline constexpr int kKeyTop = 5;
 inline constexpr int kFrameSize = 50;
 inline constexpr int kInnerSize = 48;
 inline constexpr Box kInnerPlace{1, 1, kInnerSize, kInnerSize};  // inside the frame
-inline constexpr Box kButtonPlace{1, 1, 98, 38};                 // inside its frame
+// A button inside its frame, a pixel in from each side.
+constexpr Box ButtonPlace(Box frame) { return {1, 1, frame.width - 2, frame.height - 2}; }
 
 inline constexpr std::string_view kShiftText = "Shift";
 inline constexpr std::string_view kShiftHintUnshifted = "シフト状態にします";
@@ -357,6 +362,19 @@ inline constexpr std::string_view kNotePressedText = "Windows の場合";
 // The backslash key while its note is pressed: the byte a Japanese font draws as a yen sign.
 inline constexpr std::string_view kBackslashPressedCaption = "\\";
 inline constexpr int kBackslashPressedLeft = 16;
+
+// The toggle that marks the keys of the step-by-step drill. Its frame is
+// narrower than the other buttons': the Japanese board leaves no more room
+// beside the shift button.
+inline constexpr std::string_view kPathText = "ステップ";
+inline constexpr std::string_view kPathName = "ステップのキー";
+inline constexpr std::string_view kPathHintUnmarked = "ステップ練習で使えるキーを示します";
+inline constexpr std::string_view kPathHintMarked = "すべてのキーを指の色に戻します";
+inline constexpr int kPathFrameWidth = 62, kPathFrameGap = 6;
+// Frames and captions of the keys while the path's keys are marked: grey for
+// a key still locked, darker for one the path never asks.
+inline constexpr Rgb kLockedKeyColour{128, 128, 128};
+inline constexpr Rgb kOffPathKeyColour{64, 64, 64};
 
 struct KeyGuide {
     Element panel;          // white, also listed with the main window
@@ -369,13 +387,24 @@ struct KeyGuide {
     Element returnFrame;           // white
     Box returnFramePlace;
     Element returnButton;
-    Element note;  // the backslash note
+    Element pathFrame;  // blue, just left of the shift button's
+    Box pathFramePlace;
+    Element pathButton;  // a toggle: pressed in while the path's keys are marked
+    Element note;        // the backslash note
     int noteLeft, noteTop;
     std::string_view noteText;
     Element backslashLabel;  // the full-width "＼" key whose caption the note changes
     std::span<const KeyCap> keys;
     std::span<const KeyMapEntry> map;
 };
+
+namespace keycap_detail {
+inline constexpr Box kJapaneseShift{72, 272, 100, 40}, kEnglishShift{128, 272, 100, 40};
+// The path's toggle beside a shift button's frame, on its left.
+constexpr Box LeftOf(Box shift) {
+    return {shift.left - kPathFrameGap - kPathFrameWidth, shift.top, kPathFrameWidth, shift.height};
+}
+}  // namespace keycap_detail
 
 inline constexpr KeyGuide JapaneseGuide{
     el::KeyPanel,
@@ -386,11 +415,14 @@ inline constexpr KeyGuide JapaneseGuide{
       {gel::chudan, {55, 130, 720, kRowHeight}, 5},
       {gel::gedan, {75, 190, 660, kRowHeight}, 5}}},
     gel::Panel10,
-    {72, 272, 100, 40},
+    keycap_detail::kJapaneseShift,
     gel::ShiftButton,
     gel::Owari_1,
     {200, 272, 100, 40},
     gel::Owari,
+    gel::PathFrame,
+    keycap_detail::LeftOf(keycap_detail::kJapaneseShift),
+    gel::PathButton,
     gel::Label13,
     330,
     280,
@@ -409,11 +441,14 @@ inline constexpr KeyGuide EnglishGuide{
       {gel::Echudan, {111, 130, 720, kRowHeight}, 5},
       {gel::Egedan, {131, 190, 660, kRowHeight}, 5}}},
     gel::Panel152,
-    {128, 272, 100, 40},
+    keycap_detail::kEnglishShift,
     gel::EShift,
     gel::Panel150,
     {256, 272, 100, 40},
     gel::EOwari,
+    gel::EPathFrame,
+    keycap_detail::LeftOf(keycap_detail::kEnglishShift),
+    gel::EPathButton,
     gel::Label14,
     386,
     280,

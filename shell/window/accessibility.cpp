@@ -22,6 +22,15 @@ public:
         return r.isValid() ? r.value<QAccessible::Role>() : fallback_;
     }
 
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const auto* p = qobject_cast<const FuwaPanel*>(widget()); p && p->isCheckable()) {
+            s.checkable = true;
+            s.checked = p->isChecked();
+        }
+        return s;
+    }
+
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             if (const auto* l = qobject_cast<const FuwaLabel*>(widget())) return l->drawnText();
@@ -64,6 +73,13 @@ QAccessibleInterface* FuwaAccessibleFactory(const QString&, QObject* o) {
 void AccessibleNameChanged(QWidget& w) {
     if (!w.accessibleName().isEmpty()) return;
     QAccessibleEvent event(&w, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AccessibleCheckedChanged(QWidget& w) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(&w, changed);
     QAccessible::updateAccessibility(&event);
 }
 

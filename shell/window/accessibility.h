@@ -17,5 +17,7 @@ void InstallAccessibility();
 
 // A shown text that is the widget's name was changed.
 void AccessibleNameChanged(QWidget& w);
+// A toggle was pressed in or let out.
+void AccessibleCheckedChanged(QWidget& w);
 
 }  // namespace fuwa

@@ -167,7 +167,12 @@ QObject* MakeTimer(QWidget& window, const ElementInfo& e, const Handlers& handle
 // What an element says to assistive technology and whether it shows.
 void SetUpWidget(QWidget* w, const ElementInfo& e) {
     if (!e.hint.empty()) w->setToolTip(ToQString(ShortHint(e.hint)));
-    if (e.role == Role::Button) SetAccessibleRole(*w, QAccessible::Button);
+    if (e.role == Role::Button || e.role == Role::Toggle) SetAccessibleRole(*w, QAccessible::Button);
+    if (e.role == Role::Toggle) {
+        auto* panel = qobject_cast<FuwaPanel*>(w);
+        if (!panel) throw std::logic_error("only panels toggle: " + std::string(e.name.name));
+        panel->setCheckable(true);
+    }
     if (!e.accessibleName.empty())
         w->setAccessibleName(ToQString(e.accessibleName));
     else if (e.kind == Kind::RadioGroup)

@@ -69,6 +69,8 @@ void TFuwaForm1::buildElements() {
         {JapaneseGuide.returnButton.name, [&guide] { guide.OwariClick(); }},
         {EnglishGuide.shiftButton.name, [&guide] { guide.EShiftClick(); }},
         {EnglishGuide.returnButton.name, [&guide] { guide.EOwariClick(); }},
+        {JapaneseGuide.pathButton.name, [&guide] { guide.PathButtonClick(); }},
+        {EnglishGuide.pathButton.name, [&guide] { guide.EPathClick(); }},
     };
     h.press = {
         {JapaneseGuide.note.name,

@@ -183,6 +183,16 @@ void QtScreen::setEnabled(Element e, bool on) { widget(e).setEnabled(on); }
 // The element's own flag, whatever its parents say.
 bool QtScreen::isEnabled(Element e) const { return !widget(e).testAttribute(Qt::WA_ForceDisabled); }
 
+void QtScreen::setChecked(Element toggle, bool on) {
+    auto& panel = as<FuwaPanel>(toggle, Kind::Panel, "not a toggle");
+    if (!panel.isCheckable()) NotFor(toggle, "not a toggle");
+    panel.setChecked(on);
+}
+
+bool QtScreen::isChecked(Element toggle) const {
+    return as<FuwaPanel>(toggle, Kind::Panel, "not a toggle").isChecked();
+}
+
 void QtScreen::setPosition(Element bar, int pos) {
     as<FuwaProgressBar>(bar, Kind::ProgressBar, "not a progress bar").setClampedValue(pos);
 }

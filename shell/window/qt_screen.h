@@ -59,6 +59,8 @@ public:
     void setHint(Element e, std::string_view utf8) override;
     void setEnabled(Element e, bool on) override;
     bool isEnabled(Element e) const override;
+    void setChecked(Element toggle, bool on) override;
+    bool isChecked(Element toggle) const override;
     void setPosition(Element bar, int pos) override;
     int position(Element bar) const override;
     void setTimer(Element timer, bool on) override;

@@ -59,6 +59,12 @@ void FuwaPanel::setCaption(const QString& raw) {
     if (changed) AccessibleNameChanged(*this);
 }
 
+void FuwaPanel::setChecked(bool on) {
+    if (on == checked_) return;
+    checked_ = on;
+    AccessibleCheckedChanged(*this);
+}
+
 void FuwaPanel::click() {
     if (isEnabled()) emit clicked();
 }

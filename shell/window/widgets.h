@@ -45,6 +45,12 @@ public:
     // The about box's panel: a lowered outer and a raised inner bevel.
     void setBevelled(bool on);
     void setButtonLike(bool on);  // hand pointer
+    // A toggle stays pressed in or out; only assistive technology is told
+    // which, as the engine draws the difference itself.
+    void setCheckable(bool on) { checkable_ = on; }
+    bool isCheckable() const { return checkable_; }
+    void setChecked(bool on);
+    bool isChecked() const { return checked_; }
     // A click as the mouse would make it, for assistive technology's press.
     void click();
 
@@ -63,6 +69,7 @@ private:
     QString raw_, drawn_;
     bool bevelled_ = false;
     bool pressed_ = false;
+    bool checkable_ = false, checked_ = false;
 };
 
 // A label that sizes itself to its text the moment the text is set: the width

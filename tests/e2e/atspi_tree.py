@@ -5,6 +5,9 @@ atspi_tree.py PID print        prints the tree: depth, role and name of each nod
 atspi_tree.py PID check        the controls' names and roles
 atspi_tree.py PID target [OLD] the target's name, once it differs from OLD
 atspi_tree.py PID checked      the checked radio buttons' names, one a line
+atspi_tree.py PID label PREFIX the name of the label shown whose name begins so
+atspi_tree.py PID toggle NAME  presses the toggle button of that name in and lets
+                               it out again, each change read back and told
 atspi_tree.py PID prompts      a word or sentence drill followed: for each line
                                read from standard input, once the prompt differs
                                from the one printed last, "prompt<TAB>WRITING<TAB>READING",
@@ -13,8 +16,8 @@ atspi_tree.py PID guide        a drill with a romaji guide followed: for each li
                                read from standard input, once the box shows
                                another question, "question<TAB>SHOWN<TAB>ROMAJI",
                                or "results" once the results show
-atspi_tree.py PID label PREFIX the shown label whose name begins with PREFIX:
-                               "X Y W H" on the screen, then its name
+atspi_tree.py PID place PREFIX the same label: "X Y W H" on the screen, then
+                               its name
 Waits up to 30 s for what it needs; exits 1 with a reason otherwise.
 """
 import sys
@@ -23,7 +26,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 DEADLINE = 30
 
@@ -42,8 +45,9 @@ CONTROLS = [
     ("モードの選択", None), ("キーボード", None), ("音の選択", None),
     ("最上段の練習", RADIO), ("総合練習", RADIO), ("検定試験", RADIO), ("基礎練習", RADIO), ("苦手キーの練習", RADIO),
     ("日本語", RADIO), ("英語", RADIO), ("KEY+BGM", RADIO), ("KEY", RADIO), ("なし", RADIO),
-    ("シフト", BUTTON), ("戻る", BUTTON),
+    ("ステップ練習", RADIO), ("シフト", BUTTON), ("戻る", BUTTON), ("ステップのキー", BUTTON),
 ]
+CHECKED = Atspi.StateType.CHECKED
 
 
 def app_of(pid):
@@ -151,6 +155,54 @@ class Drill:
         return shown_label(self.labels, SPEED)
 
 
+def press(node):
+    action = node.get_action_iface()
+    names = [action.get_action_name(i) for i in range(action.get_n_actions())]
+    if "Press" not in names:
+        sys.exit(f"FAIL: {node.get_name()} has no press action, only {names}")
+    action.do_action(names.index("Press"))
+
+
+def toggle(pid, name):
+    """Presses the toggle until it has been told pressed in and let out: the
+    program tells only the listeners the registry has let it know of, which
+    takes a moment after this one registers."""
+    button = until(lambda t: next((n for _, role, nm, n in t if role == BUTTON and nm == name and showing(n)),
+                                  None), pid, f"no {name} button on the screen")
+    # (Qt's bridge tells no "checkable": a toggle's state is its "checked".)
+    if button.get_state_set().contains(CHECKED):
+        sys.exit(f"FAIL: {name} is pressed in already")
+    told = []
+
+    def changed(event):
+        try:
+            if event.source.get_name() == name:
+                told.append(event.detail1)
+        except Exception:
+            pass
+    listener = Atspi.EventListener.new(changed)
+    listener.register("object:state-changed:checked")
+    context = GLib.MainContext.default()
+    seen = set()
+    end = time.monotonic() + DEADLINE
+    while seen != {0, 1}:
+        if time.monotonic() > end:
+            sys.exit(f"FAIL: {name} was told only as {sorted(seen)} (1: pressed in)")
+        want = 0 if button.get_state_set().contains(CHECKED) else 1
+        told.clear()
+        press(button)
+        wait = time.monotonic() + 2
+        while time.monotonic() < wait and want not in told:
+            context.iteration(False)
+            time.sleep(0.01)
+        if want in told and button.get_state_set().contains(CHECKED) == bool(want):
+            seen.add(want)
+    if button.get_state_set().contains(CHECKED):
+        press(button)
+    listener.deregister("object:state-changed:checked")
+    print("pressed in and let out, each told")
+
+
 def follow(pid):
     drill = Drill(pid)
     last = None
@@ -234,14 +286,18 @@ def guide(pid):
             time.sleep(0.01)
 
 
-def label(pid, prefix):
+def label(pid, prefix, place):
+    """The shown label whose name begins with prefix: its name, after where
+    it is on the screen when asked."""
     def found(tree):
         for _, role, name, n in tree:
             if role == LABEL and name.startswith(prefix) and showing(n):
+                if not place:
+                    return name
                 e = n.get_extents(Atspi.CoordType.SCREEN)
                 return f"{e.x} {e.y} {e.width} {e.height}\n" + name.replace("\r", "")
         return None
-    print(until(found, pid, f"no label shows {prefix!r}"))
+    print(until(found, pid, f"no label shown that begins {prefix!r}"))
 
 
 def main():
@@ -281,12 +337,14 @@ def main():
                      and n.get_state_set().contains(Atspi.StateType.CHECKED)]
             return names if len(names) == 3 else None
         print("\n".join(until(checked, pid, "not one radio button checked in each group")))
+    elif how in ("label", "place"):
+        label(pid, sys.argv[3], how == "place")
+    elif how == "toggle":
+        toggle(pid, sys.argv[3])
     elif how == "prompts":
         follow(pid)
     elif how == "guide":
         guide(pid)
-    elif how == "label":
-        label(pid, sys.argv[3])
 
 
 main()

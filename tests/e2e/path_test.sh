@@ -20,7 +20,7 @@ GOAL="目標：1キー0.5秒以内・正解率95％以上"
 # where it stands on the screen (x y w h).
 note() {
   local out
-  out=$(/usr/bin/python3 "$HERE/atspi_tree.py" "$APP_PID" label "$1") || fail "${out:-no label begins with $1}"
+  out=$(/usr/bin/python3 "$HERE/atspi_tree.py" "$APP_PID" place "$1") || fail "${out:-no label begins with $1}"
   read -r x y w h <<<"${out%%$'\n'*}"
   note=${out#*$'\n'}
 }

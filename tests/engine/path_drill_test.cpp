@@ -118,6 +118,49 @@ TEST(PathDrill, ArmedNoteShowsTheKeysTheNextAndTheFurthest) {
               "使えるキー：a i u e o n t k s(");
 }
 
+// The keys of a long path go on over as many lines as the screen's width
+// needs, the note staying under the box and above the bars, centred; where
+// even that leaves too little room the type shrinks, and grows back on a
+// screen with room.
+TEST(PathDrill, ArmedNoteKeepsToTheScreen) {
+    struct Case {
+        int width, height;
+        bool shrinks;
+    };
+    for (const Case c :
+         {Case{1024, 768, false}, Case{960, 540, false}, Case{800, 600, false}, Case{640, 480, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        PathHarness h;
+        h.screen.setScreenSize(c.width, c.height);
+        // docked at the bottom as the window docks them
+        h.screen[el::ProgressBar2].top = c.height - 34;
+        h.screen[el::ProgressBar1].top = c.height - 17;
+        h.feed(Joined(Climb(path::kKeyCount), Presses(30, path::Order(), 100, 900)));
+        h.choose(mode::Path);
+        h.ok();
+        const FakeScreen& s = h.screen;
+        const path::Walk& walk = h.engine.path().walk();
+        std::string said = path::Describe(walk.progress(), walk.target()), shown = h.text(el::PathNote);
+        EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), std::count(said.begin(), said.end(), '\n'));
+        for (std::string* t : {&said, &shown})
+            for (std::size_t at; (at = t->find("\r\n")) != std::string::npos;) t->replace(at, 2, " ");
+        EXPECT_EQ(shown, said);
+        EXPECT_LE(s.width(el::PathNote), c.width - 32);
+        EXPECT_EQ(s.left(el::PathNote), Centred(c.width, s.width(el::PathNote)));
+        EXPECT_GE(s.top(el::PathNote), s.top(el::Panel6) + s.height(el::Panel6));
+        EXPECT_LE(s.top(el::PathNote) + s.height(el::PathNote), c.height - 34);
+        const int px = s.state(el::PathNote.name).textPx;
+        EXPECT_EQ(px < 20, c.shrinks) << px;
+        EXPECT_GE(px, 12);
+        if (!c.shrinks) continue;
+        h.screen.setScreenSize(1024, 768);
+        h.screen[el::ProgressBar2].top = 768 - 34;
+        h.screen[el::ProgressBar1].top = 768 - 17;
+        h.feed({});
+        EXPECT_EQ(s.state(el::PathNote.name).textPx, 20);
+    }
+}
+
 // Every key typed counts for the key, its time from the key before (or the
 // question); a wrong key counts against the key the guide wanted, with what
 // was typed instead.

@@ -32,6 +32,12 @@ protected:
         else
             guide.EShiftClick();
     }
+    void clickPath(const KeyGuide& g) {
+        if (&g == &JapaneseGuide)
+            guide.PathButtonClick();
+        else
+            guide.EPathClick();
+    }
     void clickReturn(const KeyGuide& g) {
         if (&g == &JapaneseGuide)
             guide.OwariClick();

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "elements.h"
@@ -246,7 +248,7 @@ TEST(GuideElements, NamesAreUniqueAcrossTheWholeWindow) {
         const auto list = DescribeGuide(*g);
         ASSERT_EQ(list.front().name, g->panel);
         for (std::size_t i = 1; i < list.size(); ++i) seen.emplace(list[i].name.name);
-        EXPECT_EQ(list.size(), 2 + 4 + 3 * g->keys.size() + 5);
+        EXPECT_EQ(list.size(), 2 + 4 + 3 * g->keys.size() + 7);
     }
     for (const std::string& n : seen) EXPECT_EQ(seen.count(n), 1u) << n;
 }
@@ -305,15 +307,33 @@ TEST_P(EachGuide, GeometryPlacesKeysOnTheirPitchInsideTheirRows) {
         EXPECT_EQ(label.parent, k.InnerPanel);
         EXPECT_EQ(std::tie(label.left, label.top), std::make_tuple(k.CaptionLeft, 10));
     }
-    // Buttons and the note sit on the board below the keys.
-    for (Element frame : {g.shiftFrame, g.returnFrame}) {
+    // Buttons and the note sit on the board below the keys, each button
+    // filling its frame but for a pixel all round.
+    for (auto [frame, button] :
+         {std::pair{g.shiftFrame, g.shiftButton}, std::pair{g.returnFrame, g.returnButton},
+          std::pair{g.pathFrame, g.pathButton}}) {
         const ElementInfo& f = all.at(std::string(frame.name));
+        const ElementInfo& b = all.at(std::string(button.name));
         EXPECT_EQ(f.parent, g.keyboardPanel);
         EXPECT_TRUE(inside(f, board));
         EXPECT_GE(f.top, 250);
+        EXPECT_EQ(b.parent, frame);
+        EXPECT_EQ(std::tie(b.left, b.top, b.width, b.height),
+                  std::make_tuple(1, 1, f.width - 2, f.height - 2));
     }
     const ElementInfo& note = all.at(std::string(g.note.name));
     EXPECT_LE(note.left + 425, board.width);  // the note's drawn width
+
+    // The path's toggle stands in line with the shift button, on its left,
+    // clear of it, of the rows and of the board's edge: no wider than it can
+    // be, and on the English board clear of what an 800-pixel screen cuts off
+    // (25 pixels each side).
+    const ElementInfo& path = all.at(std::string(g.pathFrame.name));
+    const ElementInfo& shift = all.at(std::string(g.shiftFrame.name));
+    EXPECT_EQ(std::tie(path.top, path.height), std::tie(shift.top, shift.height));
+    EXPECT_EQ(path.left + path.width + 6, shift.left);
+    EXPECT_GE(path.left, japanese() ? 4 : 25);
+    for (const GuideRow& r : g.rows) EXPECT_GT(path.top, r.place.top + r.place.height) << r.name.name;
 }
 
 TEST_P(EachGuide, LooksHintsFontsAndCursors) {
@@ -325,7 +345,8 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
         if (e.handCursor) hands.emplace(e.name.name);
         EXPECT_EQ(e.visible, !(e.name == g.panel)) << e.name.name;
     }
-    std::set<std::string> expectHinted{std::string(g.shiftButton.name), std::string(g.returnButton.name)};
+    std::set<std::string> expectHinted{std::string(g.shiftButton.name), std::string(g.returnButton.name),
+                                       std::string(g.pathButton.name)};
     for (const KeyCap& k : g.keys) {
         expectHinted.emplace(k.InnerPanel.name);
         expectHinted.emplace(k.CaptionLabel.name);
@@ -345,7 +366,17 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
     }
     EXPECT_EQ(hinted, expectHinted);
     EXPECT_EQ(hands, (std::set<std::string>{std::string(g.shiftButton.name), std::string(g.returnButton.name),
-                                            std::string(g.note.name)}));
+                                            std::string(g.note.name), std::string(g.pathButton.name)}));
+    // What assistive technology calls the buttons and what they are to it.
+    std::map<std::string, std::pair<Role, std::string>> roles;
+    for (const ElementInfo& e : list)
+        if (e.role != Role::Plain) roles[std::string(e.name.name)] = {e.role, std::string(e.accessibleName)};
+    EXPECT_EQ(roles, (std::map<std::string, std::pair<Role, std::string>>{
+                         {std::string(g.shiftButton.name), {Role::Button, "シフト"}},
+                         {std::string(g.returnButton.name), {Role::Button, "戻る"}},
+                         {std::string(g.note.name), {Role::Button, ""}},
+                         {std::string(g.pathButton.name), {Role::Toggle, "ステップのキー"}},
+                     }));
 
     const ElementInfo& shift = all.at(std::string(g.shiftButton.name));
     EXPECT_EQ(
@@ -359,6 +390,12 @@ TEST_P(EachGuide, LooksHintsFontsAndCursors) {
         std::make_tuple(colour::black, colour::fuchsia, "戻　る"s, "練習モード選択画面に戻る"s,
                         kGuideButtonFont));
     EXPECT_EQ(all.at(std::string(g.returnFrame.name)).fill, colour::white);
+    const ElementInfo& path = all.at(std::string(g.pathButton.name));
+    EXPECT_EQ(std::make_tuple(path.fill, path.textColour, std::string(path.text), std::string(path.hint),
+                              path.font),
+              std::make_tuple(colour::black, colour::aqua, "ステップ"s, "ステップ練習で使えるキーを示します"s,
+                              kPathButtonFont));
+    EXPECT_EQ(all.at(std::string(g.pathFrame.name)).fill, colour::blue);
     const ElementInfo& note = all.at(std::string(g.note.name));
     EXPECT_EQ(std::make_tuple(note.kind, note.fill, note.transparent, note.textColour, note.font,
                               std::string(note.hint)),
@@ -374,6 +411,7 @@ TEST(GuideElements, Fonts) {
     EXPECT_EQ(fontOf(kKeyCaptionFont), std::make_tuple("ＭＳ Ｐゴシック"s, 27, true));
     EXPECT_EQ(fontOf(kGuideButtonFont), std::make_tuple("ＭＳ Ｐ明朝"s, 21, true));
     EXPECT_EQ(fontOf(kNoteFont), std::make_tuple("ＭＳ Ｐゴシック"s, 19, true));
+    EXPECT_EQ(fontOf(kPathButtonFont), std::make_tuple("ＭＳ Ｐ明朝"s, 15, true));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The guides' behaviour on the recording screen: shift toggle, key flashes,
-// backslash notes and return buttons.
+// The guides' behaviour on the recording screen: shift toggle, the marks of
+// the path's keys, key flashes, backslash notes and return buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "guide_fixture.h"
+#include "path.h"
+#include "path_rows.h"
 
 namespace fuwa::test {
 namespace {
@@ -186,6 +188,167 @@ TEST_F(ShiftTest, OneClickWritesLooksThenCaptionsThenHintsInKeyOrder) {
         EXPECT_EQ(element.rfind("K", 0), std::string::npos) << line;
     }
 }
+
+// ---------------------------------------------------------------- path marks
+
+const KeyGuide& other(const KeyGuide& g) { return &g == &JapaneseGuide ? EnglishGuide : JapaneseGuide; }
+
+// The frame and caption colours of every key of a guide, by its caption label.
+std::map<std::string, std::pair<Rgb, Rgb>> keyColours(const FakeScreen& s, const KeyGuide& g) {
+    std::map<std::string, std::pair<Rgb, Rgb>> out;
+    for (const KeyCap& k : g.keys)
+        out[std::string(k.CaptionLabel.name)] = {s.state(k.FramePanel.name).colour,
+                                                 s.state(k.CaptionLabel.name).textColour};
+    return out;
+}
+
+// Each key as marked with the path's first `unlocked` keys open: its finger's
+// frame and a white caption once unlocked, grey while locked, darker off the
+// path; its square and its caption's text as they were.
+void expectMarked(const FakeScreen& s, const KeyGuide& g, std::size_t unlocked) {
+    const Rgb grey{128, 128, 128}, dark{64, 64, 64};
+    std::size_t open = 0, locked = 0;
+    for (std::size_t i = 0; i < g.keys.size(); ++i) {
+        const KeyCap& k = g.keys[i];
+        SCOPED_TRACE(k.CaptionLabel.name);
+        const std::size_t place = path::Order().find(g.map[i].unshifted);
+        Rgb frame = FingerColour(k.Finger), caption = colour::white;
+        if (place == std::string_view::npos)
+            frame = caption = dark;
+        else if (place >= unlocked)
+            frame = caption = grey, ++locked;
+        else
+            ++open;
+        EXPECT_EQ(s.state(k.FramePanel.name).colour, frame);
+        EXPECT_EQ(s.state(k.CaptionLabel.name).textColour, caption);
+        EXPECT_EQ(s.state(k.InnerPanel.name).colour, g.map[i].returnColour);
+    }
+    // every key of the path is on both boards
+    EXPECT_EQ(open, unlocked);
+    EXPECT_EQ(locked, path::kKeyCount - unlocked);
+}
+
+// Every key in its finger's frame with a white caption.
+void expectFingers(const FakeScreen& s, const KeyGuide& g) {
+    for (const KeyCap& k : g.keys) {
+        EXPECT_EQ(s.state(k.FramePanel.name).colour, FingerColour(k.Finger)) << k.FramePanel.name;
+        EXPECT_EQ(s.state(k.CaptionLabel.name).textColour, colour::white) << k.CaptionLabel.name;
+    }
+}
+
+struct PathCase {
+    const KeyGuide* g;
+    std::size_t unlocked;
+};
+
+class PathMarkTest : public GuideFixture, public testing::WithParamInterface<PathCase> {
+protected:
+    const KeyGuide& g() const { return *GetParam().g; }
+    std::size_t unlocked() const { return GetParam().unlocked; }
+    void SetUp() override {
+        engine.setPathProgress(Climb(unlocked()));
+        ASSERT_EQ(engine.path().walk().unlocked(), unlocked());
+        open(g());
+    }
+};
+
+TEST_P(PathMarkTest, DimsWhatIsNotUnlockedAndPutsEveryColourBack) {
+    const auto before = snapshot(screen, g());
+    const auto otherBefore = snapshot(screen, other(g()));
+    ASSERT_FALSE(guide.pathMarked(g()));
+    expectFingers(screen, g());  // by default
+
+    clickPath(g());
+    EXPECT_TRUE(guide.pathMarked(g()));
+    const auto& button = screen.state(g().pathButton.name);
+    EXPECT_TRUE(button.checked);
+    EXPECT_EQ(button.textColour, colour::red);
+    EXPECT_EQ(button.hint, "すべてのキーを指の色に戻します");
+    expectMarked(screen, g(), unlocked());
+    // nothing else changes, on this guide or the other
+    std::set<std::string> dimmed{std::string(g().pathButton.name)};
+    for (const KeyCap& k : g().keys)
+        if (screen.state(k.FramePanel.name).colour != FingerColour(k.Finger))
+            dimmed.insert({std::string(k.FramePanel.name), std::string(k.CaptionLabel.name)});
+    EXPECT_EQ(changed(before, snapshot(screen, g())), dimmed);
+    EXPECT_EQ(snapshot(screen, other(g())), otherBefore);
+    EXPECT_FALSE(guide.pathMarked(other(g())));
+
+    clickPath(g());
+    EXPECT_FALSE(guide.pathMarked(g()));
+    EXPECT_FALSE(screen.state(g().pathButton.name).checked);
+    EXPECT_EQ(snapshot(screen, g()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PathMarkTest,
+                         testing::Values(PathCase{&JapaneseGuide, 6}, PathCase{&JapaneseGuide, 12},
+                                         PathCase{&JapaneseGuide, 24}, PathCase{&EnglishGuide, 6},
+                                         PathCase{&EnglishGuide, 12}, PathCase{&EnglishGuide, 24}),
+                         [](const auto& info) {
+                             return (info.param.g == &JapaneseGuide ? "Japanese"s : "English"s) +
+                                    std::to_string(info.param.unlocked);
+                         });
+
+class PathMarkLifeTest : public GuideFixture, public testing::WithParamInterface<const KeyGuide*> {
+protected:
+    const KeyGuide& g() const { return *GetParam(); }
+};
+
+// The guide closes with its toggle let out: opened again, every key shows its
+// finger, while the shifted face stays as it was.
+TEST_P(PathMarkLifeTest, ClosingTheGuideLetsTheToggleOut) {
+    open(g());
+    const auto fingers = keyColours(screen, g());
+    clickShift(g());
+    clickPath(g());
+    clickReturn(g());
+    EXPECT_FALSE(guide.pathMarked(g()));
+    EXPECT_EQ(screen.state(g().pathButton.name).textColour, colour::aqua);
+    EXPECT_EQ(screen.state(g().pathButton.name).hint, "ステップ練習で使えるキーを示します");
+    open(g());
+    EXPECT_EQ(keyColours(screen, g()), fingers);
+    EXPECT_EQ(guide.faceOf(g()), Face::Shifted);
+}
+
+// The marks stay through a change of face, the backslash note and a key's
+// flash, none of which puts a finger's colour or white back on a dimmed key.
+TEST_P(PathMarkLifeTest, MarksOutlastTheShiftTheNoteAndTheFlash) {
+    engine.setPathProgress(Climb(9));
+    open(g());
+    clickPath(g());
+    clickShift(g());
+    expectMarked(screen, g(), 9);
+    EXPECT_EQ(guide.faceOf(g()), Face::Shifted);
+    const bool japanese = &g() == &JapaneseGuide;
+    (guide.*
+     (japanese ? &KeyboardGuide::Label13MouseDown : &KeyboardGuide::Label14MouseDown))(MouseButton::Left);
+    EXPECT_EQ(screen.state(g().backslashLabel.name).textColour, colour::fuchsia);
+    (guide.*(japanese ? &KeyboardGuide::Label13MouseUp : &KeyboardGuide::Label14MouseUp))(MouseButton::Left);
+    guide.feedback(U'S');  // s is unlocked ninth
+    guide.feedback(U'Y');  // y is still locked
+    expectMarked(screen, g(), 9);
+    clickShift(g());
+    clickPath(g());
+    expectFingers(screen, g());
+}
+
+// Keys unlocked while the toggle is in keep their marks until it is clicked
+// again; let out, it puts back every key, those unlocked meanwhile too.
+TEST_P(PathMarkLifeTest, MarksShowThePathAsItStoodAtTheClick) {
+    open(g());
+    clickPath(g());
+    engine.setPathProgress(Climb(8));
+    expectMarked(screen, g(), 6);
+    clickPath(g());
+    expectFingers(screen, g());
+    clickPath(g());
+    expectMarked(screen, g(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guides, PathMarkLifeTest, testing::Values(&JapaneseGuide, &EnglishGuide),
+                         [](const auto& info) {
+                             return info.param == &JapaneseGuide ? "Japanese"s : "English"s;
+                         });
 
 // ---------------------------------------------------------------- flashes
 

@@ -1,8 +1,9 @@
 // What a screen reader is told: the name and role of every control that
-// takes a click or a key, the target character as the name of the target
-// box, the prompt, its reading and its romaji in the drills of words and
-// sentences, and a change of question, of key typed or of the results'
-// counters as a change of name.
+// takes a click or a key, whether the guides' toggles are pressed in, the
+// target character as the name of the target box, the prompt, its reading
+// and its romaji in the drills of words and sentences, the step-by-step
+// drill's note and line, and a change of question, of key typed or of the
+// results' counters as a change of name.
 #include <QAccessible>
 #include <QRadioButton>
 #include <QTest>
@@ -12,6 +13,8 @@
 
 #include "keyboard_guide.h"
 #include "keycaps.h"
+#include "path.h"
+#include "path_rows.h"
 #include "shell_test.h"
 #include "texts.h"
 
@@ -49,6 +52,8 @@ private slots:
                 << ToQString(g->returnButton.name) << button << QStringLiteral("戻る");
             QTest::newRow(qPrintable(which + "note"))
                 << ToQString(g->note.name) << button << ToQString(g->noteText);
+            QTest::newRow(qPrintable(which + "path's keys"))
+                << ToQString(g->pathButton.name) << button << QStringLiteral("ステップのキー");
         }
     }
     // Named in Japanese, with the role of what it does; panels that act as
@@ -70,6 +75,9 @@ private slots:
             QVERIFY(act);
             QVERIFY(act->actionNames().contains(QAccessibleActionInterface::pressAction()));
             QCOMPARE(a->text(QAccessible::Description), panel->toolTip());
+            // only a toggle has a state to tell, and it starts let out
+            QCOMPARE(a->state().checkable, panel->isCheckable());
+            QVERIFY(!a->state().checked);
         }
         if (auto* group = qobject_cast<FuwaRadioGroup*>(w)) {
             QCOMPARE(a->childCount(), group->count());
@@ -120,6 +128,61 @@ private slots:
         for (Element e : {el::Label5, el::Label7, el::Label8, el::Label9}) {
             QCOMPARE(Access(h.w(e))->text(QAccessible::Name), h.text(e));
         }
+    }
+
+    // A guide's toggle for the path's keys tells whether it is pressed in,
+    // pressed by a click or by the press action, and is let out when the
+    // guide closes; the shift button, which the face records, has no state.
+    void pathToggleTellsItsState_data() { fuwa::test::AddGuideRows(); }
+    void pathToggleTellsItsState() {
+        QFETCH(const KeyGuide*, guide);
+        Harness h;
+        QVERIFY(h.start());
+        fuwa::test::OpenGuide(h, *guide);
+        QAccessibleInterface* a = Access(h.w(guide->pathButton));
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        QTest::mouseClick(h.w(guide->pathButton), Qt::LeftButton);
+        QVERIFY(a->state().checked);
+        QVERIFY(h.form->guide().pathMarked(*guide));
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!a->state().checked);
+        QVERIFY(!h.form->guide().pathMarked(*guide));
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(a->state().checked);
+        QTest::mouseClick(h.w(guide->returnButton), Qt::LeftButton);
+        QVERIFY(!a->state().checked);
+        QVERIFY(!Access(h.w(guide->shiftButton))->state().checkable);
+    }
+
+    // The step-by-step drill's note is read as it shows, each line as
+    // drawn, wherever the path stands; and the results' line of a key
+    // unlocked takes its place.
+    void pathNoteIsReadAsShown() {
+        {
+            Harness h;
+            QVERIFY(h.start());
+            QAccessibleInterface* a = Access(h.w(el::PathNote));
+            QCOMPARE(a->role(), QAccessible::StaticText);
+            const auto drawn = [&] { return h.as<FuwaLabel>(el::PathNote)->drawnText(); };
+            h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Path);
+            h.key(Qt::Key_F1);
+            QVERIFY(h.shown(el::PathNote));
+            QVERIFY(drawn().startsWith(QStringLiteral("はじめのキー：a i u e o n\n次のキー：t")));
+            QCOMPARE(a->text(QAccessible::Name), drawn());
+            // a history that comes while armed changes the note and its name
+            h.engine().setPathProgress(fuwa::test::Joined(fuwa::test::Climb(path::kKeyCount),
+                                                          fuwa::test::Presses(30, path::Order(), 100, 900)));
+            QVERIFY(drawn().startsWith(QStringLiteral("使えるキー：a(")));
+            QVERIFY(drawn().count(u'\n') > 2);  // the keys on more than one line
+            QCOMPARE(a->text(QAccessible::Name), drawn());
+        }
+        // A drill that unlocks t. (One window at a time: F1 belongs to all.)
+        Harness r;
+        QVERIFY(r.start());
+        fuwa::test::UnlockT(r);
+        QVERIFY(r.shown(el::PathNote));
+        QCOMPARE(Access(r.w(el::PathNote))->text(QAccessible::Name), QStringLiteral("新しいキー：t"));
     }
 
     // Each mode is a radio button of the mode group named as the menu

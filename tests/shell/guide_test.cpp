@@ -1,7 +1,7 @@
 // The two keyboard guides in the real window on a 1024 x 768 screen: built
 // from the guide's element list, placed, with their hints; key flashes seen on
-// the screen itself; the shift button, the notes and the return buttons
-// driven through the window's own mouse handling.
+// the screen itself; the shift button, the path's toggle, the notes and the
+// return buttons driven through the window's own mouse handling.
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -19,12 +19,12 @@
 
 #include "guide_elements.h"
 #include "keyboard_guide.h"
+#include "path_rows.h"
 #include "shell_test.h"
 
 using namespace fuwa;
+using fuwa::test::AddGuideRows;
 using fuwa::test::Harness;
-
-Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
 
 namespace {
 
@@ -107,12 +107,6 @@ struct OnGuide {
 
 bool HandCursor(const QWidget* w) {
     return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
-}
-
-void AddGuideRows() {
-    QTest::addColumn<const KeyGuide*>("guide");
-    QTest::newRow("Japanese") << Japanese();
-    QTest::newRow("English") << English();
 }
 
 }  // namespace
@@ -395,6 +389,54 @@ private slots:
         g.click(ja ? KP29 : Element{"EKP29"});
         QCOMPARE(g.label(f)->text(), before);
         QCOMPARE(g.h.form->guide().ShiftState, 0);
+    }
+
+    // The path's toggle greys on the screen the keys still locked, darkens
+    // those off the path and leaves the unlocked ones in their fingers'
+    // colours; clicked again, or with the guide closed, every key is as it was.
+    void pathToggle_data() { AddGuideRows(); }
+    void pathToggle() {
+        QFETCH(const KeyGuide*, guide);
+        OnGuide g;
+        QVERIFY(g.h.start());
+        g.h.engine().setPathProgress(fuwa::test::Climb(8));  // a i u e o n t k
+        g.open(*guide);
+        const bool ja = IsJapanese(*guide);
+        // a unlocked, s locked (ninth), q off the path; frames and captions
+        const Element a{ja ? "Panel40" : "Panel103"}, s{ja ? "Panel42" : "Panel105"},
+            q{ja ? "Panel12" : "Panel68"};
+        const Element sCaption{ja ? "K27" : "EK27"};
+        const QColor grey(128, 128, 128), dark(64, 64, 64);
+        const auto frameOnScreen = [&](Element frame) { return g.pixel(g.at(frame, {0, 0})); };
+        auto* button = g.h.as<FuwaPanel>(guide->pathButton);
+        QVERIFY(HandCursor(button));
+        QCOMPARE(g.tipAt(g.centreOf(guide->pathButton)),
+                 QStringLiteral("ステップ練習で使えるキーを示します"));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(s), C(colour::yellow), 10000);
+
+        g.click(guide->pathButton);
+        QVERIFY(button->isChecked());
+        QCOMPARE(button->textColour(), C(colour::red));
+        QCOMPARE(g.tipAt(g.centreOf(guide->pathButton)), QStringLiteral("すべてのキーを指の色に戻します"));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(s), grey, 10000);
+        QCOMPARE(frameOnScreen(q), dark);
+        QCOMPARE(frameOnScreen(a), C(colour::red));
+        QCOMPARE(g.label(sCaption)->textColour(), grey);
+
+        g.click(guide->pathButton);
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->textColour(), C(colour::aqua));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(s), C(colour::yellow), 10000);
+        QCOMPARE(frameOnScreen(q), C(colour::red));
+        QCOMPARE(g.label(sCaption)->textColour(), C(colour::white));
+
+        g.click(guide->pathButton);
+        g.click(guide->returnButton);
+        g.h.key(Qt::Key_F1);
+        QVERIFY(g.h.shown(guide->panel));
+        QVERIFY(!button->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(frameOnScreen(s), C(colour::yellow), 10000);
+        QCOMPARE(g.fill(q), C(colour::red));
     }
 
     // Holding the left button on the note shows the Windows backslash; the

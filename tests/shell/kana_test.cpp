@@ -10,10 +10,9 @@
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::PlaceOf;
 
 namespace {
-
-QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
 
 void Type(Harness& h, std::string_view keys) {
     for (char c : keys) h.key(c);

@@ -15,10 +15,9 @@
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::PlaceOf;
 
 namespace {
-
-QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
 
 // Where a radio button draws its text, and how far the text reaches.
 QRect TextPlace(const QRadioButton& b) {

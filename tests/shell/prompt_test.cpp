@@ -16,28 +16,11 @@
 
 using namespace fuwa;
 using fuwa::test::Harness;
+using fuwa::test::InkOf;
+using fuwa::test::Name;
+using fuwa::test::PlaceOf;
 
 namespace {
-
-QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
-
-QString Name(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Where each line of a label's text puts ink: the font's bounding boxes of
-// its lines, placed as the label draws them.
-QRect InkOf(const FuwaLabel& label, const QWidget& form) {
-    const QFontMetrics fm(label.font());
-    const QPoint origin = label.mapTo(&form, QPoint(0, 0));
-    QRect ink;
-    int baseline = fm.ascent();
-    for (const QString& line : label.drawnText().split(u'\n')) {
-        ink |= fm.boundingRect(line).translated(origin.x(), origin.y() + baseline);
-        baseline += fm.height();
-    }
-    return ink;
-}
 
 class PromptDrill {
 public:

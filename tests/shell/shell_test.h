@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -16,10 +17,14 @@
 #include "application.h"
 #include "elements.h"
 #include "fake_clock.h"
+#include "keycaps.h"
 #include "main_window.h"
+#include "path_rows.h"
 #include "platform.h"
 #include "program.h"
 #include "widgets.h"
+
+Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
 
 namespace fuwa::test {
 
@@ -111,14 +116,69 @@ inline void PlayOnUsKeyboard(Harness& h) {
     }
 }
 
+// A drill of the path after a history whose vowels are on the target: n,
+// the one key short of it, is brought up, and the drill's end unlocks t.
+inline void UnlockT(Harness& h) {
+    h.engine().setPathProgress(Presses(1, "aiueo", 30, 300));
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Path);
+    h.key(Qt::Key_F1);
+    h.key(' ');
+    PracticeEngine& e = h.engine();
+    for (int q = 0; q < 40; ++q) {
+        const std::string rest(e.path().guide().rest);
+        for (char c : rest) {
+            h.clock.tick += 200;
+            e.FormKeyPress(static_cast<unsigned char>(c));
+        }
+    }
+    h.key(' ');
+}
+
+// A row for each guide, in a column named "guide".
+inline void AddGuideRows() {
+    QTest::addColumn<const KeyGuide*>("guide");
+    QTest::newRow("Japanese") << &JapaneseGuide;
+    QTest::newRow("English") << &EnglishGuide;
+}
+
+// The guide mode with the layout of this guide, and a click on OK.
+inline void OpenGuide(Harness& h, const KeyGuide& g) {
+    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Guide);
+    h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(g.panel == el::KeyPanel ? 0 : 1);
+    QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
+}
+
+// A widget's place on the window, and a place as a test says it.
+inline QRect PlaceOf(const QWidget& w, const QWidget& form) {
+    return QRect(w.mapTo(&form, QPoint(0, 0)), w.size());
+}
+inline QString Name(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where each line of a label's text puts ink: the font's bounding boxes of
+// its lines, placed as the label draws them.
+inline QRect InkOf(const FuwaLabel& label, const QWidget& form) {
+    const QFontMetrics fm(label.font());
+    const QPoint origin = label.mapTo(&form, QPoint(0, 0));
+    QRect ink;
+    int baseline = fm.ascent();
+    for (const QString& line : label.drawnText().split(u'\n')) {
+        ink |= fm.boundingRect(line).translated(origin.x(), origin.y() + baseline);
+        baseline += fm.height();
+    }
+    return ink;
+}
+
 // Whether a shown widget stands whole on the window with nothing else shown
-// over any part of it (its own children aside).
+// over any part of it (its own children aside; an empty label, of no width,
+// draws nothing).
 inline QString Uncovered(QWidget& form, const QWidget& w) {
     const QRect place(w.mapTo(&form, QPoint(0, 0)), w.size());
     if (!w.isVisible()) return QStringLiteral("not shown");
     if (!form.rect().contains(place)) return QStringLiteral("not whole on the window");
     for (const QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other == &w || !other->isVisible()) continue;
+        if (other == &w || !other->isVisible() || other->geometry().isEmpty()) continue;
         if (other->geometry().intersects(place)) return other->objectName() + QStringLiteral(" over it");
     }
     return {};

@@ -11,22 +11,14 @@
 
 using namespace fuwa;
 using fuwa::test::Harness;
-
-Q_DECLARE_METATYPE(const fuwa::KeyGuide*)
+using fuwa::test::OpenGuide;
+using fuwa::test::PlaceOf;
 
 namespace {
 
 // What the window shows there: the window drawn with all it holds, in the
 // order it stacks them.
 QImage Shown(QWidget& form, QRect r) { return form.grab(r).toImage().convertToFormat(QImage::Format_RGB32); }
-
-QRect PlaceOf(const QWidget& w, const QWidget& form) { return QRect(w.mapTo(&form, QPoint(0, 0)), w.size()); }
-
-void OpenGuide(Harness& h, const KeyGuide& g) {
-    h.as<FuwaRadioGroup>(el::ModeSelect)->setItemIndex(mode::Guide);
-    h.as<FuwaRadioGroup>(el::KeySelect)->setItemIndex(g.panel == el::KeyPanel ? 0 : 1);
-    QTest::mouseClick(h.w(el::OKButton1), Qt::LeftButton);
-}
 
 }  // namespace
 
@@ -92,11 +84,7 @@ private slots:
         itemsUncovered(h, el::Label3);
     }
 
-    void guide_data() {
-        QTest::addColumn<const KeyGuide*>("guide");
-        QTest::newRow("Japanese") << &JapaneseGuide;
-        QTest::newRow("English") << &EnglishGuide;
-    }
+    void guide_data() { fuwa::test::AddGuideRows(); }
     // The heading shows whole, the keyboard stands below it, and the return
     // button brings back a menu whose prompt again leaves the items alone.
     void guide() {

@@ -17,6 +17,7 @@ FakeScreen::FakeScreen() {
         s.colour = info.fill.value_or(Rgb{});
         s.textColour = info.textColour.value_or(Rgb{});
         s.designPx = s.textPx = info.font.pixelHeight;
+        s.toggle = info.role == Role::Toggle;
         if (info.kind == Kind::ProgressBar) s.max = info.max;
         if (info.kind == Kind::Timer) s.interval = info.max;
         if (info.kind == Kind::RadioGroup) {
@@ -186,6 +187,13 @@ void FakeScreen::setHint(Element e, std::string_view utf8) {
 void FakeScreen::setEnabled(Element e, bool on) {
     state(e.name).enabled = on;
     note(on ? "enable" : "disable", e);
+}
+
+void FakeScreen::setChecked(Element toggle, bool on) {
+    State& s = state(toggle.name);
+    if (!s.toggle) throw std::logic_error("not a toggle: " + std::string(toggle.name));
+    s.checked = on;
+    note("checked", toggle, on ? "1" : "0");
 }
 
 void FakeScreen::setItemIndex(Element g, int index) {

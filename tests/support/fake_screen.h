@@ -24,6 +24,7 @@ public:
         std::string parent;
         bool visible = true;
         bool enabled = true;
+        bool toggle = false, checked = false;  // toggles: whether pressed in
         std::string text;
         std::string hint;
         int left = 0, top = 0, width = 0, height = 0;
@@ -89,6 +90,9 @@ public:
     void setHint(Element e, std::string_view utf8) override;
     void setEnabled(Element e, bool on) override;
     bool isEnabled(Element e) const override { return state(e.name).enabled; }
+    // Throws for an element that is no toggle.
+    void setChecked(Element toggle, bool on) override;
+    bool isChecked(Element toggle) const override { return state(toggle.name).checked; }
     void setPosition(Element bar, int pos) override;
     int position(Element bar) const override { return state(bar.name).position; }
     void setTimer(Element timer, bool on) override;
