@@ -1,5 +1,6 @@
 #include "path_questions.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "pools.h"
@@ -43,10 +44,11 @@ std::uint32_t CardsFor(const path::Standing& standing) {
 PathQuestions::PathQuestions(DrillState& state, Clock& clock, Random& random)
     : Questions(ItemKind::Key, state, clock, random) {}
 
-void PathQuestions::setHistory(std::span<const path::KeyPresses> rows, const path::Target& target) {
+void PathQuestions::setHistory(std::span<const path::KeyPresses> rows, const path::Target& target,
+                               std::size_t atLeast) {
     path::Walk walk(target);
     walk.addHistory(rows);
-    walk.keepUnlocked(walk_.unlocked());
+    walk.keepUnlocked(std::max(walk_.unlocked(), atLeast));
     walk_ = std::move(walk);
     if (armed_) build();
 }

@@ -28,9 +28,10 @@ public:
     PathQuestions(DrillState& state, Clock& clock, Random& random);
 
     // The history's drills of the path and the target, in place of what came
-    // before; a key unlocked so far stays unlocked. An armed drill asks by
-    // them from the next question.
-    void setHistory(std::span<const path::KeyPresses> rows, const path::Target& target = {});
+    // before; a key unlocked so far stays unlocked, and so do the first
+    // `atLeast` keys. An armed drill asks by them from the next question.
+    void setHistory(std::span<const path::KeyPresses> rows, const path::Target& target = {},
+                    std::size_t atLeast = 0);
     const path::Walk& walk() const { return walk_; }
 
     bool arm(int mode, int layout) override;

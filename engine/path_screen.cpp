@@ -77,7 +77,8 @@ void PracticeEngine::setPathTarget(const path::Target& target) {
 }
 
 void PracticeEngine::setPathProgress(std::span<const path::KeyPresses> rows) {
-    paths_.setHistory(rows, pathTarget_);
+    pathFromHistory_ = !rows.empty();
+    paths_.setHistory(rows, pathTarget_, pathFromHistory_ ? pathKept_ : 0);
     const bool armed = !screen_.isEnabled(el::OKButton1);
     if (armed && !Running && questions_ == &paths_) showPathNote();
 }

@@ -111,6 +111,14 @@ public:
     // The target the path's keys must reach (path.h), the default's until
     // given; given before the history is.
     void setPathTarget(const path::Target& target);
+    // How many keys the path had unlocked when the learner last used it,
+    // kept beside the history: a history read with a stricter target than
+    // it was walked by never opens fewer. Given before the history is; an
+    // empty history (none kept, recording off) starts from the beginning.
+    void setPathKept(std::size_t unlocked) { pathKept_ = unlocked; }
+    // What to keep for setPathKept at the next start: the keys unlocked while
+    // the path walks on from a history; none otherwise.
+    std::size_t pathToKeep() const { return pathFromHistory_ ? paths_.walk().unlocked() : 0; }
     // The history's drills of the path, key by key; this run's drills count
     // too. A key unlocked stays unlocked. Taken up at once by a path drill
     // armed or under way.
@@ -213,6 +221,8 @@ private:
     PromptQuestions prompts_;
     PathQuestions paths_;
     path::Target pathTarget_;
+    std::size_t pathKept_ = 0;
+    bool pathFromHistory_ = false;
     Questions* questions_ = &keys_;
     // The mode and layout chosen at the last OK.
     int mode_ = kModeStart, layout_ = 0;

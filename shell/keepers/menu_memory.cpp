@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,6 +19,9 @@ const QString kMode = QStringLiteral("menu/mode");
 const QString kKeyboard = QStringLiteral("menu/keyboard");
 const QString kSound = QStringLiteral("menu/sound");
 const QString kSpellings = QStringLiteral("romaji/spellings");
+// How far the path had come, which the program keeps: a stricter target set
+// later judges the history again, and must not lock a key it opened.
+const QString kPathUnlocked = QStringLiteral("path/unlocked");
 
 // The path's target: the file's key, the range taken, and where it goes.
 struct TargetLine {
@@ -78,10 +83,15 @@ MenuChoice MenuMemory::read() {
     // A file the learner began with the path's target has no choices yet.
     const bool targetOnly =
         !pathLines.empty() && !s.contains(kMode) && !s.contains(kKeyboard) && !s.contains(kSound);
+    // Only the program writes it: anything else is no count of keys.
+    bool counted = false;
+    const uint unlocked = s.value(kPathUnlocked).toString().toUInt(&counted);
+    pathKept_ = counted && unlocked <= path::kKeyCount ? unlocked : 0;
     {
         std::lock_guard lock(keptMutex_);
         kept_.spellings = spellings_.text();
         kept_.path = std::move(pathLines);
+        kept_.pathUnlocked = pathKept_;
     }
     // Each must be a whole number: a missing or damaged value makes none.
     const auto number = [&s](const QString& key) {
@@ -129,6 +139,7 @@ void MenuMemory::listenTo(PracticeEngine& engine, DrillListener* next) {
     next_ = next;
     engine.prompts().setChoices(spellings_);
     engine.setPathTarget(target_);
+    engine.setPathKept(pathKept_);
     engine.setChoiceListener(this);
     engine.setDrillListener(this);
 }
@@ -144,15 +155,16 @@ void MenuMemory::choiceMade(const MenuChoice& choice) {
 
 void MenuMemory::drillEnded(history::DrillRecord record) {
     if (next_ != nullptr) next_->drillEnded(std::move(record));
-    if (engine_ != nullptr) keepSpellings(engine_->prompts().choices());
+    if (engine_ != nullptr) keep(engine_->prompts().choices(), engine_->pathToKeep());
 }
 
-void MenuMemory::keepSpellings(const reading::Choices& choices) {
+void MenuMemory::keep(const reading::Choices& choices, std::size_t pathUnlocked) {
     std::string text = choices.text();
     {
         std::lock_guard lock(keptMutex_);
-        if (kept_.spellings == text) return;
+        if (kept_.spellings == text && pathUnlocked <= kept_.pathUnlocked) return;
         kept_.spellings = std::move(text);
+        kept_.pathUnlocked = std::max(kept_.pathUnlocked, pathUnlocked);
     }
     if (!file_.empty()) writer_.start([this] { write(); });
 }
@@ -182,6 +194,7 @@ bool MenuMemory::write() {
         s.setValue(kSound, c.menu.sound);
         if (!c.spellings.empty()) s.setValue(kSpellings, QString::fromStdString(c.spellings));
         for (const auto& [key, value] : c.path) s.setValue(key, value);
+        if (c.pathUnlocked > 0) s.setValue(kPathUnlocked, QString::number(c.pathUnlocked));
         s.sync();
         if (s.status() == QSettings::NoError) return true;
     }

@@ -3,7 +3,7 @@
 // whenever OK starts a drill or a guide with other choices than it holds, and
 // when a drill ends having taught other spellings than it holds. The learner
 // may set the path's target there too, which the program only reads and
-// keeps.
+// keeps; beside it the program keeps how far the path has come.
 #pragma once
 
 #include <QSettings>
@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -55,7 +56,8 @@ public:
     // cannot be written costs one line on standard error, the first time.
     void choiceMade(const MenuChoice& choice) override;
     // Hands the drill on, then keeps the spellings the engine has learned
-    // when they are not those the file holds: written off the interface
+    // when they are not those the file holds, and the keys the path has
+    // opened when more than the file holds: written off the interface
     // thread, so that the key that ended the drill does not wait for the disk.
     void drillEnded(history::DrillRecord record) override;
     // Returns once what was kept is written (or failed to be).
@@ -70,8 +72,11 @@ private:
         std::string spellings;
         // The path's lines as the file gave them, kept as they were.
         std::vector<std::pair<QString, QVariant>> path;
+        std::size_t pathUnlocked = 0;  // the most keys the path opened from a history
     };
-    void keepSpellings(const reading::Choices& choices);
+    // Keeps the spellings, and the keys the path opened when more than
+    // before.
+    void keep(const reading::Choices& choices, std::size_t pathUnlocked);
     // Takes the path's target from the file; the lines it found, to keep.
     std::vector<std::pair<QString, QVariant>> readTarget(const QSettings& s);
     // The whole file from what is kept now; false when it cannot be written.
@@ -81,6 +86,7 @@ private:
     std::optional<MenuChoice> stored_;  // the menu the file is known to hold
     reading::Choices spellings_;
     path::Target target_;
+    std::size_t pathKept_ = 0;
     PracticeEngine* engine_ = nullptr;
     DrillListener* next_ = nullptr;
     std::mutex keptMutex_;  // kept_, set here and read by the writer

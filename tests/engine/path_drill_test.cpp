@@ -414,5 +414,35 @@ TEST(PathDrill, AKeyUnlockedStaysWhenAnOlderHistoryComes) {
         << h.text(el::PathNote);
 }
 
+// A stricter target judges the history again: the keys the path had opened
+// before, kept beside the history, stay open, and what comes past them is
+// judged by the new target. Without a history the path begins again.
+TEST(PathDrill, AStricterTargetLocksNoKeyTheHistoryOpened) {
+    const std::vector<path::KeyPresses> history = Climb(12);  // every key at 300 ms
+    struct Case {
+        const char* what;
+        std::uint32_t targetMs;
+        std::size_t kept;
+        std::vector<path::KeyPresses> rows;
+        std::size_t unlocked;
+    };
+    const Case cases[] = {
+        {"the target it was walked by", 500, 12, history, 12},
+        {"stricter, nothing kept", 250, 0, history, 6},
+        {"stricter, twelve kept", 250, 12, history, 12},
+        {"looser, fewer kept", 500, 8, history, 12},
+        {"kept, but no history", 500, 12, {}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathHarness h;
+        h.engine.setPathTarget({.meanMs = c.targetMs});
+        h.engine.setPathKept(c.kept);
+        h.feed(c.rows);
+        EXPECT_EQ(h.engine.path().walk().unlocked(), c.unlocked);
+        EXPECT_EQ(h.engine.pathToKeep(), c.rows.empty() ? 0 : c.unlocked);
+    }
+}
+
 }  // namespace
 }  // namespace fuwa::test

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include "folders.h"
 #include "menu_memory.h"
+#include "path_rows.h"
 #include "shell_test.h"
 #include "stderr_capture.h"
 
@@ -337,6 +339,34 @@ private slots:
         if (lines.isEmpty()) QVERIFY(!written.contains("[path]"));
         for (const QByteArray& line : lines.split('\n'))
             if (!line.isEmpty() && !line.contains(',')) QVERIFY2(written.contains(line), written.constData());
+    }
+
+    // How far the path came from a history is kept for the next start, where
+    // a stricter target set since locks none of those keys again; a path
+    // walked without a history keeps nothing.
+    void pathProgressKept() {
+        const std::filesystem::path file = MenuMemoryFile();
+        {
+            MenuMemory memory(file);
+            Harness h;
+            QVERIFY(StartWith(h, memory));
+            memory.drillEnded({});  // no history yet: nothing to keep
+            memory.waitForWrites();
+            QVERIFY(!QFile::exists(QString::fromStdString(file.string())));
+            h.engine().setPathProgress(test::Climb(10));
+            memory.drillEnded({});
+            memory.waitForWrites();
+        }
+        QSettings written(QString::fromStdString(file.string()), QSettings::IniFormat);
+        QCOMPARE(written.value("path/unlocked").toString(), QStringLiteral("10"));
+        written.setValue("path/targetMs", "250");
+        written.sync();
+        MenuMemory memory(file);
+        Harness h;
+        QVERIFY(StartWith(h, memory));
+        QCOMPARE(h.engine().path().walk().target().meanMs, 250u);
+        h.engine().setPathProgress(test::Climb(10));
+        QCOMPARE(h.engine().path().walk().unlocked(), std::size_t{10});
     }
 
     // A link that leads to no file, or round in a loop, is a file that cannot
