@@ -51,6 +51,10 @@ struct Options {
     std::string probe;  // fuwa_probe, which reads the romaji drills' kana; empty: no such rows
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
+    // The program's buffer (FUWA_AUDIO_FRAMES) and the queue it asks of the
+    // server (PULSE_LATENCY_MSEC) on the PulseAudio rows: 0 leaves the
+    // program's own; a queue of -1 is SDL's own, of one buffer.
+    int pulseFrames = 0, pulseQueueMs = 0;
     bool verbose = false;
     bool threads = false;
 };
@@ -95,10 +99,12 @@ struct Figures {
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     int guideClickMissing = 0;
     // a drill with the tune on PulseAudio, [0] played from its rendering and
-    // [1] rendered live by FluidSynth: CPU with no key and while typing,
-    // PulseAudio's underruns of the program's stream in each run, and the
-    // latency it gave that stream
-    std::array<Series, 2> tuneCpu, tuneWake, tuneTyping, tuneUnderruns, tuneLatency;
+    // [1] rendered live by FluidSynth: CPU with no key (the program's and the
+    // server's) and while typing, PulseAudio's underruns of the program's
+    // stream in each run, while the tune played and before its first sound
+    // (when the stream held only silence), and the latency it gave that stream
+    std::array<Series, 2> tuneCpu, tuneServerCpu, tuneWake, tuneTyping, tuneUnderruns, tuneStartUnderruns,
+        tuneLatency;
     // the history window, one of each per history size
     std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
     std::array<Series, 4> exportMs, exportPeak;
@@ -170,10 +176,14 @@ private:
     void promptRun(Column& c, int mode);
     std::string promptShown(int mode);
     int guideTop();
+    // The program on the bench's PulseAudio server, with the buffer and
+    // queue the options chose.
+    Launch pulseLaunch(const std::string& path);
+    std::string pulseSetting() const;
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
-    void tuneRuns(const std::string& pulseLog);
-    void tuneRun(Column& c, bool live, const std::string& pulseLog);
+    void tuneRuns(const std::string& pulseLog, ClickRecorder& recorder);
+    void tuneRun(Column& c, bool live, const std::string& pulseLog, ClickRecorder& recorder);
     void typeKnown();
     void peerRuns(Column& peer);
     void peerRun(Column& peer);

@@ -131,7 +131,7 @@ void Bench::report() {
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.click, 0.95, "%.2f"); });
     row("  keys whose click came over 12 ms after", [](const Figures& f) { return Over(f.click, 12); });
     if (opt_.firstKeys > 0) {
-        std::printf("%s\n", ("keyboard guide, PulseAudio (null sink)" +
+        std::printf("%s\n", ("keyboard guide, PulseAudio (null sink; " + pulseSetting() + ")" +
                              (pulseMissing_.empty() ? std::string(":") : ": not measured: " + pulseMissing_))
                                 .c_str());
         if (pulseMissing_.empty()) {
@@ -146,11 +146,15 @@ void Bench::report() {
                 row(note, [i](const Figures& f) { return Median(f.tuneCpu[i], "%.2f"); });
                 row("    context switches per second",
                     [i](const Figures& f) { return Median(f.tuneWake[i], "%.1f"); });
+                row("    the PulseAudio server's CPU meanwhile (s)",
+                    [i](const Figures& f) { return Median(f.tuneServerCpu[i], "%.2f"); });
                 std::snprintf(note, sizeof note, "  CPU while typing %.0f keys/s (%% of a core)",
                               opt_.typingRate);
                 row(note, [i](const Figures& f) { return Median(f.tuneTyping[i], "%.2f"); });
-                row("  underruns PulseAudio reported, all runs",
+                row("  underruns PulseAudio reported while it played, all runs",
                     [i](const Figures& f) { return Sum(f.tuneUnderruns[i]); });
+                row("    before its first sound (silence only), all runs",
+                    [i](const Figures& f) { return Sum(f.tuneStartUnderruns[i]); });
                 row("  latency PulseAudio set for its stream (ms)",
                     [i](const Figures& f) { return Median(f.tuneLatency[i], "%.2f"); });
             }
