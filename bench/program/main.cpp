@@ -20,7 +20,7 @@ void Usage() {
         "                          [--first-keys N] [--steady-keys N] [--idle S] [--drill S] [--typing S]\n"
         "                          [--audio DRIVER] [--pulse-frames N] [--pulse-queue MS]\n"
         "                          [--tipp10 PATH|--no-tipp10] [--no-label] [--no-bare-drill]\n"
-        "                          [--no-history] [--verbose] [--threads]\n"
+        "                          [--no-history] [--only-pulse] [--verbose] [--threads]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark); given more than once, the\n"
         "              programs are measured in alternating runs, one column each (#1, #2, ...)\n"
@@ -44,6 +44,7 @@ void Usage() {
         "  --no-bare-drill  leave out the bare Qt and SDL drill built beside this benchmark\n"
         "  --no-history  leave out the history window and the export (`fuwarin --history` and\n"
         "                `--export-history` over 10 to 36,500 drills)\n"
+        "  --only-pulse  the PulseAudio rows alone: the keyboard guide and the drill with the tune\n"
         "  --verbose   print each disk driver click's timing and each TIPP10 key's on standard error\n"
         "  --threads   print each thread's time and switches in the drill and typing measures");
 }
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
             noBareDrill = true;
         else if (a == "--no-history")
             o.history = false;
+        else if (a == "--only-pulse")
+            o.onlyPulse = true;
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--threads")

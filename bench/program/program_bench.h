@@ -55,6 +55,7 @@ struct Options {
     // server (PULSE_LATENCY_MSEC) on the PulseAudio rows: 0 leaves the
     // program's own; a queue of -1 is SDL's own, of one buffer.
     int pulseFrames = 0, pulseQueueMs = 0;
+    bool onlyPulse = false;  // the PulseAudio rows alone
     bool verbose = false;
     bool threads = false;
 };
@@ -131,6 +132,7 @@ public:
     void run();
 
 private:
+    void everyRow();
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };

@@ -152,7 +152,11 @@ void Bench::tuneRun(Column& c, bool live, const std::string& pulseLog, ClickReco
     const Cpu serverBefore = ReadCpu(g_pulse);
     const Load drill = idleFor(opt_.drillS, live ? "drill, tune live" : "drill, tune");
     const Cpu serverAfter = ReadCpu(g_pulse);
-    const Load typing = typeSteadily([&] { typeKnown(); });
+    std::vector<Clock::time_point> keys;  // when each key was typed
+    const Load typing = typeSteadily([&] {
+        keys.push_back(Clock::now());
+        typeKnown();
+    });
     follower.stop();
     endDrill();
     StopApp();
@@ -171,9 +175,14 @@ void Bench::tuneRun(Column& c, bool live, const std::string& pulseLog, ClickReco
         if (line.text.find(kUnderrun) == std::string::npos) continue;
         const bool silent = !tuneHeard || line.t < *tuneHeard;
         ++(silent ? before : during);
-        char b[48];
-        std::snprintf(b, sizeof b, "%s%.0f ms%s", when.empty() ? "" : ", ", Ms(line.t - created),
-                      silent ? " (silence)" : "");
+        // and how long after the key before it, while typing
+        const auto key = std::upper_bound(keys.begin(), keys.end(), line.t);
+        char after[32] = "";
+        if (key != keys.begin())
+            std::snprintf(after, sizeof after, " (key +%.0f ms)", Ms(line.t - *(key - 1)));
+        char b[80];
+        std::snprintf(b, sizeof b, "%s%.0f ms%s%s", when.empty() ? "" : ", ", Ms(line.t - created),
+                      silent ? " (silence)" : "", after);
         when += b;
     }
     const int i = live ? 1 : 0;
