@@ -90,6 +90,7 @@ struct Figures {
     Series latency, latencyRunMedian;
     Series missLatency;                   // a wrong key to the miss drawn
     Series kanaLatency;                   // the romaji drill's keys
+    Series pathLatency;                   // the step-by-step drill's, from the start of its path
     Series wordLatency, sentenceLatency;  // the word and sentence drills' keys
     // the click with SDL's disk driver
     Series click, clickOffset;
@@ -168,13 +169,16 @@ private:
     void clickRun(Column& c, int count);
     std::string probeCommand() const;
     void startInMode(const Column& c, int mode);
-    // The drills typed in romaji: kana, words and sentences.
+    // The drills typed in romaji: the step-by-step drill, kana, words and
+    // sentences.
     void romajiRuns(Column& c);
+    std::optional<double> kanaKey(char k);
     void kanaRun(Column& c);
+    void pathRun(Column& c);
     void typedRun(Column& c, int mode, const char* what, Series& into,
                   const std::function<std::string()>& read,
                   const std::function<std::optional<double>(char)>& key);
-    std::string spellingShown();
+    std::string spellingShown(bool first);
     void promptRun(Column& c, int mode);
     std::string promptShown(int mode);
     int guideTop();

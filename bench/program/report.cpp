@@ -117,6 +117,9 @@ void Bench::report() {
     rowMedian("  a wrong key → the miss drawn, all keys (ms)", &Figures::missLatency, "%.2f");
     row("    95th percentile (ms)", [](const Figures& f) { return Quantile(f.missLatency, 0.95, "%.2f"); });
     if (!opt_.probe.empty()) {
+        rowMedian("  step-by-step drill: key → framebuffer, all keys (ms)", &Figures::pathLatency, "%.2f");
+        row("    95th percentile (ms)",
+            [](const Figures& f) { return Quantile(f.pathLatency, 0.95, "%.2f"); });
         rowMedian("  romaji drill: key → framebuffer, all keys (ms)", &Figures::kanaLatency, "%.2f");
         row("    95th percentile (ms)",
             [](const Figures& f) { return Quantile(f.kanaLatency, 0.95, "%.2f"); });
@@ -205,6 +208,11 @@ void Bench::report() {
             "%.2f–%.2f, %zu clicks), %.2f ms after PulseAudio's own account of when it would play\n",
             calibrationWrite_.q(0.5), calibrationWrite_.q(0), calibrationWrite_.q(1),
             calibrationWrite_.v.size(), calibrationPlayback_.q(0.5));
+    if (!opt_.probe.empty())
+        std::printf(
+            "the step-by-step drill from the start of its path, as every start has a history of its own: the "
+            "kana "
+            "of its first keys (a i u e o n) in the box, each typed as its guide shows\n");
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
     if (bareDrill_)
         std::printf(
