@@ -407,6 +407,11 @@ bool SdlSound::wake() { return impl_->wake(); }
 // a queue of 9 ms brings it to about 10.5 ms. Smaller queues (256 to 384
 // frames with SDL's own) broke the tune up, PulseAudio reporting underruns
 // while the machine was busy, far more often than 512 frames or this queue.
+// On a quiet machine this one did not break up in 12 drills of 50 s. With
+// other work on the machine (a load of 3 to 5 on 15 cores) it broke up now
+// and then while typing, as did 128 frames and queues of 10 and 11 ms, where
+// 512 frames did not; with every core busy it breaks up every few seconds,
+// and so do 320 frames. 384 frames with this queue bring the click to 12 ms.
 // Other drivers keep 512 frames: one that plays straight to the hardware has
 // nothing queued behind it, and PipeWire's own would take a smaller buffer
 // for the whole server's period; neither was measured smaller.
