@@ -100,6 +100,22 @@ Mix_Chunk* LoadEffect(const char* name, const fs::path& programDir) {
     return chunk;
 }
 
+// FUWA_AUDIO_FRAMES: a buffer other than the driver's, for measuring one
+// against another (and for a machine on which the usual one breaks up); 0
+// when it is not set. A value out of range is said once and left alone.
+int ChosenBufferFrames() {
+    const char* env = std::getenv("FUWA_AUDIO_FRAMES");
+    if (env == nullptr || *env == '\0') return 0;
+    char* end = nullptr;
+    const long frames = std::strtol(env, &end, 10);
+    if (*end != '\0' || frames < SdlSound::kMinBufferFrames || frames > SdlSound::kMaxBufferFrames) {
+        std::fprintf(stderr, "fuwarin: FUWA_AUDIO_FRAMES=%s is not a buffer of %d to %d frames; left alone\n",
+                     env, SdlSound::kMinBufferFrames, SdlSound::kMaxBufferFrames);
+        return 0;
+    }
+    return static_cast<int>(frames);
+}
+
 }  // namespace
 
 struct SdlSound::Impl {
@@ -238,11 +254,14 @@ SdlSound::SdlSound(std::filesystem::path programDir, std::filesystem::path cache
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            const char* driver = SDL_GetCurrentAudioDriver();
-            s.frames = bufferFramesFor(driver != nullptr ? driver : "");
-            // SDL asks PulseAudio to queue one buffer; libpulse reads this when
-            // the stream connects instead. A user's own setting stays.
-            if (s.frames == kServerBufferFrames)
+            const std::string_view driver =
+                SDL_GetCurrentAudioDriver() != nullptr ? SDL_GetCurrentAudioDriver() : "";
+            s.frames = bufferFramesFor(driver);
+            if (const int chosen = ChosenBufferFrames(); chosen > 0) s.frames = chosen;
+            // SDL asks PulseAudio to queue one buffer, too little for a small
+            // one; libpulse reads this when the stream connects instead. A
+            // user's own setting stays.
+            if (driver == "pulseaudio" && s.frames < kBufferFrames)
                 setenv("PULSE_LATENCY_MSEC", std::to_string(kServerQueueMs).c_str(), 0);
             // The rate may follow the device (the synthesizer then renders at
             // its rate); SDL converts to the device's sample format and channels.
@@ -388,6 +407,11 @@ bool SdlSound::wake() { return impl_->wake(); }
 // a queue of 9 ms brings it to about 10.5 ms. Smaller queues (256 to 384
 // frames with SDL's own) broke the tune up, PulseAudio reporting underruns
 // while the machine was busy, far more often than 512 frames or this queue.
+// On a quiet machine this one did not break up in 12 drills of 50 s. With
+// other work on the machine (a load of 3 to 5 on 15 cores) it broke up now
+// and then while typing, as did 128 frames and queues of 10 and 11 ms, where
+// 512 frames did not; with every core busy it breaks up every few seconds,
+// and so do 320 frames. 384 frames with this queue bring the click to 12 ms.
 // Other drivers keep 512 frames: one that plays straight to the hardware has
 // nothing queued behind it, and PipeWire's own would take a smaller buffer
 // for the whole server's period; neither was measured smaller.

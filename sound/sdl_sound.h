@@ -66,8 +66,10 @@ public:
     static constexpr int kBufferFrames = 512;
     static constexpr int kServerBufferFrames = 256;  // on PulseAudio,
     static constexpr int kServerQueueMs = 9;         // with this queue at the server
-    // The buffer the device is opened with on an SDL audio driver.
+    // The buffer the device is opened with on an SDL audio driver, unless
+    // FUWA_AUDIO_FRAMES names one of these sizes instead.
     static int bufferFramesFor(std::string_view driver);
+    static constexpr int kMinBufferFrames = 64, kMaxBufferFrames = 8192;
     int bufferFrames() const;  // this one's
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 

@@ -28,6 +28,28 @@ constexpr int kCalibrationClicks = 20;
 
 }  // namespace
 
+Launch Bench::pulseLaunch(const std::string& path) {
+    Launch l = launchFor(path, "pulseaudio");
+    l.setEnv("PULSE_SERVER", pulse_);
+    // none from this bench's own environment
+    l.setEnv("FUWA_AUDIO_FRAMES", opt_.pulseFrames > 0 ? std::to_string(opt_.pulseFrames) : "");
+    // libpulse ignores a queue that is not a number, and the program leaves
+    // one that is set: SDL's own then stands
+    l.setEnv("PULSE_LATENCY_MSEC", opt_.pulseQueueMs > 0   ? std::to_string(opt_.pulseQueueMs)
+                                   : opt_.pulseQueueMs < 0 ? "sdl"
+                                                           : "");
+    return l;
+}
+
+std::string Bench::pulseSetting() const {
+    const std::string frames =
+        opt_.pulseFrames > 0 ? std::to_string(opt_.pulseFrames) + "-frame buffer" : "the program's buffer";
+    const std::string queue = opt_.pulseQueueMs > 0   ? "a " + std::to_string(opt_.pulseQueueMs) + " ms queue"
+                              : opt_.pulseQueueMs < 0 ? "SDL's queue of one buffer"
+                                                      : "its queue";
+    return frames + ", " + queue;
+}
+
 void Bench::guideRuns() {
     PulseServer server;
     ClickRecorder recorder;
@@ -44,21 +66,19 @@ void Bench::guideRuns() {
     pulse_ = server.address();
     const int runs = std::max(1, opt_.runs);
     std::printf(
-        "  keyboard guide on PulseAudio (a null sink), %d runs each: %d keys after 5 s of silence, each "
+        "  keyboard guide on PulseAudio (a null sink; %s), %d runs each: %d keys after 5 s of silence, each "
         "followed by %d keys 250 ms apart\n",
-        runs, opt_.firstKeys, opt_.steadyKeys);
+        pulseSetting().c_str(), runs, opt_.firstKeys, opt_.steadyKeys);
     std::fflush(stdout);
     for (int i = 0; i < runs; ++i)
         for (Column* c : order(i)) guideRun(*c, recorder);
-    tuneRuns(server.log());
+    tuneRuns(server.log(), recorder);
     pulse_.clear();
 }
 
 void Bench::guideRun(Column& c, ClickRecorder& recorder) {
     Figures& f = c.f;
-    Launch l = launchFor(c.path, "pulseaudio");
-    l.env.emplace_back("PULSE_SERVER", pulse_);
-    startProgram(l, Watch::Program);
+    startProgram(pulseLaunch(c.path), Watch::Program);
     SleepMs(500);
     // the guide from the menu's first choice: the mode group has the focus
     for (int i = fuwa::kModeStart; i < fuwa::mode::Guide; ++i) {

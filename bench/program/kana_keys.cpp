@@ -1,6 +1,8 @@
 // The drills typed in romaji. The romaji drill: each kana typed key by key in
 // one of its spellings, every key timed from its press to the first change on
-// the screen (the romaji under the box, or the next kana in it). The word and
+// the screen (the romaji under the box, or the next kana in it). The
+// step-by-step drill likewise from the start of its path, where it asks
+// single kana of its first keys, each in the spelling its guide shows. The word and
 // sentence drills: each prompt's reading typed in the spelling its guide
 // shows, every key timed to the first change of the guide's line. What is
 // asked is read off the screen by fuwa_probe, built beside this program,
@@ -15,6 +17,7 @@
 #include <random>
 
 #include "modes.h"
+#include "path.h"
 #include "program_bench.h"
 
 namespace program_bench {
@@ -58,32 +61,48 @@ void Bench::startInMode(const Column& c, int mode) {
 }
 
 void Bench::romajiRuns(Column& c) {
+    pathRun(c);
     kanaRun(c);
     promptRun(c, fuwa::mode::Words);
     promptRun(c, fuwa::mode::Sentences);
 }
 
 // A spelling of the kana in the box: the box and the band its widened frame
-// may take, read as the end-to-end test reads it.
-std::string Bench::spellingShown() {
+// may take, read as the end-to-end test reads it. Each the next of its
+// kana's spellings, or (`first`) always its first.
+std::string Bench::spellingShown(bool first) {
     const std::string probe = probeCommand();
     const std::string png = work_ + "/kana.png";
     std::string kana = FirstLine(probe + " grab '" + png + "' && " + probe + " which '" + png +
                                  "' 212 315 600 138 'ＭＳ Ｐゴシック' 133 0 255,255,255 centre $(" + probe +
                                  " kana) 2>/dev/null");
     if (kana.empty()) Fail("fuwa_probe read no kana in the box");
-    return FirstLine(probe + " spell '" + kana + "' " + std::to_string(spellings_++));
+    return FirstLine(probe + " spell '" + kana + "' " + std::to_string(first ? 0 : spellings_++));
+}
+
+// A key of a kana's spelling. A key short of the spelling changes only the
+// romaji under the box.
+std::optional<double> Bench::kanaKey(char k) {
+    box_->grab(kBoxX, kBoxY);
+    const KeyResult r = press(k, box_->copy());
+    return r.answered ? std::optional(r.ms) : std::nullopt;
 }
 
 void Bench::kanaRun(Column& c) {
     typedRun(
-        c, fuwa::mode::Kana, "romaji", c.f.kanaLatency, [&] { return spellingShown(); },
-        [&](char k) -> std::optional<double> {
-            // A key short of the spelling changes only the romaji under the box.
-            box_->grab(kBoxX, kBoxY);
-            const KeyResult r = press(k, box_->copy());
-            return r.answered ? std::optional(r.ms) : std::nullopt;
-        });
+        c, fuwa::mode::Kana, "romaji", c.f.kanaLatency, [&] { return spellingShown(false); },
+        [&](char k) { return kanaKey(k); });
+}
+
+// From the start of the path, as every start has a history of its own: the
+// first keys' kana (a i u e o and n), whose first spellings are what the
+// guide shows ("nn" for ん). A drill that is recorded may unlock a key for the
+// next, whose kana are read as well.
+void Bench::pathRun(Column& c) {
+    static_assert(fuwa::path::kFirstKeys == "aiueon", "the first spellings are the guide's for these keys");
+    typedRun(
+        c, fuwa::mode::Path, "step-by-step", c.f.pathLatency, [&] { return spellingShown(true); },
+        [&](char k) { return kanaKey(k); });
 }
 
 // A drill typed until enough keys are timed: what the box asks is read by

@@ -18,9 +18,9 @@ void Usage() {
         "usage: fuwa_program_bench [--program PATH|PREFIX]... [--runs N] [--starts N] [--keys N] [--clicks "
         "N]\n"
         "                          [--first-keys N] [--steady-keys N] [--idle S] [--drill S] [--typing S]\n"
-        "                          [--audio DRIVER] [--tipp10 PATH|--no-tipp10] [--no-label] "
-        "[--no-bare-drill]\n"
-        "                          [--no-history] [--verbose] [--threads]\n"
+        "                          [--audio DRIVER] [--pulse-frames N] [--pulse-queue MS]\n"
+        "                          [--tipp10 PATH|--no-tipp10] [--no-label] [--no-bare-drill]\n"
+        "                          [--no-history] [--only-pulse] [--verbose] [--threads]\n"
         "  --program   the program to measure, or an install prefix holding bin/fuwarin\n"
         "              (default: the fuwarin beside this benchmark); given more than once, the\n"
         "              programs are measured in alternating runs, one column each (#1, #2, ...)\n"
@@ -35,11 +35,16 @@ void Usage() {
         "  --steady-keys  keys 250 ms apart after each of those (default 8)\n"
         "  --idle/--drill/--typing  seconds of each CPU measure (default 20, 10, 10)\n"
         "  --audio     SDL audio driver for all rows but the clicks' (default dummy)\n"
+        "  --pulse-frames  the program's buffer on the PulseAudio rows (FUWA_AUDIO_FRAMES; default:\n"
+        "              the program's own)\n"
+        "  --pulse-queue  the queue in ms it asks the server for there (PULSE_LATENCY_MSEC; default:\n"
+        "              the program's own; 0: SDL's own, of one buffer)\n"
         "  --tipp10    measure this TIPP10 too (default: tipp10 from PATH if there)\n"
         "  --no-label  leave out the bare Qt label program built beside this benchmark\n"
         "  --no-bare-drill  leave out the bare Qt and SDL drill built beside this benchmark\n"
         "  --no-history  leave out the history window and the export (`fuwarin --history` and\n"
         "                `--export-history` over 10 to 36,500 drills)\n"
+        "  --only-pulse  the PulseAudio rows alone: the keyboard guide and the drill with the tune\n"
         "  --verbose   print each disk driver click's timing and each TIPP10 key's on standard error\n"
         "  --threads   print each thread's time and switches in the drill and typing measures");
 }
@@ -85,7 +90,12 @@ int main(int argc, char** argv) {
             o.typingS = number();
         else if (a == "--audio")
             o.audio = value();
-        else if (a == "--tipp10")
+        else if (a == "--pulse-frames")
+            o.pulseFrames = static_cast<int>(number());
+        else if (a == "--pulse-queue") {
+            const int ms = static_cast<int>(number());
+            o.pulseQueueMs = ms == 0 ? -1 : ms;
+        } else if (a == "--tipp10")
             o.tipp10 = value();
         else if (a == "--no-tipp10")
             o.noTipp10 = true;
@@ -95,6 +105,8 @@ int main(int argc, char** argv) {
             noBareDrill = true;
         else if (a == "--no-history")
             o.history = false;
+        else if (a == "--only-pulse")
+            o.onlyPulse = true;
         else if (a == "--verbose")
             o.verbose = true;
         else if (a == "--threads")

@@ -553,6 +553,33 @@ void Bench::run() {
                                                 : "none (the tune plays live)");
         StopApp();
     }
+    if (!opt_.onlyPulse) everyRow();
+    if (opt_.firstKeys > 0) guideRuns();
+    if (!opt_.onlyPulse) {
+        if (opt_.history) {
+            writeHistory();
+            for (std::size_t size = 0; size < std::size(kHistoryDrills); ++size)
+                for (int i = 0; i < std::max(1, opt_.runs); ++i)
+                    for (Column* c : order(i)) historyRun(*c, size);
+        }
+        for (Column& p : peers_) {
+            if (&p == bareDrill_) continue;
+            if (p.path == opt_.tipp10)
+                tipp10Runs(p);
+            else
+                peerRuns(p);
+        }
+    }
+    report();
+    std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n",
+                wakeUs_, WakeCostUs(11ms, 3s));
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
+}
+
+// The rows before the PulseAudio ones: the programs' runs, with the bare
+// drill after each round, first starts, further starts and the disk driver's
+// clicks.
+void Bench::everyRow() {
     for (int i = 0; i < opt_.runs; ++i) {
         for (Column* c : order(i)) {
             session(*c, i + 1);
@@ -586,24 +613,6 @@ void Bench::run() {
             for (Column* c : order(i))
                 clickRun(*c, (opt_.clicks * (i + 1)) / runs - (opt_.clicks * i) / runs);
     }
-    if (opt_.firstKeys > 0) guideRuns();
-    if (opt_.history) {
-        writeHistory();
-        for (std::size_t size = 0; size < std::size(kHistoryDrills); ++size)
-            for (int i = 0; i < std::max(1, opt_.runs); ++i)
-                for (Column* c : order(i)) historyRun(*c, size);
-    }
-    for (Column& p : peers_) {
-        if (&p == bareDrill_) continue;
-        if (p.path == opt_.tipp10)
-            tipp10Runs(p);
-        else
-            peerRuns(p);
-    }
-    report();
-    std::printf("a bare thread waking every 11 ms: %.0f us a wake at the start, %.0f us at the end\n",
-                wakeUs_, WakeCostUs(11ms, 3s));
-    std::printf("load average at the end %s\n", LoadAverage().c_str());
 }
 
 }  // namespace program_bench

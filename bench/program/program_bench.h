@@ -51,6 +51,11 @@ struct Options {
     std::string probe;  // fuwa_probe, which reads the romaji drills' kana; empty: no such rows
     double idleS = 20, drillS = 10, typingS = 10, typingRate = 5;
     std::string audio = "dummy";
+    // The program's buffer (FUWA_AUDIO_FRAMES) and the queue it asks of the
+    // server (PULSE_LATENCY_MSEC) on the PulseAudio rows: 0 leaves the
+    // program's own; a queue of -1 is SDL's own, of one buffer.
+    int pulseFrames = 0, pulseQueueMs = 0;
+    bool onlyPulse = false;  // the PulseAudio rows alone
     bool verbose = false;
     bool threads = false;
 };
@@ -85,6 +90,7 @@ struct Figures {
     Series latency, latencyRunMedian;
     Series missLatency;                   // a wrong key to the miss drawn
     Series kanaLatency;                   // the romaji drill's keys
+    Series pathLatency;                   // the step-by-step drill's, from the start of its path
     Series wordLatency, sentenceLatency;  // the word and sentence drills' keys
     // the click with SDL's disk driver
     Series click, clickOffset;
@@ -95,10 +101,12 @@ struct Figures {
     Series firstScreen, firstClick, steadyScreen, steadyClick;
     int guideClickMissing = 0;
     // a drill with the tune on PulseAudio, [0] played from its rendering and
-    // [1] rendered live by FluidSynth: CPU with no key and while typing,
-    // PulseAudio's underruns of the program's stream in each run, and the
-    // latency it gave that stream
-    std::array<Series, 2> tuneCpu, tuneWake, tuneTyping, tuneUnderruns, tuneLatency;
+    // [1] rendered live by FluidSynth: CPU with no key (the program's and the
+    // server's) and while typing, PulseAudio's underruns of the program's
+    // stream in each run, while the tune played and before its first sound
+    // (when the stream held only silence), and the latency it gave that stream
+    std::array<Series, 2> tuneCpu, tuneServerCpu, tuneWake, tuneTyping, tuneUnderruns, tuneStartUnderruns,
+        tuneLatency;
     // the history window, one of each per history size
     std::array<Series, 4> historyMs, historyRss, historyAnon, historyPss;
     std::array<Series, 4> exportMs, exportPeak;
@@ -125,6 +133,7 @@ public:
     void run();
 
 private:
+    void everyRow();
     struct StartResult {
         double splashMs = NAN, menuMs = NAN;
     };
@@ -160,20 +169,27 @@ private:
     void clickRun(Column& c, int count);
     std::string probeCommand() const;
     void startInMode(const Column& c, int mode);
-    // The drills typed in romaji: kana, words and sentences.
+    // The drills typed in romaji: the step-by-step drill, kana, words and
+    // sentences.
     void romajiRuns(Column& c);
+    std::optional<double> kanaKey(char k);
     void kanaRun(Column& c);
+    void pathRun(Column& c);
     void typedRun(Column& c, int mode, const char* what, Series& into,
                   const std::function<std::string()>& read,
                   const std::function<std::optional<double>(char)>& key);
-    std::string spellingShown();
+    std::string spellingShown(bool first);
     void promptRun(Column& c, int mode);
     std::string promptShown(int mode);
     int guideTop();
+    // The program on the bench's PulseAudio server, with the buffer and
+    // queue the options chose.
+    Launch pulseLaunch(const std::string& path);
+    std::string pulseSetting() const;
     void guideRuns();
     void guideRun(Column& c, ClickRecorder& recorder);
-    void tuneRuns(const std::string& pulseLog);
-    void tuneRun(Column& c, bool live, const std::string& pulseLog);
+    void tuneRuns(const std::string& pulseLog, ClickRecorder& recorder);
+    void tuneRun(Column& c, bool live, const std::string& pulseLog, ClickRecorder& recorder);
     void typeKnown();
     void peerRuns(Column& peer);
     void peerRun(Column& peer);

@@ -117,6 +117,9 @@ void Bench::report() {
     rowMedian("  a wrong key → the miss drawn, all keys (ms)", &Figures::missLatency, "%.2f");
     row("    95th percentile (ms)", [](const Figures& f) { return Quantile(f.missLatency, 0.95, "%.2f"); });
     if (!opt_.probe.empty()) {
+        rowMedian("  step-by-step drill: key → framebuffer, all keys (ms)", &Figures::pathLatency, "%.2f");
+        row("    95th percentile (ms)",
+            [](const Figures& f) { return Quantile(f.pathLatency, 0.95, "%.2f"); });
         rowMedian("  romaji drill: key → framebuffer, all keys (ms)", &Figures::kanaLatency, "%.2f");
         row("    95th percentile (ms)",
             [](const Figures& f) { return Quantile(f.kanaLatency, 0.95, "%.2f"); });
@@ -131,7 +134,7 @@ void Bench::report() {
     row("  95th percentile (ms)", [](const Figures& f) { return Quantile(f.click, 0.95, "%.2f"); });
     row("  keys whose click came over 12 ms after", [](const Figures& f) { return Over(f.click, 12); });
     if (opt_.firstKeys > 0) {
-        std::printf("%s\n", ("keyboard guide, PulseAudio (null sink)" +
+        std::printf("%s\n", ("keyboard guide, PulseAudio (null sink; " + pulseSetting() + ")" +
                              (pulseMissing_.empty() ? std::string(":") : ": not measured: " + pulseMissing_))
                                 .c_str());
         if (pulseMissing_.empty()) {
@@ -146,11 +149,15 @@ void Bench::report() {
                 row(note, [i](const Figures& f) { return Median(f.tuneCpu[i], "%.2f"); });
                 row("    context switches per second",
                     [i](const Figures& f) { return Median(f.tuneWake[i], "%.1f"); });
+                row("    the PulseAudio server's CPU meanwhile (s)",
+                    [i](const Figures& f) { return Median(f.tuneServerCpu[i], "%.2f"); });
                 std::snprintf(note, sizeof note, "  CPU while typing %.0f keys/s (%% of a core)",
                               opt_.typingRate);
                 row(note, [i](const Figures& f) { return Median(f.tuneTyping[i], "%.2f"); });
-                row("  underruns PulseAudio reported, all runs",
+                row("  underruns PulseAudio reported while it played, all runs",
                     [i](const Figures& f) { return Sum(f.tuneUnderruns[i]); });
+                row("    before its first sound (silence only), all runs",
+                    [i](const Figures& f) { return Sum(f.tuneStartUnderruns[i]); });
                 row("  latency PulseAudio set for its stream (ms)",
                     [i](const Figures& f) { return Median(f.tuneLatency[i], "%.2f"); });
             }
@@ -201,6 +208,11 @@ void Bench::report() {
             "%.2f–%.2f, %zu clicks), %.2f ms after PulseAudio's own account of when it would play\n",
             calibrationWrite_.q(0.5), calibrationWrite_.q(0), calibrationWrite_.q(1),
             calibrationWrite_.v.size(), calibrationPlayback_.q(0.5));
+    if (!opt_.probe.empty())
+        std::printf(
+            "the step-by-step drill from the start of its path, as every start has a history of its own: the "
+            "kana "
+            "of its first keys (a i u e o n) in the box, each typed as its guide shows\n");
     if (misses_) std::printf("wrong keys typed while learning the box's characters: %d\n", misses_);
     if (bareDrill_)
         std::printf(

@@ -45,6 +45,37 @@ TEST_F(Buffer, ADriverWithNothingBehindItKeepsTheUsualOne) {
     EXPECT_EQ(heard[0].what, Heard::Key);
 }
 
+// FUWA_AUDIO_FRAMES names another buffer, which the device opens with (and
+// opens again with after sleeping); one out of range is left alone.
+TEST_F(Buffer, TheOneChosenForTheDevice) {
+    setenv("FUWA_AUDIO_FRAMES", "1024", 1);
+    writeEffects(programDir);
+    open();
+    ASSERT_TRUE(sound->hasDevice());
+    EXPECT_EQ(sound->bufferFrames(), 1024);
+    ASSERT_TRUE(sound->sleep());
+    sound->PlayKeySound();
+    EXPECT_EQ(sound->bufferFrames(), 1024);
+    waitForEffect();
+    waitOutput(50);
+    const std::vector<Stretch> heard = runs(finish());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].what, Heard::Key);
+    unsetenv("FUWA_AUDIO_FRAMES");
+}
+
+TEST_F(Buffer, OneChosenOutOfRangeIsLeftAlone) {
+    writeEffects(programDir);
+    for (const char* chosen : {"abc", "0", "32", "100000", "512x", ""}) {
+        setenv("FUWA_AUDIO_FRAMES", chosen, 1);
+        open();
+        ASSERT_TRUE(sound->hasDevice()) << chosen;
+        EXPECT_EQ(sound->bufferFrames(), SdlSound::kBufferFrames) << chosen;
+        sound.reset();
+    }
+    unsetenv("FUWA_AUDIO_FRAMES");
+}
+
 std::string FindInPath(const char* name) {
     std::istringstream dirs(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin");
     for (std::string d; std::getline(dirs, d, ':');)
@@ -132,6 +163,7 @@ public:
         server.reset();
         unsetenv("PULSE_SERVER");
         unsetenv("PULSE_LATENCY_MSEC");
+        unsetenv("FUWA_AUDIO_FRAMES");
         SoundTest::TearDown();
     }
     std::unique_ptr<PulseServer> server;
@@ -156,6 +188,19 @@ TEST_F(PulseBuffer, TheStreamAsksForItsQueue) {
         EXPECT_GT(ms, buffer + 1) << "one buffer only";
         EXPECT_NEAR(ms, SdlSound::kServerQueueMs, 0.1);
     }
+}
+
+// A buffer chosen of the usual size keeps SDL's own queue there, of one buffer.
+TEST_F(PulseBuffer, AChosenBufferOfTheUsualSizeKeepsSDLsQueue) {
+    unsetenv("PULSE_LATENCY_MSEC");
+    setenv("FUWA_AUDIO_FRAMES", std::to_string(SdlSound::kBufferFrames).c_str(), 1);
+    if (!startServer()) GTEST_SKIP() << "pulseaudio is not installed";
+    open();
+    ASSERT_TRUE(sound->hasDevice()) << server->log();
+    EXPECT_EQ(sound->bufferFrames(), SdlSound::kBufferFrames);
+    const std::vector<double> asked = queues(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0], 1000.0 * SdlSound::kBufferFrames / SdlSound::kRate, 0.1);
 }
 
 // A queue the user chose for PulseAudio's programs is left as it is.

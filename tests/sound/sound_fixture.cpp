@@ -19,6 +19,7 @@ void SoundTest::SetUp() {
     savedCwd_ = fs::current_path();
     fs::current_path(dir / "cwd");  // an empty current folder unless a test fills it
     unsetenv("FUWA_SOUNDFONT");
+    unsetenv("FUWA_AUDIO_FRAMES");
     useDriver("disk");
 }
 
