@@ -27,11 +27,11 @@ const QString kPathUnlocked = QStringLiteral("path/unlocked");
 struct TargetLine {
     const char* key;
     std::uint32_t least, most;
-    std::uint32_t path::Target::*field;
+    std::uint32_t& (*field)(path::Target& target);
 };
 constexpr TargetLine kTargetLines[] = {
-    {"path/targetMs", 100, 5000, &path::Target::meanMs},
-    {"path/accuracy", 50, 100, &path::Target::accuracyPercent},
+    {"path/targetMs", 100, 5000, [](path::Target& t) -> std::uint32_t& { return t.meanMs; }},
+    {"path/accuracy", 50, 100, [](path::Target& t) -> std::uint32_t& { return t.accuracyPercent; }},
 };
 
 QString ToQPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -122,7 +122,7 @@ std::vector<std::pair<QString, QVariant>> MenuMemory::readTarget(const QSettings
         bool ok = false;
         const uint n = v.typeId() == QMetaType::QString ? v.toString().toUInt(&ok) : 0;
         if (ok && n >= line.least && n <= line.most) {
-            target_.*line.field = n;
+            line.field(target_) = n;
             continue;
         }
         std::fprintf(
