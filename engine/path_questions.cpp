@@ -59,6 +59,7 @@ bool PathQuestions::arm(int mode, int layout) {
     missed_ = false;
     keysTimed_ = 0;
     newKey_ = '\0';
+    newKeyLineSize_ = 0;
     typing_.reset({});
     armed_ = true;
     build();
@@ -185,7 +186,15 @@ void PathQuestions::close(history::EndedBy) {
     const std::size_t before = walk_.unlocked();
     walk_.addDrill(pressed);
     newKey_ = walk_.unlocked() > before ? path::kOrder[before] : '\0';
+    newKeyLineSize_ = 0;
+    if (newKey_ != '\0') {
+        std::copy(kNewKeyLine.begin(), kNewKeyLine.end(), newKeyLine_.begin());
+        newKeyLine_[kNewKeyLine.size()] = newKey_;
+        newKeyLineSize_ = newKeyLine_.size();
+    }
 }
+
+std::string PathQuestions::armedNote() const { return path::Describe(walk_.progress(), walk_.target()); }
 
 Tally PathQuestions::tally() const {
     return {state_.QuestionCount - QuestionsCorrect, QuestionsCorrect, keysTimed_};

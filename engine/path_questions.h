@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // A word's reading; none for a single kana.
     std::string_view reading() const override;
 
+    // Where the learner stands on the path (path::Describe).
+    std::string armedNote() const override;
+    // "新しいキー：k" when the drill just ended unlocked k.
+    std::string_view resultLine() const override { return {newKeyLine_.data(), newKeyLineSize_}; }
+
     // Whether the drill armed last asks words rather than single kana.
     bool asksWords() const { return words_; }
     // The key the drill just ended unlocked; none when it unlocked none.
@@ -82,6 +88,8 @@ private:
     std::uint32_t keyTick_ = 0;
     std::int64_t keysTimed_ = 0;
     char newKey_ = '\0';
+    std::array<char, kNewKeyLine.size() + 1> newKeyLine_{};
+    std::size_t newKeyLineSize_ = 0;
 };
 
 }  // namespace fuwa

@@ -80,7 +80,7 @@ void PracticeEngine::setPathProgress(std::span<const path::KeyPresses> rows) {
     pathFromHistory_ = !rows.empty();
     paths_.setHistory(rows, pathTarget_, pathFromHistory_ ? pathKept_ : 0);
     const bool armed = !screen_.isEnabled(el::OKButton1);
-    if (armed && !Running && questions_ == &paths_) showPathNote();
+    if (armed && !Running && questions_ == &paths_) showArmedNote(paths_.armedNote());
 }
 
 void PracticeEngine::setPathNote(std::string_view text) {
@@ -94,42 +94,35 @@ void PracticeEngine::fitPathNote(int top, int bottom) {
     Screen& s = screen_;
     const int px = MainElement(el::PathNote).font.pixelHeight;
     const int room = s.screenWidth() - 2 * kNoteMargin;
-    const int width = s.width(el::PathNote), height = s.height(el::PathNote);
-    int fit = px;
-    if (width > room) fit = std::min(fit, px * room / width);
-    if (height > bottom - top) fit = std::min(fit, px * std::max(0, bottom - top) / height);
+    const int fit =
+        FittingPx(px, kLeastNotePx, s.width(el::PathNote), s.height(el::PathNote), room, bottom - top);
     if (fit < px) {
-        s.setTextHeight(el::PathNote, std::max(fit, kLeastNotePx));
+        s.setTextHeight(el::PathNote, fit);
         pathNoteShrunk_ = true;
     }
     s.setLeft(el::PathNote, Centred(s.screenWidth(), s.width(el::PathNote)));
     s.setTop(el::PathNote, top);
 }
 
-// Under the box, where the weak keys' note goes, above the bars; the keys
-// unlocked over as many lines as the screen's width needs.
-void PracticeEngine::showPathNote() {
+// Under the box, where the weak keys' note goes, above the bars; a long
+// line (the path's keys) over as many lines as the screen's width needs.
+void PracticeEngine::showArmedNote(std::string_view note) {
     Screen& s = screen_;
-    const path::Walk& walk = paths_.walk();
     const int px = MainElement(el::PathNote).font.pixelHeight;
     const int cells = (s.screenWidth() - 2 * kNoteMargin) * 2 / px;
     const int top = s.top(el::Panel6) + s.height(el::Panel6) + kSpacing.weakNote;
     const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
-    setPathNote(Wrapped(path::Describe(walk.progress(), walk.target()), cells));
+    setPathNote(Wrapped(note, cells));
     fitPathNote(top, bars - kSpacing.guideLine);
     s.show(el::PathNote);
 }
 
 // Under the key panels, where the drills of keys give the keyboard check,
 // and above the bars.
-void PracticeEngine::showNewKey() {
+void PracticeEngine::showResultLine(std::string_view line) {
     Screen& s = screen_;
-    const char key = paths_.newKey();
-    if (key == '\0') return;
-    Text line;
-    line << kNewKeyLine << std::string_view(&key, 1);
     const int bars = std::min(s.top(el::ProgressBar1), s.top(el::ProgressBar2));
-    setPathNote(line.view());
+    setPathNote(line);
     fitPathNote(UnderKeyPanels(s, el::PathNote), bars);
     s.show(el::PathNote);
 }

@@ -169,9 +169,10 @@ void PracticeEngine::ActOKExecute() {
     s.show(el::Label3);
 
     // A drill dealt from the history with nothing recorded yet: an even
-    // draw, and the learner is told why. The path tells where it stands.
-    if (questions_ == &paths_)
-        showPathNote();
+    // draw, and the learner is told why, unless the drill has a note of its
+    // own (the path's says where the learner stands).
+    if (const std::string note = questions_->armedNote(); !note.empty())
+        showArmedNote(note);
     else if (DealsFromHistory(mode_) && IsEven(cardsOfDrill(), questions_->drill().pool()))
         showWeakNote(WeakNoteFor(questions_->drill().kind()));
 }
@@ -455,7 +456,7 @@ void PracticeEngine::ShowResults() {
     const Extremes e = questions_->drill().extremes();
     showKeyPanels(e.slowest, e.fastest, tally.timed > 2);
     if (const std::optional<Speed> speed = questions_->speed()) showSpeed(*speed);
-    if (questions_ == &paths_) showNewKey();
+    if (const std::string_view line = questions_->resultLine(); !line.empty()) showResultLine(line);
 }
 
 void PracticeEngine::showExam() {

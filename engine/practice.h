@@ -74,6 +74,10 @@ struct Spacing {
 };
 constexpr Spacing kSpacing{24, 12, 8, 4, 140, 8};
 
+// The largest type up to `px`, and no smaller than `least`, in which a text
+// `width` by `height` in type `px` fits a room `roomWidth` by `roomHeight`.
+int FittingPx(int px, int least, int width, int height, int roomWidth, int roomHeight);
+
 // A text of a prompt broken over two lines where it must be, kept without
 // the heap.
 struct TwoLines {
@@ -200,10 +204,10 @@ private:
     void restoreTextHeights();
     void showSpeed(const Speed& speed);
     void fitWrongKey();
-    // The path's note on the armed screen, and its new key on the results
+    // A drill's note on the armed screen, and its line on the results
     // (path_screen.cpp).
-    void showPathNote();
-    void showNewKey();
+    void showArmedNote(std::string_view note);
+    void showResultLine(std::string_view line);
     // The note's text in its design's type, then at `top` in the largest
     // type that keeps it whole between the screen's sides and above `bottom`.
     void setPathNote(std::string_view text);

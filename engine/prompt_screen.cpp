@@ -51,14 +51,6 @@ void PutTwoLines(TwoLines& out, std::string_view text) {
     out.size = n + 2;
 }
 
-// The largest height up to `px` at which a text `width` by `height` in it fits.
-int Fitting(int px, int width, int height, int roomWidth, int roomHeight) {
-    int fit = px;
-    if (width > roomWidth && width > 0) fit = std::min(fit, px * roomWidth / width);
-    if (height > roomHeight && height > 0) fit = std::min(fit, px * roomHeight / height);
-    return std::max(fit, kLeastPx);
-}
-
 // Sets `text` in `label` in the largest type up to `px` that fits the room,
 // on two lines (kept in `lines`) where one would need less than
 // kTwoLinesBelowPx.
@@ -66,16 +58,23 @@ void FitText(Screen& s, Element label, std::string_view text, int px, int roomWi
              TwoLines& lines) {
     s.setText(label, text);
     s.setTextHeight(label, px);
-    int fit = Fitting(px, s.width(label), s.height(label), roomWidth, roomHeight);
+    int fit = FittingPx(px, kLeastPx, s.width(label), s.height(label), roomWidth, roomHeight);
     if (fit < kTwoLinesBelowPx) {
         PutTwoLines(lines, text);
         s.setText(label, lines.view());
-        fit = Fitting(px, s.width(label), s.height(label), roomWidth, roomHeight);
+        fit = FittingPx(px, kLeastPx, s.width(label), s.height(label), roomWidth, roomHeight);
     }
     if (fit != px) s.setTextHeight(label, fit);
 }
 
 }  // namespace
+
+int FittingPx(int px, int least, int width, int height, int roomWidth, int roomHeight) {
+    int fit = px;
+    if (width > roomWidth && width > 0) fit = std::min(fit, px * roomWidth / width);
+    if (height > roomHeight && height > 0) fit = std::min(fit, px * roomHeight / height);
+    return std::max(fit, least);
+}
 
 Guide GuideWindow(const Guide& guide, std::size_t chars) {
     if (chars == 0 || guide.typed.size() + guide.rest.size() <= chars) return guide;

@@ -154,6 +154,10 @@ public:
     virtual std::string_view reading() const { return {}; }
     // The drill's speed, in the drills that time it; none by default.
     virtual std::optional<Speed> speed() const { return std::nullopt; }
+    // The note under the box while the drill is armed; none by default.
+    virtual std::string armedNote() const { return {}; }
+    // The results' line on what the drill changed; none by default.
+    virtual std::string_view resultLine() const { return {}; }
 
     ItemDrill& drill() { return drill_; }
     const ItemDrill& drill() const { return drill_; }
